@@ -1,0 +1,163 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "core/resources.h"
+
+#include <QCloseEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QIcon>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QTranslator>
+
+// Start-up order matters: the language is loaded three times (recorded switch, the default, the
+// saved settings) and only the last load decides what the user sees; the tag store is read last
+// so that its favourite marks land on the final list.
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+    , m_dragging(false)
+    , m_translator(new QTranslator(this))
+    , m_qtTranslator(new QTranslator(this))
+    , m_mainMenu(nullptr)
+{
+    quillary::ensureResources();
+    ui->setupUi(this);
+    initLanguage();
+
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    setMaximumWidth(1024);
+    setMinimumSize(960, 600);
+
+    loadLanguage(QStringLiteral("zh_CN"));
+
+    // The central widget keeps the layout's default margins; the shadow falls into that
+    // transparent border around frameMain.
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(20.0);
+    shadow->setColor(QColor(0, 0, 0, 80));
+    shadow->setOffset(0, 0);
+    ui->centralwidget->setGraphicsEffect(shadow);
+
+    initUi();
+    setupMainMenu();
+    loadSettings();
+    loadFontList();
+    loadTagsAndFavorites();
+}
+
+// The close event has already saved once; saving again here keeps the state when the window is
+// destroyed without being closed.
+MainWindow::~MainWindow()
+{
+    saveTagsAndFavorites();
+    saveSettings();
+    delete ui;
+    delete m_mainMenu;
+}
+
+void MainWindow::initUi()
+{
+    ui->groupBox->setTitle(tr("字体列表"));
+
+    ui->fontList->setStyleSheet(QStringLiteral(
+        "QListWidget { outline: 0; border: 1px solid #eeeeee; border-radius: 0; }"
+        "QListWidget::item { padding: 5px; border: none; border-radius: 0; }"
+        "QListWidget::item:selected { background-color: #00b688; color: white; }"
+        "QListWidget::item:hover { background-color: #eeeeee; }"));
+
+    ui->installButton->setIcon(QIcon(QStringLiteral(":/icons/add.svg")));
+    ui->uninstallButton->setIcon(QIcon(QStringLiteral(":/icons/delete.svg")));
+    ui->compareButton->setIcon(QIcon(QStringLiteral(":/icons/compare.svg")));
+    ui->exportButton->setIcon(QIcon(QStringLiteral(":/icons/export.svg")));
+    ui->favoriteButton->setIcon(QIcon(QStringLiteral(":/icons/favorite.svg")));
+    ui->charMapButton->setIcon(QIcon(QStringLiteral(":/icons/charmap.svg")));
+    ui->exportFilesButton->setIcon(QIcon(QStringLiteral(":/icons/export_file.svg")));
+    ui->similarFontsButton->setIcon(QIcon(QStringLiteral(":/icons/similar.svg")));
+
+    connect(ui->installButton, &QPushButton::clicked, this, &MainWindow::onInstallFont);
+    connect(ui->uninstallButton, &QPushButton::clicked, this, &MainWindow::onUninstallFont);
+    connect(ui->fontList, &QListWidget::itemClicked, this, &MainWindow::onFontSelected);
+    connect(ui->fontList, &QListWidget::itemDoubleClicked, this, &MainWindow::onFontDoubleClicked);
+    connect(ui->textEdit, &QLineEdit::textChanged, this, &MainWindow::onTextChanged);
+    connect(ui->fontSizeSlider, &QSlider::valueChanged, this, &MainWindow::onFontSizeChanged);
+    connect(ui->compareButton, &QPushButton::clicked, this, &MainWindow::onCompareFonts);
+    connect(ui->exportButton, &QPushButton::clicked, this, &MainWindow::onExportFontList);
+    connect(ui->searchEdit, &QLineEdit::textChanged, this, &MainWindow::onSearchFonts);
+    connect(ui->favoriteButton, &QPushButton::clicked, this, &MainWindow::onToggleFavorite);
+    connect(ui->charMapButton, &QPushButton::clicked, this, &MainWindow::onShowCharacterMap);
+    connect(ui->exportFilesButton, &QPushButton::clicked, this, &MainWindow::onExportFontFiles);
+    connect(ui->presetComboBox, &QComboBox::currentIndexChanged, this,
+            &MainWindow::onPresetTextSelected);
+    connect(ui->addTagButton, &QPushButton::clicked, this, &MainWindow::onAddCustomTag);
+    connect(ui->filterTagButton, &QPushButton::clicked, this, &MainWindow::onFilterByTag);
+    connect(ui->similarFontsButton, &QPushButton::clicked, this, &MainWindow::onFindSimilarFonts);
+    connect(ui->menuButton, &QPushButton::clicked, this, &MainWindow::onMenuButtonClicked);
+    connect(ui->minButton, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    ui->previewLabel->setAlignment(Qt::AlignCenter);
+    ui->previewLabel->setMinimumHeight(150);
+
+    ui->fontSizeSlider->setRange(8, 120);
+    ui->fontSizeSlider->setValue(24);
+
+    initPresetComboBox();
+
+    ui->state_abel->setText(tr("就绪"));
+    loadFontList();
+
+    ui->fontList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui->fontList->setSelectionBehavior(QAbstractItemView::SelectItems);
+
+    QPalette palette = ui->fontList->palette();
+    palette.setBrush(QPalette::All, QPalette::Highlight, QColor(0, 120, 215));
+    palette.setBrush(QPalette::All, QPalette::HighlightedText, Qt::white);
+    ui->fontList->setPalette(palette);
+}
+
+// The window has no system frame, so a left press on the header (outside its buttons, which
+// take their own presses) starts moving the window.
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint inHeader = ui->headerFrame->mapFrom(this, event->position().toPoint());
+        if (QRect(QPoint(0, 0), ui->headerFrame->size()).contains(inHeader)) {
+            m_dragging = true;
+            m_dragStartPos = event->globalPosition().toPoint();
+            m_windowStartPos = frameGeometry().topLeft();
+            event->accept();
+            return;
+        }
+    }
+    QMainWindow::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(m_windowStartPos + (event->globalPosition().toPoint() - m_dragStartPos));
+        event->accept();
+        return;
+    }
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_dragging) {
+        m_dragging = false;
+        event->accept();
+        return;
+    }
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    saveSettings();
+    saveTagsAndFavorites();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,109 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+// The main window owns all of Quillary's state. Its methods are spread over files by subsystem:
+//   mainwindow.cpp            construction, frame, header drag, wiring, close and destruction
+//   mainwindow_catalogue.cpp  font list loader, favourite marks, classification, search and tag filter
+//   mainwindow_tags.cpp       tag and favourite store: load, save, toggle favourite, add tag
+//   mainwindow_preview.cpp    preview panel, preset texts, information panel
+//   mainwindow_dialogs.cpp    comparison dialog, character map, similar fonts
+//   mainwindow_fontfiles.cpp  install, uninstall, copy an installed font file out
+//   mainwindow_export.cpp     font list export (HTML, CSV, text)
+//   mainwindow_settings.cpp   header menu, settings persistence, reset, language, About
+// Logic that needs no widget lives in core/ and is tested on its own.
+
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QListWidgetItem;
+class QMenu;
+class QTranslator;
+
+QT_BEGIN_NAMESPACE
+namespace Ui { class MainWindow; }
+QT_END_NAMESPACE
+
+namespace quillary::test { class MainWindowTestAccess; }
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void onInstallFont();
+    void onUninstallFont();
+    void onFontSelected(QListWidgetItem *item);
+    void onTextChanged();
+    void onFontSizeChanged(int size);
+    void onCompareFonts();
+    void onExportFontList();
+    void onSearchFonts(QString searchText);
+    void onToggleFavorite();
+    void onShowCharacterMap();
+    void onExportFontFiles();
+    void onFontDoubleClicked(QListWidgetItem *item);
+    void onPresetTextSelected(int index);
+    void onAddCustomTag();
+    void onFilterByTag();
+    void onFindSimilarFonts();
+    void onMenuHelpAbout();
+    void initLanguage();
+    void loadLanguage(QString language);
+    void updateMenuLanguage();
+    void initPresetComboBox();
+    void loadSettings();
+    void saveSettings();
+    void onMenuButtonClicked();
+    void onResetApplication();
+
+private:
+    void initUi();
+    void setupMainMenu();
+    void performReset();
+    void loadFontList();
+    void updateFavoriteMarks();
+    QString classifyFont(const QString &family);
+    QString fontStyleName(const QString &family);
+    void loadTagsAndFavorites();
+    void saveTagsAndFavorites();
+    void updateFontInfo(const QString &family);
+    void showCharacterMap(const QString &family);
+    QStringList findSimilarFonts(const QString &family);
+
+    QString sampleText() const;
+
+    friend class quillary::test::MainWindowTestAccess;
+
+    Ui::MainWindow *ui;
+    QMap<QString, QString> m_installedFontFiles;
+    QMap<QString, QSet<QString>> m_fontTags;
+    QSet<QString> m_favoriteFonts;
+    bool m_dragging;
+    QPoint m_dragStartPos;
+    QPoint m_windowStartPos;
+    QTranslator *m_translator;
+    QTranslator *m_qtTranslator;
+    QString m_currentLanguage;
+    QMenu *m_mainMenu;
+
+    // Every application-font id that addApplicationFont returned, by font file path. A file
+    // installed twice holds two registrations, and unregistering it means removing both.
+    QMap<QString, QList<int>> m_fontFileIds;
+};
+
+#endif // MAINWINDOW_H

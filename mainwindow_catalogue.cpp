@@ -1,0 +1,78 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include <QBrush>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QInputDialog>
+#include <QListWidgetItem>
+
+// Rebuilds every row from the font database. Tags, favourites and the registry are untouched;
+// any search or tag filter is dropped until the search text is edited again.
+void MainWindow::loadFontList()
+{
+    ui->fontList->clear();
+
+    QStringList families = QFontDatabase::families(QFontDatabase::Any);
+    families.sort(Qt::CaseSensitive);
+
+    const QBrush background(QColor(240, 240, 240));
+    const QBrush plain(Qt::black);
+    const QBrush favourite(Qt::blue);
+    const QIcon favouriteIcon(QStringLiteral(":/icons/favorite.svg"));
+    for (const QString &family : std::as_const(families)) {
+        // Names beginning with "." are the platform's hidden fonts.
+        if (family.isEmpty() || family.startsWith(QLatin1Char('.')))
+            continue;
+        auto *item = new QListWidgetItem(family);
+        item->setBackground(background);
+        item->setForeground(plain);
+        if (m_favoriteFonts.contains(family)) {
+            item->setForeground(favourite);
+            item->setIcon(favouriteIcon);
+        }
+        ui->fontList->insertItem(ui->fontList->count(), item);
+    }
+
+    ui->state_abel->setText(tr("已加载 %1 种字体").arg(families.size()));
+
+    // setCurrentRow does not emit itemClicked, so the panels are refreshed by hand.
+    if (ui->fontList->count() > 0) {
+        ui->fontList->setCurrentRow(0);
+        onFontSelected(ui->fontList->item(0));
+    }
+}
+
+void MainWindow::updateFavoriteMarks()
+{
+    const QBrush plain(Qt::black);
+    const QBrush favourite(Qt::blue);
+    const QIcon favouriteIcon(QStringLiteral(":/icons/favorite.svg"));
+    for (int row = 0; row < ui->fontList->count(); ++row) {
+        QListWidgetItem *item = ui->fontList->item(row);
+        const bool isFavourite = m_favoriteFonts.contains(item->text());
+        item->setForeground(isFavourite ? favourite : plain);
+        item->setIcon(isFavourite ? favouriteIcon : QIcon());
+    }
+}
+
+QString MainWindow::classifyFont(const QString &family)
+{
+    Q_UNUSED(family);
+    return tr("无衬线字体");
+}
+
+QString MainWindow::fontStyleName(const QString &family)
+{
+    Q_UNUSED(family);
+    return tr("常规");
+}
+
+void MainWindow::onSearchFonts(QString searchText)
+{
+    Q_UNUSED(searchText);
+}
+
+void MainWindow::onFilterByTag()
+{
+}

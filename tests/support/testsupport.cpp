@@ -1,0 +1,271 @@
+#include "testsupport.h"
+
+#include "core/resources.h"
+#include "mainwindow.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace quillary::test {
+
+namespace {
+
+QTemporaryDir *temporaryHome()
+{
+    static QTemporaryDir *home = [] {
+        auto *dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/quillary-test-XXXXXX"));
+        dir->setAutoRemove(true);
+        return dir;
+    }();
+    return home;
+}
+
+void setIfUnset(const char *name, const QByteArray &value)
+{
+    if (qEnvironmentVariableIsEmpty(name))
+        qputenv(name, value);
+}
+
+QString configHome()
+{
+    return homePath() + QStringLiteral("/config");
+}
+
+} // namespace
+
+void prepareEnvironment()
+{
+    const QString home = homePath();
+    for (const char *sub : {"config", "data", "cache", "runtime"})
+        QDir(home).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // Settings and file-dialog state always go to the temporary home: a test must never touch
+    // the settings of the person running it.
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", configHome().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/cache")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (home + QStringLiteral("/runtime")).toLocal8Bit());
+
+    setIfUnset("QT_QPA_PLATFORM", "offscreen");
+    setIfUnset("FONTCONFIG_FILE", QByteArray(QUILLARY_FIXTURE_DIR "/fonts.conf"));
+    quillary::ensureResources();
+}
+
+QString homePath()
+{
+    return temporaryHome()->path();
+}
+
+void clearSettings()
+{
+    QDir config(configHome());
+    config.removeRecursively();
+    QDir().mkpath(configHome());
+}
+
+QString settingsFilePath(const QString &organisation, const QString &application)
+{
+    return configHome() + QLatin1Char('/') + organisation + QLatin1Char('/') + application
+           + QStringLiteral(".conf");
+}
+
+QString fixturePath(const QString &relative)
+{
+    return QStringLiteral(QUILLARY_FIXTURE_DIR) + QLatin1Char('/') + relative;
+}
+
+DialogAnswerer::DialogAnswerer()
+{
+    m_timer.setInterval(20);
+    connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::poll);
+    m_timer.start();
+}
+
+DialogAnswerer::~DialogAnswerer() = default;
+
+void DialogAnswerer::answerWith(std::function<void(QWidget *)> answer)
+{
+    m_answers.append(std::move(answer));
+}
+
+void DialogAnswerer::answerMessageBox(QMessageBox::StandardButton button)
+{
+    answerWith([this, button](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (!box) {
+            m_errors << QStringLiteral("expected a message box, got %1")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()));
+            static_cast<QDialog *>(widget)->reject();
+            return;
+        }
+        m_seen.append({QStringLiteral("QMessageBox"), box->windowTitle(), box->text(), box->icon()});
+        QAbstractButton *target = box->button(button);
+        if (!target) {
+            m_errors << QStringLiteral("message box \"%1\" has no button %2")
+                            .arg(box->text())
+                            .arg(int(button));
+            box->reject();
+            return;
+        }
+        target->click();
+    });
+}
+
+void DialogAnswerer::answerInput(const QString &text, bool accept)
+{
+    answerWith([this, text, accept](QWidget *widget) {
+        auto *dialog = qobject_cast<QInputDialog *>(widget);
+        if (!dialog) {
+            m_errors << QStringLiteral("expected an input dialog, got %1")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()));
+            static_cast<QDialog *>(widget)->reject();
+            return;
+        }
+        m_seen.append({QStringLiteral("QInputDialog"), dialog->windowTitle(), dialog->labelText(),
+                       QMessageBox::NoIcon});
+        if (auto *edit = dialog->findChild<QLineEdit *>())
+            edit->setText(text);
+        if (!accept) {
+            dialog->reject();
+            return;
+        }
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        if (buttons && buttons->button(QDialogButtonBox::Ok))
+            buttons->button(QDialogButtonBox::Ok)->click();
+        else
+            dialog->accept();
+    });
+}
+
+void DialogAnswerer::answerFileDialog(const QStringList &paths)
+{
+    answerWith([this, paths](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        if (!dialog) {
+            m_errors << QStringLiteral("expected a file dialog, got %1")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()));
+            static_cast<QDialog *>(widget)->reject();
+            return;
+        }
+        m_seen.append({QStringLiteral("QFileDialog"), dialog->windowTitle(),
+                       dialog->nameFilters().join(QStringLiteral(";;")), QMessageBox::NoIcon});
+        if (paths.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // Qt's own dialog takes several files as a list of quoted names in its file name edit;
+        // selectFile() alone leaves it waiting.
+        QString typed;
+        if (paths.size() == 1) {
+            typed = paths.first();
+        } else {
+            QStringList quoted;
+            for (const QString &path : paths)
+                quoted << QLatin1Char('"') + path + QLatin1Char('"');
+            typed = quoted.join(QLatin1Char(' '));
+        }
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(typed);
+        else
+            m_errors << QStringLiteral("file dialog without fileNameEdit");
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+void DialogAnswerer::poll()
+{
+    if (m_answers.isEmpty())
+        return;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == m_lastAnswered)
+        return;
+    m_lastAnswered = modal;
+    auto answer = m_answers.takeFirst();
+    answer(modal);
+}
+
+const QMap<QString, QString> &MainWindowTestAccess::installedFontFiles(const MainWindow &window)
+{
+    return window.m_installedFontFiles;
+}
+
+const QMap<QString, QSet<QString>> &MainWindowTestAccess::fontTags(const MainWindow &window)
+{
+    return window.m_fontTags;
+}
+
+const QSet<QString> &MainWindowTestAccess::favoriteFonts(const MainWindow &window)
+{
+    return window.m_favoriteFonts;
+}
+
+const QMap<QString, QList<int>> &MainWindowTestAccess::fontFileIds(const MainWindow &window)
+{
+    return window.m_fontFileIds;
+}
+
+QString MainWindowTestAccess::currentLanguage(const MainWindow &window)
+{
+    return window.m_currentLanguage;
+}
+
+QMenu *MainWindowTestAccess::mainMenu(const MainWindow &window)
+{
+    return window.m_mainMenu;
+}
+
+bool MainWindowTestAccess::dragging(const MainWindow &window)
+{
+    return window.m_dragging;
+}
+
+QString MainWindowTestAccess::classifyFont(MainWindow &window, const QString &family)
+{
+    return window.classifyFont(family);
+}
+
+QString MainWindowTestAccess::fontStyleName(MainWindow &window, const QString &family)
+{
+    return window.fontStyleName(family);
+}
+
+QStringList MainWindowTestAccess::findSimilarFonts(MainWindow &window, const QString &family)
+{
+    return window.findSimilarFonts(family);
+}
+
+void MainWindowTestAccess::setFontTags(MainWindow &window, const QMap<QString, QSet<QString>> &tags)
+{
+    window.m_fontTags = tags;
+}
+
+void MainWindowTestAccess::setFavoriteFonts(MainWindow &window, const QSet<QString> &favourites)
+{
+    window.m_favoriteFonts = favourites;
+}
+
+void MainWindowTestAccess::saveTagsAndFavorites(MainWindow &window)
+{
+    window.saveTagsAndFavorites();
+}
+
+void MainWindowTestAccess::loadFontList(MainWindow &window)
+{
+    window.loadFontList();
+}
+
+void MainWindowTestAccess::updateFontInfo(MainWindow &window, const QString &family)
+{
+    window.updateFontInfo(family);
+}
+
+} // namespace quillary::test

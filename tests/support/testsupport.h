@@ -1,0 +1,133 @@
+#ifndef QUILLARY_TESTSUPPORT_H
+#define QUILLARY_TESTSUPPORT_H
+
+// Shared pieces of the Qt Test executables: an isolated environment set up before the
+// application object exists, paths of the generated fixture fonts, a helper that answers
+// modal dialogs the way a user would, and read access to the main window's private state.
+
+#include <QApplication>
+#include <QList>
+#include <QMap>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+class MainWindow;
+class QDialog;
+class QMenu;
+
+namespace quillary::test {
+
+// Gives the process a temporary home (settings, caches, runtime dir), the offscreen platform
+// and the fixture font configuration, unless the caller already chose them. Must run before
+// the QApplication is constructed: fontconfig and QSettings read these only once.
+void prepareEnvironment();
+
+// The temporary home made by prepareEnvironment().
+QString homePath();
+
+// Removes every settings file of the temporary home, so the next window starts from scratch.
+void clearSettings();
+
+// Path of the native settings file of (organisation, application) in the temporary home.
+QString settingsFilePath(const QString &organisation, const QString &application);
+
+// Absolute path of a generated fixture, e.g. fixturePath("install/FixtureInstallA.ttf").
+QString fixturePath(const QString &relative);
+
+// The window's widget of the given class and object name; fails the test when it is missing.
+template <typename T>
+T *child(QObject *parent, const QString &objectName)
+{
+    T *found = parent->findChild<T *>(objectName);
+    if (!found)
+        qWarning("no child %s", qPrintable(objectName));
+    return found;
+}
+
+// Answers modal dialogs in the order they open. Each answer is armed before the action that
+// opens the dialog; a timer watches QApplication::activeModalWidget() and hands the next
+// unanswered modal widget to the next answer. What every message box said is kept in seen().
+class DialogAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Seen
+    {
+        QString className;
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+
+    DialogAnswerer();
+    ~DialogAnswerer() override;
+
+    // Clicks the given button of the next message box.
+    void answerMessageBox(QMessageBox::StandardButton button);
+    // Types text into the next input dialog and presses OK (or Cancel when accept is false).
+    void answerInput(const QString &text, bool accept = true);
+    // Types the paths into the next file dialog and accepts it; an empty list cancels it.
+    void answerFileDialog(const QStringList &paths);
+    // Hands the next modal widget to a function that inspects it and must close it.
+    void answerWith(std::function<void(QWidget *)> answer);
+
+    int pending() const { return m_answers.size(); }
+    const QList<Seen> &seen() const { return m_seen; }
+    // Problems met while answering (a missing button, a dialog of the wrong kind).
+    const QStringList &errors() const { return m_errors; }
+
+private:
+    void poll();
+
+    QTimer m_timer;
+    QList<std::function<void(QWidget *)>> m_answers;
+    QList<Seen> m_seen;
+    QStringList m_errors;
+    QPointer<QWidget> m_lastAnswered;
+};
+
+// Read access to the main window's state for checks that no widget shows.
+class MainWindowTestAccess
+{
+public:
+    static const QMap<QString, QString> &installedFontFiles(const MainWindow &window);
+    static const QMap<QString, QSet<QString>> &fontTags(const MainWindow &window);
+    static const QSet<QString> &favoriteFonts(const MainWindow &window);
+    static const QMap<QString, QList<int>> &fontFileIds(const MainWindow &window);
+    static QString currentLanguage(const MainWindow &window);
+    static QMenu *mainMenu(const MainWindow &window);
+    static bool dragging(const MainWindow &window);
+    static QString classifyFont(MainWindow &window, const QString &family);
+    static QString fontStyleName(MainWindow &window, const QString &family);
+    static QStringList findSimilarFonts(MainWindow &window, const QString &family);
+    static void setFontTags(MainWindow &window, const QMap<QString, QSet<QString>> &tags);
+    static void setFavoriteFonts(MainWindow &window, const QSet<QString> &favourites);
+    static void saveTagsAndFavorites(MainWindow &window);
+    static void loadFontList(MainWindow &window);
+    static void updateFontInfo(MainWindow &window, const QString &family);
+};
+
+} // namespace quillary::test
+
+// main() of every test executable: the environment first, then the application.
+#define QUILLARY_TEST_MAIN(TestClass)                                  \
+    int main(int argc, char *argv[])                                   \
+    {                                                                  \
+        quillary::test::prepareEnvironment();                          \
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);       \
+        QApplication app(argc, argv);                                  \
+        TestClass testObject;                                          \
+        QTEST_SET_MAIN_SOURCE_PATH                                     \
+        return QTest::qExec(&testObject, argc, argv);                  \
+    }
+
+#endif // QUILLARY_TESTSUPPORT_H
