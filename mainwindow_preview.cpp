@@ -35,7 +35,12 @@ void MainWindow::updateFontInfo(const QString &family)
     Q_UNUSED(family);
 }
 
+// The sample text of the preview and the comparison dialog: what the user typed, or the current
+// preset's text while the box is empty.
 QString MainWindow::sampleText() const
 {
-    return QString();
+    const QString typed = ui->textEdit->text();
+    if (!typed.isEmpty())
+        return typed;
+    return ui->presetComboBox->currentData(Qt::UserRole).toString();
 }

@@ -1,0 +1,31 @@
+#ifndef QUILLARY_SETTINGSKEYS_H
+#define QUILLARY_SETTINGSKEYS_H
+
+#include <QLatin1StringView>
+
+// Every settings scope and key the program reads or writes. The names are part of the stored
+// files' format: changing one loses what users have saved.
+namespace quillary::settings {
+
+// Window, preview, language, tags and favourites.
+inline constexpr QLatin1StringView Organization("Brackwater");
+inline constexpr QLatin1StringView Application("DaziZevirad");
+
+// The language recorded by each switch, read once early in start-up.
+inline constexpr QLatin1StringView LanguageOrganization("Quillary");
+inline constexpr QLatin1StringView LanguageApplication("Quillary");
+
+inline constexpr QLatin1StringView WindowGeometry("window/geometry");
+inline constexpr QLatin1StringView Language("language");
+inline constexpr QLatin1StringView PreviewLastText("preview/lastText");
+inline constexpr QLatin1StringView PreviewFontSize("preview/fontSize");
+inline constexpr QLatin1StringView PreviewPresetIndex("preview/presetIndex");
+
+inline constexpr QLatin1StringView FontTags("fontTags");
+inline constexpr QLatin1StringView FontTagsFont("font");
+inline constexpr QLatin1StringView FontTagsTags("tags");
+inline constexpr QLatin1StringView Favorites("favorites");
+
+} // namespace quillary::settings
+
+#endif
