@@ -9,7 +9,7 @@ packages=(
   qt6-translations-l10n libgl-dev libfreetype-dev libfontconfig-dev fontconfig
   python3 python3-fonttools
   fonts-dejavu-core fonts-wqy-zenhei
-  xvfb xauth xcompmgr imagemagick
+  xvfb xauth xcompmgr x11-utils imagemagick
 )
 
 missing=()

@@ -1,0 +1,308 @@
+#include "testsupport.h"
+
+#include "core/resources.h"
+#include "mainwindow.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <memory>
+
+using namespace quillary::test;
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void listShowsDatabaseFamiliesSorted();
+    void listSkipsHiddenNamesOnly();
+    void statusCountsEveryReportedName();
+    void firstRowIsCurrentAfterLoad();
+    void frameAndSizeLimits();
+    void actionButtonsHaveIcons_data();
+    void actionButtonsHaveIcons();
+
+    void headerDrag_data();
+    void headerDrag();
+    void releaseEndsDrag();
+
+    void closeAndDestructionSave();
+
+    void styleSheetResolves();
+    void startsWithoutStyleSheet();
+
+private:
+    static QStringList rowTexts(QListWidget *list);
+};
+
+void tst_MainWindow::init()
+{
+    clearSettings();
+    qApp->setStyleSheet(QString());
+}
+
+QStringList tst_MainWindow::rowTexts(QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+void tst_MainWindow::listShowsDatabaseFamiliesSorted()
+{
+    MainWindow window;
+    auto *list = child<QListWidget>(&window, "fontList");
+    const QStringList rows = rowTexts(list);
+
+    QStringList expected = QFontDatabase::families();
+    expected.sort(Qt::CaseSensitive);
+    expected.removeIf([](const QString &name) { return name.isEmpty() || name.startsWith('.'); });
+    QCOMPARE(rows, expected);
+
+    // Plain code-unit order: "@" before upper case, upper case before lower case, Latin before CJK.
+    const auto at = [&](const char *name) { return rows.indexOf(QString::fromUtf8(name)); };
+    QVERIFY(at("@Fixture At") >= 0);
+    QVERIFY(at("@Fixture At") < at("Fixture Mono"));
+    QVERIFY(at("Fixture Mono") < at("Zeta Fixture"));
+    QVERIFY(at("Zeta Fixture") < at("alpha fixture"));
+    QVERIFY(at("alpha fixture") < at("测试字体"));
+
+    // Rows carry only a name, a grey background and black text unless they are favourites.
+    QListWidgetItem *first = list->item(0);
+    QCOMPARE(first->background().color(), QColor(240, 240, 240));
+    QCOMPARE(first->foreground().color(), QColor(Qt::black));
+    QVERIFY(first->icon().isNull());
+}
+
+void tst_MainWindow::listSkipsHiddenNamesOnly()
+{
+    MainWindow window;
+    const QStringList rows = rowTexts(child<QListWidget>(&window, "fontList"));
+    QVERIFY(QFontDatabase::families().contains(".Fixture Hidden"));
+    QVERIFY(!rows.contains(".Fixture Hidden"));
+    QVERIFY(rows.contains("Fixture Dot.Inside"));
+    QVERIFY(rows.contains("@Fixture At"));
+}
+
+void tst_MainWindow::statusCountsEveryReportedName()
+{
+    MainWindow window;
+    const int reported = QFontDatabase::families().size();
+    const int rows = child<QListWidget>(&window, "fontList")->count();
+    QVERIFY(rows < reported); // the hidden family is counted but not listed
+    QCOMPARE(child<QLabel>(&window, "state_abel")->text(),
+             QStringLiteral("已加载 %1 种字体").arg(reported));
+}
+
+void tst_MainWindow::firstRowIsCurrentAfterLoad()
+{
+    MainWindow window;
+    auto *list = child<QListWidget>(&window, "fontList");
+    QVERIFY(list->count() > 0);
+    QCOMPARE(list->currentRow(), 0);
+
+    list->setCurrentRow(5);
+    MainWindowTestAccess::loadFontList(window);
+    QCOMPARE(list->currentRow(), 0);
+}
+
+void tst_MainWindow::frameAndSizeLimits()
+{
+    MainWindow window;
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(window.minimumSize(), QSize(960, 600));
+    QCOMPARE(window.maximumWidth(), 1024);
+
+    auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(window.centralWidget()->graphicsEffect());
+    QVERIFY(shadow);
+    QCOMPARE(shadow->blurRadius(), 20.0);
+    QCOMPARE(shadow->color(), QColor(0, 0, 0, 80));
+    QCOMPARE(shadow->offset(), QPointF(0, 0));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(500, 300);
+    QCOMPARE(window.size(), QSize(960, 600));
+    window.resize(2000, 900);
+    QCOMPARE(window.size(), QSize(1024, 900));
+}
+
+void tst_MainWindow::actionButtonsHaveIcons_data()
+{
+    QTest::addColumn<QString>("button");
+    for (const char *name : {"installButton", "uninstallButton", "compareButton", "exportButton",
+                             "favoriteButton", "charMapButton", "exportFilesButton",
+                             "similarFontsButton", "logo", "menuButton", "minButton", "closeButton"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_MainWindow::actionButtonsHaveIcons()
+{
+    QFETCH(QString, button);
+    MainWindow window;
+    auto *pushButton = child<QPushButton>(&window, button);
+    QVERIFY(pushButton);
+    QVERIFY(!pushButton->icon().isNull());
+    QVERIFY(!pushButton->icon().pixmap(16, 16).isNull());
+}
+
+void tst_MainWindow::headerDrag_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("drags");
+
+    QTest::newRow("title, left") << "title_label" << Qt::LeftButton << true;
+    QTest::newRow("status label, left") << "state_abel" << Qt::LeftButton << true;
+    QTest::newRow("empty header, left") << "headerFrame" << Qt::LeftButton << true;
+    QTest::newRow("title, right") << "title_label" << Qt::RightButton << false;
+    QTest::newRow("menu button") << "menuButton" << Qt::LeftButton << false;
+    QTest::newRow("minimise button") << "minButton" << Qt::LeftButton << false;
+    QTest::newRow("close button") << "closeButton" << Qt::LeftButton << false;
+    QTest::newRow("logo") << "logo" << Qt::LeftButton << false;
+    QTest::newRow("below header: list") << "fontList" << Qt::LeftButton << false;
+    QTest::newRow("below header: preview") << "previewLabel" << Qt::LeftButton << false;
+    QTest::newRow("below header: panel") << "groupBox_2" << Qt::LeftButton << false;
+}
+
+void tst_MainWindow::headerDrag()
+{
+    QFETCH(QString, target);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, drags);
+
+    MainWindow window;
+    window.move(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QWidget *widget = window.findChild<QWidget *>(target);
+    QVERIFY(widget);
+    // Press at a point of the widget that no child covers.
+    QPoint local(2, 2);
+    if (target == "headerFrame") {
+        auto *menu = child<QWidget>(&window, "menuButton");
+        local = QPoint(menu->geometry().left() - 5, widget->height() / 2);
+    }
+    const QPoint startWindowPos = window.frameGeometry().topLeft();
+    const QPoint global = widget->mapToGlobal(local);
+    QWidget *receiver = widget->childAt(local) ? widget->childAt(local) : widget;
+    const QPoint receiverLocal = receiver->mapFromGlobal(global);
+
+    QMouseEvent press(QEvent::MouseButtonPress, receiverLocal, global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &press);
+    QCOMPARE(MainWindowTestAccess::dragging(window), drags);
+
+    const QPoint delta(37, 23);
+    QMouseEvent move(QEvent::MouseMove, receiverLocal + delta, global + delta, Qt::NoButton, button,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+    QCOMPARE(window.frameGeometry().topLeft(), drags ? startWindowPos + delta : startWindowPos);
+
+    QMouseEvent release(QEvent::MouseButtonRelease, receiverLocal + delta, global + delta, button,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &release);
+    QVERIFY(!MainWindowTestAccess::dragging(window));
+}
+
+void tst_MainWindow::releaseEndsDrag()
+{
+    MainWindow window;
+    window.move(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *title = child<QWidget>(&window, "title_label");
+    const QPoint global = title->mapToGlobal(QPoint(2, 2));
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPoint(2, 2), global, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(title, &press);
+    QVERIFY(MainWindowTestAccess::dragging(window));
+
+    // A move without the left button held leaves the window and the drag flag alone.
+    const QPoint before = window.frameGeometry().topLeft();
+    QMouseEvent hover(QEvent::MouseMove, QPoint(40, 40), global + QPoint(40, 40), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &hover);
+    QCOMPARE(window.frameGeometry().topLeft(), before);
+    QVERIFY(MainWindowTestAccess::dragging(window));
+
+    // Only the left button's release ends it.
+    QMouseEvent rightRelease(QEvent::MouseButtonRelease, QPoint(2, 2), global, Qt::RightButton,
+                             Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &rightRelease);
+    QVERIFY(MainWindowTestAccess::dragging(window));
+    QMouseEvent leftRelease(QEvent::MouseButtonRelease, QPoint(2, 2), global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &leftRelease);
+    QVERIFY(!MainWindowTestAccess::dragging(window));
+}
+
+void tst_MainWindow::closeAndDestructionSave()
+{
+    const QString file = settingsFilePath("Brackwater", "DaziZevirad");
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->move(130, 140);
+    MainWindowTestAccess::setFavoriteFonts(*window, {"Fixture Mono"});
+
+    QTest::mouseClick(child<QPushButton>(window.get(), "closeButton"), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    {
+        QSettings stored(file, QSettings::IniFormat);
+        QCOMPARE(stored.value("window/geometry").toRect().topLeft(), window->geometry().topLeft());
+        QCOMPARE(stored.value("favorites").toStringList(), QStringList{"Fixture Mono"});
+    }
+
+    // Destruction writes both again, so a store lost after the close comes back whole.
+    QVERIFY(QFile::remove(file));
+    window.reset();
+    QSettings stored(file, QSettings::IniFormat);
+    QVERIFY(stored.contains("window/geometry"));
+    QCOMPARE(stored.value("preview/fontSize").toInt(), 24);
+    QCOMPARE(stored.value("favorites").toStringList(), QStringList{"Fixture Mono"});
+}
+
+void tst_MainWindow::styleSheetResolves()
+{
+    const QString sheet = quillary::readStyleSheet(":/qss/default.css");
+    QVERIFY(sheet.contains("#headerFrame"));
+    QVERIFY(sheet.contains("#00b688"));
+    // Every image the sheet refers to is in the bundle.
+    QRegularExpression url(R"(url\(\s*([^)\s]+)\s*\))");
+    int images = 0;
+    for (auto match = url.globalMatch(sheet); match.hasNext(); ++images) {
+        const QString path = match.next().captured(1).remove('"').remove('\'');
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+    }
+    QVERIFY(images > 0);
+}
+
+void tst_MainWindow::startsWithoutStyleSheet()
+{
+    QCOMPARE(quillary::readStyleSheet(":/qss/missing.css"), QString());
+    qApp->setStyleSheet(quillary::readStyleSheet(":/qss/missing.css"));
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(child<QListWidget>(&window, "fontList")->count() > 0);
+    QVERIFY(child<QLabel>(&window, "state_abel")->text().startsWith("已加载"));
+}
+
+QUILLARY_TEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
