@@ -1,25 +1,151 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/charmap.h"
+#include "core/similarfonts.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+#include <QVBoxLayout>
+
+// Works on the list's selection, not on its current item, so that any number of families can
+// be laid side by side.
 void MainWindow::onCompareFonts()
 {
+    const QList<QListWidgetItem *> selected = ui->fontList->selectedItems();
+    if (selected.size() < 2) {
+        QMessageBox::warning(this, tr("警告"), tr("请至少选择两种字体进行比较"), QMessageBox::Ok);
+        return;
+    }
+
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("compareDialog"));
+    dialog.setWindowTitle(tr("字体比较"));
+    dialog.resize(800, 600);
+    auto *dialogLayout = new QVBoxLayout(&dialog);
+    auto *scrollArea = new QScrollArea(&dialog);
+    scrollArea->setObjectName(QStringLiteral("compareScrollArea"));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("compareContent"));
+    auto *contentLayout = new QVBoxLayout(content);
+
+    const QString sample = sampleText();
+    for (const QListWidgetItem *item : selected) {
+        const QString family = item->text();
+        auto *group = new QGroupBox(family, content);
+        auto *groupLayout = new QVBoxLayout(group);
+
+        // Plain QLabel text format (AutoText): the presets hold no tags, so their line breaks
+        // show, unlike in the rich-text preview.
+        auto *sampleLabel = new QLabel(sample, group);
+        sampleLabel->setObjectName(QStringLiteral("sampleLabel"));
+        sampleLabel->setFont(QFont(family, 16));
+        sampleLabel->setWordWrap(true);
+        sampleLabel->setMinimumHeight(100);
+
+        const QString style = fontStyleName(family);
+        const QString category = classifyFont(family);
+        auto *detailsLabel = new QLabel(tr("样式: %1 | 分类: %2").arg(style, category), group);
+        detailsLabel->setObjectName(QStringLiteral("detailsLabel"));
+
+        groupLayout->addWidget(sampleLabel);
+        groupLayout->addWidget(detailsLabel);
+        contentLayout->addWidget(group);
+    }
+
+    // widgetResizable stays off: the content keeps its own size hint and the scroll bars cover
+    // whatever the dialog cannot show.
+    scrollArea->setWidget(content);
+    dialogLayout->addWidget(scrollArea);
+    dialog.exec();
 }
 
 void MainWindow::onShowCharacterMap()
 {
+    QListWidgetItem *item = ui->fontList->currentItem();
+    if (!item) {
+        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"), QMessageBox::Ok);
+        return;
+    }
+    showCharacterMap(item->text());
 }
 
 void MainWindow::showCharacterMap(const QString &family)
 {
-    Q_UNUSED(family);
+    namespace charmap = quillary::charmap;
+
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("charMapDialog"));
+    dialog.setWindowTitle(tr("字符映射表 - ") + family);
+    dialog.resize(800, 600);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *table = new QTableWidget(&dialog);
+    table->setObjectName(QStringLiteral("charMapTable"));
+    table->setColumnCount(charmap::GridSize);
+    table->setRowCount(charmap::GridSize);
+
+    const QStringList headers = charmap::headerLabels();
+    table->setHorizontalHeaderLabels(headers);
+    table->setVerticalHeaderLabels(headers);
+
+    // A family the database only substitutes would show another font's characters under this
+    // family's name, so such a map stays empty.
+    const QFont font(family, 12);
+    if (font.exactMatch()) {
+        const QFontMetrics metrics(font);
+        for (int row = 0; row < charmap::GridSize; ++row) {
+            for (int column = 0; column < charmap::GridSize; ++column) {
+                const int code = charmap::codePointAt(row, column);
+                if (code < charmap::FirstDrawable || !metrics.inFont(QChar(code)))
+                    continue;
+                auto *cell = new QTableWidgetItem(QString(QChar(code)));
+                cell->setFont(font);
+                cell->setTextAlignment(Qt::AlignCenter);
+                cell->setToolTip(charmap::toolTip(code));
+                table->setItem(row, column, cell);
+            }
+        }
+    }
+
+    layout->addWidget(table);
+    dialog.exec();
 }
 
+// Walks rows, not visible items: families hidden by a search or tag filter take part too.
 QStringList MainWindow::findSimilarFonts(const QString &family)
 {
-    Q_UNUSED(family);
-    return QStringList();
+    QStringList rows;
+    rows.reserve(ui->fontList->count());
+    for (int row = 0; row < ui->fontList->count(); ++row)
+        rows << ui->fontList->item(row)->text();
+    return quillary::sameCategoryFamilies(
+        family, rows, [this](const QString &name) { return classifyFont(name); });
 }
 
 void MainWindow::onFindSimilarFonts()
 {
+    QListWidgetItem *item = ui->fontList->currentItem();
+    if (!item) {
+        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"), QMessageBox::Ok);
+        return;
+    }
+
+    const QString family = item->text();
+    const QStringList similar = findSimilarFonts(family);
+    if (similar.isEmpty()) {
+        QMessageBox::information(this, tr("查找结果"), tr("未找到相似字体"), QMessageBox::Ok);
+        return;
+    }
+
+    const QString message =
+        quillary::similarFontsMessage(tr("与 '%1' 相似的字体:\n\n").arg(family), similar);
+    QMessageBox::information(this, tr("相似字体"), message, QMessageBox::Ok);
 }
