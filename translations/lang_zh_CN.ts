@@ -1,4 +1,462 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>关于羽墨坊</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;h2&gt;羽墨坊&lt;/h2&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本: 1.0.0.03</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>专业字体管理工具，支持安装、预览、比较和导出字体，提供便捷的字体管理体验。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;https://quillary.org&quot;&gt;访问官方网站&lt;/a&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>© 2026 The Quillary developers</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>高级字体管理器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>羽墨坊</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索字体或标签...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安装字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>卸载字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比较字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字符映射</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按标签筛选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查找相似</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览文本:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中文预览 ABCDEFG 0123456789</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预设文本模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字号: 24</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览区</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>繁體中文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一键重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于羽墨坊</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要重置所有设置吗？这将清除所有自定义设置、收藏和标签，但不会删除已安装的字体。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用已重置到初始状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有设置已重置成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已加载 %1 种字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等宽字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>衬线字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手写字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>装饰字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无衬线字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入标签名称 (留空显示所有):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入标签名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已为 &apos;%1&apos; 添加标签: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已从收藏中移除: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已添加到收藏: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认预览文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标题文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>段落文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>代码文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>特殊字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ABCDEFGHIJKLMNOPQRSTUVWXYZ
+abcdefghijklmnopqrstuvwxyz
+0123456789
+中文预览字体效果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>羽墨坊 - 字体管理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这是一个用于测试字体显示效果的段落文本。它包含了中文、英文和数字，可以帮助您全面了解字体的显示特性。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>function helloWorld() {
+  console.log(&apos;Hello, 世界!&apos;);
+  return 42;
+}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>!@#$%^&amp;*()_+-=[]{}\|;:&apos;&quot;,.&lt;&gt;/?
+©®™°±×÷≈≠≤≥∞µ
+中文标点：，。！？；：「」</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体家族: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样式: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字号范围: %1 - %2
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行高: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固定宽度: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ascent: %1, descent: %2
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件位置: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分类: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请至少选择两种字体进行比较</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体比较</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样式: %1 | 分类: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字符映射表 - </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查找结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到相似字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与 &apos;%1&apos; 相似的字体:
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相似字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择一种字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择字体文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体文件 (*.ttf *.otf *.woff *.woff2 *.ttc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>成功安装 %1 个字体文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体安装失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统字体无法卸载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认卸载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要卸载字体 &apos;%1&apos; 吗?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体已卸载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体卸载失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统字体无法导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择导出目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体文件已导出到: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出字体列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HTML文件 (*.html);;CSV文件 (*.csv);;文本文件 (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出时间: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分类</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体名称,样式,分类,标签,收藏
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体列表已导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否打开导出的文件？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,482 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>关于羽墨坊</source>
+        <translation>關於羽墨坊</translation>
+    </message>
+    <message>
+        <source>&lt;h2&gt;羽墨坊&lt;/h2&gt;</source>
+        <translation>&lt;h2&gt;羽墨坊&lt;/h2&gt;</translation>
+    </message>
+    <message>
+        <source>版本: 1.0.0.03</source>
+        <translation>版本: 1.0.0.03</translation>
+    </message>
+    <message>
+        <source>专业字体管理工具，支持安装、预览、比较和导出字体，提供便捷的字体管理体验。</source>
+        <translation>專業字體管理工具，支援安裝、預覽、比較和匯出字體，提供便捷的字體管理體驗。</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;https://quillary.org&quot;&gt;访问官方网站&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;https://quillary.org&quot;&gt;訪問官方網站&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>© 2026 The Quillary developers</source>
+        <translation>© 2026 The Quillary developers</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>高级字体管理器</source>
+        <translation>高級字體管理器</translation>
+    </message>
+    <message>
+        <source>羽墨坊</source>
+        <translation>羽墨坊</translation>
+    </message>
+    <message>
+        <source>字体列表</source>
+        <translation>字體列表</translation>
+    </message>
+    <message>
+        <source>搜索字体或标签...</source>
+        <translation>搜尋字體或標籤...</translation>
+    </message>
+    <message>
+        <source>安装字体</source>
+        <translation>安裝字體</translation>
+    </message>
+    <message>
+        <source>卸载字体</source>
+        <translation>卸載字體</translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation>收藏</translation>
+    </message>
+    <message>
+        <source>添加标签</source>
+        <translation>添加標籤</translation>
+    </message>
+    <message>
+        <source>比较字体</source>
+        <translation>比較字體</translation>
+    </message>
+    <message>
+        <source>导出列表</source>
+        <translation>匯出列表</translation>
+    </message>
+    <message>
+        <source>导出文件</source>
+        <translation>匯出檔案</translation>
+    </message>
+    <message>
+        <source>字符映射</source>
+        <translation>字元對應</translation>
+    </message>
+    <message>
+        <source>按标签筛选</source>
+        <translation>按標籤篩選</translation>
+    </message>
+    <message>
+        <source>查找相似</source>
+        <translation>尋找相似</translation>
+    </message>
+    <message>
+        <source>字体预览</source>
+        <translation>字體預覽</translation>
+    </message>
+    <message>
+        <source>预览文本:</source>
+        <translation>預覽文字:</translation>
+    </message>
+    <message>
+        <source>中文预览 ABCDEFG 0123456789</source>
+        <translation>中文預覽 ABCDEFG 0123456789</translation>
+    </message>
+    <message>
+        <source>预设文本模板</source>
+        <translation>預設文字範本</translation>
+    </message>
+    <message>
+        <source>字号: 24</source>
+        <translation>字號: 24</translation>
+    </message>
+    <message>
+        <source>预览区</source>
+        <translation>預覽區</translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation>就緒</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>简体中文</translation>
+    </message>
+    <message>
+        <source>繁體中文</source>
+        <translation>繁體中文</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>一键重置</source>
+        <translation>一鍵重置</translation>
+    </message>
+    <message>
+        <source>关于羽墨坊</source>
+        <translation>關於羽墨坊</translation>
+    </message>
+    <message>
+        <source>确认重置</source>
+        <translation>確認重置</translation>
+    </message>
+    <message>
+        <source>确定要重置所有设置吗？这将清除所有自定义设置、收藏和标签，但不会删除已安装的字体。</source>
+        <translation>確定要重置所有設定嗎？ 這將清除所有自定義設定、收藏和標籤，但不會删除已安裝的字體。</translation>
+    </message>
+    <message>
+        <source>应用已重置到初始状态</source>
+        <translation>應用已重置到初始狀態</translation>
+    </message>
+    <message>
+        <source>重置完成</source>
+        <translation>重置完成</translation>
+    </message>
+    <message>
+        <source>所有设置已重置成功！</source>
+        <translation>所有設定已重置成功！</translation>
+    </message>
+    <message>
+        <source>已加载 %1 种字体</source>
+        <translation>已載入 %1 種字體</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>粗體</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>斜體</translation>
+    </message>
+    <message>
+        <source>常规</source>
+        <translation>常規</translation>
+    </message>
+    <message>
+        <source>等宽字体</source>
+        <translation>等寬字體</translation>
+    </message>
+    <message>
+        <source>衬线字体</source>
+        <translation>襯線字體</translation>
+    </message>
+    <message>
+        <source>手写字体</source>
+        <translation>手寫字體</translation>
+    </message>
+    <message>
+        <source>装饰字体</source>
+        <translation>裝飾字體</translation>
+    </message>
+    <message>
+        <source>无衬线字体</source>
+        <translation>無襯線字體</translation>
+    </message>
+    <message>
+        <source>请输入标签名称 (留空显示所有):</source>
+        <translation>請輸入標籤名稱 (留空顯示所有):</translation>
+    </message>
+    <message>
+        <source>请输入标签名称:</source>
+        <translation>請輸入標籤名稱:</translation>
+    </message>
+    <message>
+        <source>已为 &apos;%1&apos; 添加标签: %2</source>
+        <translation>已為 &apos;%1&apos; 添加標籤: %2</translation>
+    </message>
+    <message>
+        <source>已从收藏中移除: </source>
+        <translation>已從收藏中移除: </translation>
+    </message>
+    <message>
+        <source>已添加到收藏: </source>
+        <translation>已添加到收藏: </translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
+        <translation>字號: %1</translation>
+    </message>
+    <message>
+        <source>默认预览文本</source>
+        <translation>預設預覽文字</translation>
+    </message>
+    <message>
+        <source>标题文本</source>
+        <translation>標題文字</translation>
+    </message>
+    <message>
+        <source>段落文本</source>
+        <translation>段落文字</translation>
+    </message>
+    <message>
+        <source>代码文本</source>
+        <translation>程式碼文字</translation>
+    </message>
+    <message>
+        <source>特殊字符</source>
+        <translation>特殊字元</translation>
+    </message>
+    <message>
+        <source>ABCDEFGHIJKLMNOPQRSTUVWXYZ
+abcdefghijklmnopqrstuvwxyz
+0123456789
+中文预览字体效果</source>
+        <translation>ABCDEFGHIJKLMNOPQRSTUVWXYZ
+abcdefghijklmnopqrstuvwxyz
+0123456789
+中文預覽字體效果</translation>
+    </message>
+    <message>
+        <source>羽墨坊 - 字体管理</source>
+        <translation>羽墨坊 - 字體管理</translation>
+    </message>
+    <message>
+        <source>这是一个用于测试字体显示效果的段落文本。它包含了中文、英文和数字，可以帮助您全面了解字体的显示特性。</source>
+        <translation>這是一個用於測試字體顯示效果的段落文字。它包含了中文、英文和數字，可以幫助您全面瞭解字體的顯示特性。</translation>
+    </message>
+    <message>
+        <source>function helloWorld() {
+  console.log(&apos;Hello, 世界!&apos;);
+  return 42;
+}</source>
+        <translation>function helloWorld() {
+  console.log(&apos;Hello, 世界!&apos;);
+  return 42;
+}</translation>
+    </message>
+    <message>
+        <source>!@#$%^&amp;*()_+-=[]{}\|;:&apos;&quot;,.&lt;&gt;/?
+©®™°±×÷≈≠≤≥∞µ
+中文标点：，。！？；：「」</source>
+        <translation>!@#$%^&amp;*()_+-=[]{}\|;:&apos;&quot;,.&lt;&gt;/?
+©®™°±×÷≈≠≤≥∞µ
+中文標點：，。！？；：「」</translation>
+    </message>
+    <message>
+        <source>字体家族: %1
+</source>
+        <translation>字體家族: %1
+</translation>
+    </message>
+    <message>
+        <source>样式: %1
+</source>
+        <translation>樣式: %1
+</translation>
+    </message>
+    <message>
+        <source>字号范围: %1 - %2
+</source>
+        <translation>字號範圍: %1 - %2
+</translation>
+    </message>
+    <message>
+        <source>行高: %1
+</source>
+        <translation>行高: %1
+</translation>
+    </message>
+    <message>
+        <source>固定宽度: %1
+</source>
+        <translation>固定寬度: %1
+</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>ascent: %1, descent: %2
+</source>
+        <translation>ascent: %1, descent: %2
+</translation>
+    </message>
+    <message>
+        <source>标签: %1
+</source>
+        <translation>標籤: %1
+</translation>
+    </message>
+    <message>
+        <source>文件位置: %1
+</source>
+        <translation>檔案位置: %1
+</translation>
+    </message>
+    <message>
+        <source>分类: %1
+</source>
+        <translation>分類: %1
+</translation>
+    </message>
+    <message>
+        <source>请至少选择两种字体进行比较</source>
+        <translation>請至少選擇兩種字體進行比較</translation>
+    </message>
+    <message>
+        <source>字体比较</source>
+        <translation>字體比較</translation>
+    </message>
+    <message>
+        <source>样式: %1 | 分类: %2</source>
+        <translation>樣式: %1 | 分類: %2</translation>
+    </message>
+    <message>
+        <source>字符映射表 - </source>
+        <translation>字元對應表 - </translation>
+    </message>
+    <message>
+        <source>查找结果</source>
+        <translation>尋找結果</translation>
+    </message>
+    <message>
+        <source>未找到相似字体</source>
+        <translation>未找到相似字體</translation>
+    </message>
+    <message>
+        <source>与 &apos;%1&apos; 相似的字体:
+
+</source>
+        <translation>與 &apos;%1&apos; 相似的字體:
+
+</translation>
+    </message>
+    <message>
+        <source>相似字体</source>
+        <translation>相似字體</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>请先选择一种字体</source>
+        <translation>請先選擇一種字體</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>資訊</translation>
+    </message>
+    <message>
+        <source>选择字体文件</source>
+        <translation>選擇字體檔案</translation>
+    </message>
+    <message>
+        <source>字体文件 (*.ttf *.otf *.woff *.woff2 *.ttc)</source>
+        <translation>字體檔案 (*.ttf *.otf *.woff *.woff2 *.ttc)</translation>
+    </message>
+    <message>
+        <source>成功安装 %1 个字体文件</source>
+        <translation>成功安裝 %1 個字體檔案</translation>
+    </message>
+    <message>
+        <source>字体安装失败</source>
+        <translation>字體安裝失敗</translation>
+    </message>
+    <message>
+        <source>系统字体无法卸载</source>
+        <translation>系統字體無法卸載</translation>
+    </message>
+    <message>
+        <source>确认卸载</source>
+        <translation>確認卸載</translation>
+    </message>
+    <message>
+        <source>确定要卸载字体 &apos;%1&apos; 吗?</source>
+        <translation>確定要卸載字體 &apos;%1&apos; 嗎?</translation>
+    </message>
+    <message>
+        <source>字体已卸载</source>
+        <translation>字體已卸載</translation>
+    </message>
+    <message>
+        <source>字体卸载失败</source>
+        <translation>字體卸載失敗</translation>
+    </message>
+    <message>
+        <source>系统字体无法导出</source>
+        <translation>系統字體無法匯出</translation>
+    </message>
+    <message>
+        <source>选择导出目录</source>
+        <translation>選擇匯出目錄</translation>
+    </message>
+    <message>
+        <source>字体文件已导出到: </source>
+        <translation>字體檔案已匯出到: </translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>匯出失敗</translation>
+    </message>
+    <message>
+        <source>导出字体列表</source>
+        <translation>匯出字體列表</translation>
+    </message>
+    <message>
+        <source>HTML文件 (*.html);;CSV文件 (*.csv);;文本文件 (*.txt)</source>
+        <translation>HTML檔案 (*.html);;CSV檔案 (*.csv);;文字檔案 (*.txt)</translation>
+    </message>
+    <message>
+        <source>导出时间: </source>
+        <translation>匯出時間: </translation>
+    </message>
+    <message>
+        <source>字体名称</source>
+        <translation>字體名稱</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>樣式</translation>
+    </message>
+    <message>
+        <source>分类</source>
+        <translation>分類</translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation>標籤</translation>
+    </message>
+    <message>
+        <source>字体名称,样式,分类,标签,收藏
+</source>
+        <translation>字體名稱,樣式,分類,標籤,收藏
+</translation>
+    </message>
+    <message>
+        <source>字体列表已导出</source>
+        <translation>字體列表已匯出</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>匯出完成</translation>
+    </message>
+    <message>
+        <source>是否打开导出的文件？</source>
+        <translation>是否開啟匯出的檔案？</translation>
+    </message>
+</context>
 </TS>
