@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/fontmatching.h"
+
 #include <QBrush>
 #include <QFontDatabase>
 #include <QIcon>
@@ -68,11 +70,26 @@ QString MainWindow::fontStyleName(const QString &family)
     return tr("常规");
 }
 
+// Every edit of the search box decides each row's hidden flag anew, so it also replaces the
+// result of an earlier tag filter. Hiding a row leaves the current row and the selection alone.
 void MainWindow::onSearchFonts(QString searchText)
 {
-    Q_UNUSED(searchText);
+    for (int row = 0; row < ui->fontList->count(); ++row) {
+        const QString family = ui->fontList->item(row)->text();
+        ui->fontList->setRowHidden(row, !quillary::matchesSearch(family, m_fontTags, searchText));
+    }
 }
 
+// Leaves the search box as it is: its text may no longer describe what is visible until the
+// next edit of it runs the search again.
 void MainWindow::onFilterByTag()
 {
+    // A cancelled dialog returns an empty text, which shows every row.
+    const QString tag = QInputDialog::getText(this, tr("按标签筛选"),
+                                              tr("请输入标签名称 (留空显示所有):"),
+                                              QLineEdit::Normal, QString());
+    for (int row = 0; row < ui->fontList->count(); ++row) {
+        const QString family = ui->fontList->item(row)->text();
+        ui->fontList->setRowHidden(row, !quillary::matchesTagFilter(family, m_fontTags, tag));
+    }
 }

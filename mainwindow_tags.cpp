@@ -1,19 +1,54 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/settingskeys.h"
+#include "core/tagstore.h"
+
+#include <QInputDialog>
+#include <QListWidgetItem>
+#include <QMessageBox>
+#include <QSettings>
+
+// Runs last in construction, after the list is built, so the marks land on the final rows.
 void MainWindow::loadTagsAndFavorites()
 {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                       quillary::settings::Organization, quillary::settings::Application);
+    quillary::TagStore store = quillary::readTagStore(settings);
+    m_fontTags = std::move(store.tags);
+    m_favoriteFonts = std::move(store.favorites);
     updateFavoriteMarks();
 }
 
 void MainWindow::saveTagsAndFavorites()
 {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                       quillary::settings::Organization, quillary::settings::Application);
+    quillary::writeTagStore(settings, m_fontTags, m_favoriteFonts);
 }
 
+// Every edit is written at once: a program that is killed, crashes or ends with the session
+// would otherwise lose everything changed since start-up.
 void MainWindow::onToggleFavorite()
 {
+    QListWidgetItem *item = ui->fontList->currentItem();
+    if (!item)
+        return;
+    const QString family = item->text();
+
+    if (m_favoriteFonts.remove(family)) {
+        ui->state_abel->setText(tr("已从收藏中移除: ") + family);
+    } else {
+        m_favoriteFonts.insert(family);
+        ui->state_abel->setText(tr("已添加到收藏: ") + family);
+    }
+    saveTagsAndFavorites();
+
+    updateFavoriteMarks();
+    updateFontInfo(family);
 }
 
+// The double-click has already made the clicked row current, which is the row toggled.
 void MainWindow::onFontDoubleClicked(QListWidgetItem *item)
 {
     Q_UNUSED(item);
@@ -22,4 +57,26 @@ void MainWindow::onFontDoubleClicked(QListWidgetItem *item)
 
 void MainWindow::onAddCustomTag()
 {
+    QListWidgetItem *item = ui->fontList->currentItem();
+    if (!item) {
+        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"));
+        return;
+    }
+    const QString family = item->text();
+
+    // A cancelled dialog returns an empty text, which adds nothing, just like an empty entry.
+    const QString tag = QInputDialog::getText(this, tr("添加标签"), tr("请输入标签名称:"),
+                                              QLineEdit::Normal, QString());
+    if (tag.isEmpty())
+        return;
+
+    // Tags are kept exactly as typed: blanks and letter case make different tags.
+    QSet<QString> &tags = m_fontTags[family];
+    if (!tags.contains(tag)) {
+        tags.insert(tag);
+        saveTagsAndFavorites();
+    }
+
+    updateFontInfo(family);
+    ui->state_abel->setText(tr("已为 '%1' 添加标签: %2").arg(family, tag));
 }

@@ -1,0 +1,32 @@
+#ifndef QUILLARY_TAGSTORE_H
+#define QUILLARY_TAGSTORE_H
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+class QSettings;
+
+namespace quillary {
+
+// The tags and favourites as the window keeps them: family name (exact, case-sensitive) to its
+// set of tags, and the set of favourite family names.
+struct TagStore
+{
+    QMap<QString, QSet<QString>> tags;
+    QSet<QString> favorites;
+};
+
+// Reads the "fontTags" array and the "favorites" list from the settings. Missing keys give empty
+// structures; a family repeated in the array keeps the tags of its last entry.
+TagStore readTagStore(QSettings &settings);
+
+// Writes the tags as the "fontTags" array (one entry per family, in ascending name order) and
+// the favourites as the "favorites" list, then syncs. The old array is removed first, so no
+// entry of an earlier, longer array stays behind. Other keys of the settings are left alone.
+void writeTagStore(QSettings &settings, const QMap<QString, QSet<QString>> &tags,
+                   const QSet<QString> &favorites);
+
+} // namespace quillary
+
+#endif

@@ -1,0 +1,289 @@
+#include "testsupport.h"
+
+#include "core/settingskeys.h"
+#include "core/tagstore.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace quillary::test;
+
+using TagMap = QMap<QString, QSet<QString>>;
+using StringSet = QSet<QString>;
+
+// The store's layout in a real settings file, and what survives a write and a fresh read. The
+// files are read back through a copy, so the check covers what reached the disk and not what
+// QSettings still holds in its per-file cache.
+class tst_TagStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+
+    void layout();
+    void rewriteDropsStaleEntries_data();
+    void rewriteDropsStaleEntries();
+    void writeLeavesOtherKeysAlone();
+
+    void readRules_data();
+    void readRules();
+
+private:
+    QString freshPath(const QString &name) const;
+    // A copy of the file on disk, opened on its own.
+    std::unique_ptr<QSettings> reopenCopy(const QString &path);
+
+    QTemporaryDir m_dir;
+    int m_copies = 0;
+};
+
+QString tst_TagStore::freshPath(const QString &name) const
+{
+    const QString path = m_dir.filePath(name + QStringLiteral(".conf"));
+    QFile::remove(path);
+    return path;
+}
+
+std::unique_ptr<QSettings> tst_TagStore::reopenCopy(const QString &path)
+{
+    const QString copy = m_dir.filePath(QStringLiteral("copy-%1.conf").arg(++m_copies));
+    if (!QFile::copy(path, copy))
+        qWarning("cannot copy %s", qPrintable(path));
+    return std::make_unique<QSettings>(copy, QSettings::IniFormat);
+}
+
+void tst_TagStore::roundTrip_data()
+{
+    QTest::addColumn<TagMap>("tags");
+    QTest::addColumn<StringSet>("favorites");
+
+    QTest::newRow("empty store") << TagMap() << StringSet();
+    QTest::newRow("one family, one tag")
+        << TagMap{{"Fixture Sans", {"body"}}} << StringSet{"Fixture Sans"};
+    QTest::newRow("tags that differ only in case")
+        << TagMap{{"Fixture Sans", {"Bold", "bold", "BOLD"}}} << StringSet();
+    QTest::newRow("tag made of blanks") << TagMap{{"Fixture Mono", {" ", "   "}}} << StringSet();
+    QTest::newRow("leading and trailing blanks kept")
+        << TagMap{{"Fixture Mono", {" code", "code ", "code"}}} << StringSet();
+    QTest::newRow("list separators inside a tag")
+        << TagMap{{"Fixture Tall", {"a, b", "c;d", "e=f"}}} << StringSet{"x, y"};
+    QTest::newRow("quotes and backslashes")
+        << TagMap{{"Fixture Tall", {"\"quoted\"", "back\\slash", "tab\there"}}}
+        << StringSet{"say \"hi\""};
+    QTest::newRow("values that look like QSettings markers")
+        << TagMap{{"@Fixture At", {"@Invalid()", "@Variant(x)", "@"}}}
+        << StringSet{"@Fixture At", "@Invalid()"};
+    QTest::newRow("line breaks in a tag") << TagMap{{"Fixture Sans", {"two\nlines"}}} << StringSet();
+    QTest::newRow("family and tags outside Latin")
+        << TagMap{{QString::fromUtf8("测试字体"), {QString::fromUtf8("标题"), QString::fromUtf8("Ünïcödé")}}}
+        << StringSet{QString::fromUtf8("测试字体")};
+    QTest::newRow("family with an empty tag set")
+        << TagMap{{"Fixture Script", {}}, {"Fixture Sans", {"body"}}} << StringSet();
+    QTest::newRow("empty family name") << TagMap{{"", {"orphan"}}} << StringSet{""};
+    QTest::newRow("families the font database does not know")
+        << TagMap{{"Gone Family", {"old"}}, {"Fixture Mono", {"code"}}}
+        << StringSet{"Gone Family", "Another Gone"};
+    QTest::newRow("names with path separators")
+        << TagMap{{"Slash/Family", {"a/b"}}, {"Back\\Family", {"c\\d"}}}
+        << StringSet{"Slash/Family"};
+
+    TagMap many;
+    StringSet manyFavorites;
+    for (int i = 0; i < 40; ++i) {
+        const QString family = QStringLiteral("Family %1").arg(i);
+        many.insert(family, {QStringLiteral("t%1").arg(i), QStringLiteral("shared")});
+        if (i % 3 == 0)
+            manyFavorites.insert(family);
+    }
+    QTest::newRow("forty families, ordered past ten") << many << manyFavorites;
+}
+
+void tst_TagStore::roundTrip()
+{
+    QFETCH(TagMap, tags);
+    QFETCH(StringSet, favorites);
+
+    const QString path = freshPath(QStringLiteral("roundtrip"));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        quillary::writeTagStore(settings, tags, favorites);
+        QCOMPARE(settings.status(), QSettings::NoError);
+    }
+
+    auto copy = reopenCopy(path);
+    const quillary::TagStore read = quillary::readTagStore(*copy);
+    QCOMPARE(read.tags, tags);
+    QCOMPARE(read.favorites, favorites);
+}
+
+void tst_TagStore::layout()
+{
+    const TagMap tags{{"Zeta Fixture", {"last"}},
+                      {"Fixture Mono", {"code"}},
+                      {"Fixture Even", {}},
+                      {"alpha fixture", {"x", "y"}}};
+    const StringSet favorites{"Fixture Mono", "Gone Family"};
+
+    const QString path = freshPath(QStringLiteral("layout"));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        quillary::writeTagStore(settings, tags, favorites);
+    }
+
+    auto copy = reopenCopy(path);
+    QSettings &raw = *copy;
+    // QSettings' array convention: entries numbered from 1, the count under "size".
+    QCOMPARE(raw.value("fontTags/size").toInt(), 4);
+    const QStringList inKeyOrder{"Fixture Even", "Fixture Mono", "Zeta Fixture", "alpha fixture"};
+    for (int i = 0; i < inKeyOrder.size(); ++i) {
+        const QString entry = QStringLiteral("fontTags/%1/").arg(i + 1);
+        QCOMPARE(raw.value(entry + "font").toString(), inKeyOrder.at(i));
+        const QStringList stored = raw.value(entry + "tags").toStringList();
+        QCOMPARE(StringSet(stored.cbegin(), stored.cend()), tags.value(inKeyOrder.at(i)));
+    }
+    raw.beginGroup("fontTags");
+    QCOMPARE(raw.childGroups().size(), 4);
+    raw.endGroup();
+
+    const QStringList storedFavorites = raw.value("favorites").toStringList();
+    QCOMPARE(storedFavorites.size(), 2);
+    QCOMPARE(StringSet(storedFavorites.cbegin(), storedFavorites.cend()), favorites);
+}
+
+void tst_TagStore::rewriteDropsStaleEntries_data()
+{
+    QTest::addColumn<TagMap>("before");
+    QTest::addColumn<TagMap>("after");
+
+    TagMap five;
+    for (int i = 0; i < 5; ++i)
+        five.insert(QStringLiteral("Family %1").arg(i), {QStringLiteral("tag %1").arg(i)});
+    QTest::newRow("five entries, then two") << five << TagMap{{"Family 1", {"tag 1"}}, {"Family 9", {"new"}}};
+    QTest::newRow("five entries, then none") << five << TagMap();
+    QTest::newRow("one entry with an empty set, then none")
+        << TagMap{{"Family 0", {}}} << TagMap();
+}
+
+// An earlier, longer array must not leave its tail behind: the stale entries would keep tags
+// of uninstalled families on disk, and an older reader that ignores "size" would revive them.
+void tst_TagStore::rewriteDropsStaleEntries()
+{
+    QFETCH(TagMap, before);
+    QFETCH(TagMap, after);
+
+    const QString path = freshPath(QStringLiteral("stale"));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        quillary::writeTagStore(settings, before, {});
+    }
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        quillary::writeTagStore(settings, after, {});
+    }
+
+    auto copy = reopenCopy(path);
+    copy->beginGroup("fontTags");
+    QStringList expectedKeys{"size"};
+    for (int i = 1; i <= after.size(); ++i) {
+        expectedKeys << QStringLiteral("%1/font").arg(i) << QStringLiteral("%1/tags").arg(i);
+    }
+    QStringList keys = copy->allKeys();
+    keys.sort();
+    expectedKeys.sort();
+    QCOMPARE(keys, expectedKeys);
+    QCOMPARE(copy->value("size").toInt(), after.size());
+    copy->endGroup();
+    QCOMPARE(quillary::readTagStore(*copy).tags, after);
+
+    // The file text itself names none of the dropped families.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            QVERIFY2(!text.contains(it.key().toUtf8()), qPrintable(it.key()));
+    }
+}
+
+void tst_TagStore::writeLeavesOtherKeysAlone()
+{
+    namespace keys = quillary::settings;
+    const QString path = freshPath(QStringLiteral("others"));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(keys::WindowGeometry, QByteArray("geometry bytes"));
+        settings.setValue(keys::Language, "en_US");
+        settings.setValue(keys::PreviewLastText, "sample");
+        settings.setValue(keys::PreviewFontSize, 36);
+        settings.setValue(keys::PreviewPresetIndex, 2);
+        settings.setValue("fontTagsLookalike", "kept");
+        quillary::writeTagStore(settings, {{"Fixture Mono", {"code"}}}, {"Fixture Mono"});
+        quillary::writeTagStore(settings, {}, {});
+    }
+
+    auto copy = reopenCopy(path);
+    QCOMPARE(copy->value(keys::WindowGeometry).toByteArray(), QByteArray("geometry bytes"));
+    QCOMPARE(copy->value(keys::Language).toString(), QStringLiteral("en_US"));
+    QCOMPARE(copy->value(keys::PreviewLastText).toString(), QStringLiteral("sample"));
+    QCOMPARE(copy->value(keys::PreviewFontSize).toInt(), 36);
+    QCOMPARE(copy->value(keys::PreviewPresetIndex).toInt(), 2);
+    QCOMPARE(copy->value("fontTagsLookalike").toString(), QStringLiteral("kept"));
+    QCOMPARE(copy->value("fontTags/size").toInt(), 0);
+    QVERIFY(copy->value("favorites").toStringList().isEmpty());
+}
+
+void tst_TagStore::readRules_data()
+{
+    // Raw settings text in the store's layout, as another run (or another version) left it.
+    QTest::addColumn<QByteArray>("fileText");
+    QTest::addColumn<TagMap>("tags");
+    QTest::addColumn<StringSet>("favorites");
+
+    QTest::newRow("no keys at all") << QByteArray() << TagMap() << StringSet();
+    QTest::newRow("later entry of a repeated family wins")
+        << QByteArray("[fontTags]\n1\\font=Fixture Mono\n1\\tags=old\n"
+                      "2\\font=Fixture Mono\n2\\tags=new, newer\nsize=2\n")
+        << TagMap{{"Fixture Mono", {"new", "newer"}}} << StringSet();
+    QTest::newRow("duplicate tags collapse")
+        << QByteArray("[fontTags]\n1\\font=Fixture Sans\n1\\tags=a, a, b\nsize=1\n")
+        << TagMap{{"Fixture Sans", {"a", "b"}}} << StringSet();
+    QTest::newRow("missing font name gives the empty name")
+        << QByteArray("[fontTags]\n1\\tags=orphan\nsize=1\n") << TagMap{{"", {"orphan"}}}
+        << StringSet();
+    QTest::newRow("missing tags give an empty set")
+        << QByteArray("[fontTags]\n1\\font=Fixture Tall\nsize=1\n") << TagMap{{"Fixture Tall", {}}}
+        << StringSet();
+    QTest::newRow("entries beyond the size are not read")
+        << QByteArray("[fontTags]\n1\\font=Kept\n1\\tags=k\n2\\font=Stale\n2\\tags=s\nsize=1\n")
+        << TagMap{{"Kept", {"k"}}} << StringSet();
+    QTest::newRow("single favourite stored as a plain value")
+        << QByteArray("[General]\nfavorites=Fixture Mono\n") << TagMap() << StringSet{"Fixture Mono"};
+    QTest::newRow("duplicate favourites collapse")
+        << QByteArray("[General]\nfavorites=A, B, A\n") << TagMap() << StringSet{"A", "B"};
+}
+
+void tst_TagStore::readRules()
+{
+    QFETCH(QByteArray, fileText);
+    QFETCH(TagMap, tags);
+    QFETCH(StringSet, favorites);
+
+    const QString path = freshPath(QStringLiteral("rules-%1").arg(QTest::currentDataTag()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(fileText);
+    file.close();
+
+    QSettings settings(path, QSettings::IniFormat);
+    const quillary::TagStore read = quillary::readTagStore(settings);
+    QCOMPARE(read.tags, tags);
+    QCOMPARE(read.favorites, favorites);
+}
+
+QUILLARY_TEST_MAIN(tst_TagStore)
+#include "tst_tagstore.moc"
