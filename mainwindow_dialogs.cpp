@@ -6,11 +6,11 @@
 
 #include <QDialog>
 #include <QFont>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QMessageBox>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTableWidgetItem>
@@ -100,11 +100,14 @@ void MainWindow::showCharacterMap(const QString &family)
     // family's name, so such a map stays empty.
     const QFont font(family, 12);
     if (font.exactMatch()) {
-        const QFontMetrics metrics(font);
+        // QFontMetrics::inFont also counts characters that fallback fonts would draw, which
+        // would fill a symbol font's map with borrowed letters; the raw font is the family's
+        // own primary font and answers for its character map alone.
+        const QRawFont ownFont = QRawFont::fromFont(font);
         for (int row = 0; row < charmap::GridSize; ++row) {
             for (int column = 0; column < charmap::GridSize; ++column) {
                 const int code = charmap::codePointAt(row, column);
-                if (code < charmap::FirstDrawable || !metrics.inFont(QChar(code)))
+                if (code < charmap::FirstDrawable || !ownFont.supportsCharacter(QChar(code)))
                     continue;
                 auto *cell = new QTableWidgetItem(QString(QChar(code)));
                 cell->setFont(font);

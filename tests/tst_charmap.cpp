@@ -1,0 +1,345 @@
+#include "testsupport.h"
+
+#include "core/charmap.h"
+#include "mainwindow.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace quillary::test;
+
+namespace {
+
+// What an open character map showed, copied out before the dialog is closed: checks made
+// inside the answer would leave the dialog open when they fail.
+struct Cell
+{
+    QString text;
+    QString toolTip;
+    QFont font;
+    int alignment = 0;
+};
+
+struct CharacterMap
+{
+    bool opened = false;
+    QString title;
+    QSize size;
+    bool modal = false;
+    QWidget *parent = nullptr;
+    int rows = 0;
+    int columns = 0;
+    QStringList horizontalHeaders;
+    QStringList verticalHeaders;
+    QMap<int, Cell> cells; // by code point of the cell
+};
+
+// Arms an answer that reads the character map and closes it.
+void readCharacterMap(DialogAnswerer &answerer, CharacterMap &map, QPointer<QDialog> &dialog)
+{
+    answerer.answerWith([&map, &dialog](QWidget *widget) {
+        auto *opened = qobject_cast<QDialog *>(widget);
+        auto *table = widget->findChild<QTableWidget *>(QStringLiteral("charMapTable"));
+        if (opened && table) {
+            dialog = opened;
+            map.opened = true;
+            map.title = opened->windowTitle();
+            map.size = opened->size();
+            map.modal = opened->isModal();
+            map.parent = opened->parentWidget();
+            map.rows = table->rowCount();
+            map.columns = table->columnCount();
+            for (int i = 0; i < table->columnCount(); ++i)
+                map.horizontalHeaders << table->horizontalHeaderItem(i)->text();
+            for (int i = 0; i < table->rowCount(); ++i)
+                map.verticalHeaders << table->verticalHeaderItem(i)->text();
+            for (int row = 0; row < table->rowCount(); ++row) {
+                for (int column = 0; column < table->columnCount(); ++column) {
+                    const QTableWidgetItem *item = table->item(row, column);
+                    if (!item)
+                        continue;
+                    map.cells.insert(row * 16 + column,
+                                     {item->text(), item->toolTip(), item->font(),
+                                      item->textAlignment()});
+                }
+            }
+        }
+        static_cast<QDialog *>(widget)->reject();
+    });
+}
+
+int rowOf(QListWidget *list, const QString &family)
+{
+    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : list->row(found.first());
+}
+
+} // namespace
+
+class tst_Charmap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void headerLabels();
+    void toolTip_data();
+    void toolTip();
+
+    void warnsWithoutCurrentItem();
+    void latinFamilyCells_data();
+    void latinFamilyCells();
+    void latinFamilyFillsExactlyItsCharacters();
+    void controlRowsStayEmpty_data();
+    void controlRowsStayEmpty();
+    void symbolFamilyHasNoLetters();
+    void unknownFamilyOpensEmpty();
+    void showsCurrentItemNotSelection();
+};
+
+void tst_Charmap::init()
+{
+    clearSettings();
+}
+
+void tst_Charmap::headerLabels()
+{
+    QCOMPARE(quillary::charmap::headerLabels(),
+             QStringList({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D",
+                          "E", "F"}));
+}
+
+void tst_Charmap::toolTip_data()
+{
+    QTest::addColumn<int>("codePoint");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("space, padded to four digits") << 0x20 << QStringLiteral("U+0020:  ");
+    QTest::newRow("capital A") << 0x41 << QStringLiteral("U+0041: A");
+    QTest::newRow("e acute in lower-case hex") << 0xE9 << QStringLiteral("U+00e9: é");
+    QTest::newRow("last cell") << 0xFF << QStringLiteral("U+00ff: ÿ");
+    QTest::newRow("more than four digits are kept") << 0x2603 << QStringLiteral("U+2603: ☃");
+}
+
+void tst_Charmap::toolTip()
+{
+    QFETCH(int, codePoint);
+    QFETCH(QString, expected);
+    QCOMPARE(quillary::charmap::toolTip(codePoint), expected);
+}
+
+void tst_Charmap::warnsWithoutCurrentItem()
+{
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    list->setCurrentItem(nullptr);
+    QVERIFY(!list->currentItem());
+
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Ok);
+    child<QPushButton>(&w, "charMapButton")->click();
+
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("警告"));
+    QCOMPARE(answerer.seen().first().text, QStringLiteral("请先选择一种字体"));
+    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+}
+
+void tst_Charmap::latinFamilyCells_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+
+    QTest::newRow("A at row 4 column 1") << 4 << 1 << "A" << "U+0041: A";
+    QTest::newRow("e acute at row E column 9") << 14 << 9 << "é" << "U+00e9: é";
+    QTest::newRow("space opens row 2") << 2 << 0 << " " << "U+0020:  ";
+    QTest::newRow("digit zero") << 3 << 0 << "0" << "U+0030: 0";
+    QTest::newRow("y diaeresis in the last cell") << 15 << 15 << "ÿ" << "U+00ff: ÿ";
+}
+
+void tst_Charmap::latinFamilyCells()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+
+    const QString family = QStringLiteral("Fixture Latin");
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    const int familyRow = rowOf(list, family);
+    QVERIFY(familyRow >= 0);
+    list->setCurrentRow(familyRow);
+
+    DialogAnswerer answerer;
+    CharacterMap map;
+    QPointer<QDialog> dialog;
+    readCharacterMap(answerer, map, dialog);
+    child<QPushButton>(&w, "charMapButton")->click();
+
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(map.opened);
+    QVERIFY(dialog.isNull()); // destroyed when exec returned
+
+    QCOMPARE(map.title, QStringLiteral("字符映射表 - Fixture Latin"));
+    QCOMPARE(map.size, QSize(800, 600));
+    QVERIFY(map.modal);
+    QCOMPARE(map.parent, &w);
+    QCOMPARE(map.rows, 16);
+    QCOMPARE(map.columns, 16);
+    QCOMPARE(map.horizontalHeaders, quillary::charmap::headerLabels());
+    QCOMPARE(map.verticalHeaders, quillary::charmap::headerLabels());
+
+    const int code = row * 16 + column;
+    QVERIFY2(map.cells.contains(code), qPrintable(QString::number(code, 16)));
+    const Cell cell = map.cells.value(code);
+    QCOMPARE(cell.text, text);
+    QCOMPARE(cell.toolTip, toolTip);
+    QCOMPARE(cell.font.family(), family);
+    QCOMPARE(cell.font.pointSize(), 12);
+    QCOMPARE(cell.font.weight(), QFont::Normal);
+    QCOMPARE(cell.font.italic(), false);
+    QCOMPARE(cell.alignment, int(Qt::AlignCenter));
+}
+
+// The Latin fixture maps U+0020 to U+007E and U+00A0 to U+00FF; the C1 controls between them
+// have no glyph.
+void tst_Charmap::latinFamilyFillsExactlyItsCharacters()
+{
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Latin")));
+
+    DialogAnswerer answerer;
+    CharacterMap map;
+    QPointer<QDialog> dialog;
+    readCharacterMap(answerer, map, dialog);
+    child<QPushButton>(&w, "charMapButton")->click();
+    QVERIFY(map.opened);
+
+    QList<int> expected;
+    for (int code = 0x20; code <= 0x7E; ++code)
+        expected << code;
+    for (int code = 0xA0; code <= 0xFF; ++code)
+        expected << code;
+    QCOMPARE(map.cells.keys(), expected);
+    for (auto it = map.cells.cbegin(); it != map.cells.cend(); ++it)
+        QCOMPARE(it.value().text, QString(QChar(it.key())));
+}
+
+void tst_Charmap::controlRowsStayEmpty_data()
+{
+    QTest::addColumn<QString>("family");
+
+    QTest::newRow("Latin family") << QStringLiteral("Fixture Latin");
+    QTest::newRow("symbol family") << QStringLiteral("Fixture Symbols");
+    QTest::newRow("CJK family") << QStringLiteral("Fixture CJK");
+}
+
+void tst_Charmap::controlRowsStayEmpty()
+{
+    QFETCH(QString, family);
+
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    list->setCurrentRow(rowOf(list, family));
+
+    DialogAnswerer answerer;
+    CharacterMap map;
+    QPointer<QDialog> dialog;
+    readCharacterMap(answerer, map, dialog);
+    child<QPushButton>(&w, "charMapButton")->click();
+    QVERIFY(map.opened);
+
+    QVERIFY(!map.cells.isEmpty());
+    QVERIFY(map.cells.firstKey() >= 0x20);
+}
+
+// The symbol fixture maps only the space and a few signs below U+0100 (© ® ° ± × ÷); its
+// letters must not be borrowed from whatever font would stand in for them. The no-break space
+// is there too: the font engine draws it with the space's glyph.
+void tst_Charmap::symbolFamilyHasNoLetters()
+{
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Symbols")));
+
+    DialogAnswerer answerer;
+    CharacterMap map;
+    QPointer<QDialog> dialog;
+    readCharacterMap(answerer, map, dialog);
+    child<QPushButton>(&w, "charMapButton")->click();
+    QVERIFY(map.opened);
+
+    QCOMPARE(map.title, QStringLiteral("字符映射表 - Fixture Symbols"));
+    QCOMPARE(map.cells.keys(), QList<int>({0x20, 0xA0, 0xA9, 0xAE, 0xB0, 0xB1, 0xD7, 0xF7}));
+    QCOMPARE(map.cells.value(0xA9).toolTip, QStringLiteral("U+00a9: ©"));
+}
+
+void tst_Charmap::unknownFamilyOpensEmpty()
+{
+    const QString family = QStringLiteral("Fixture Nowhere To Be Found");
+    QVERIFY(!QFont(family, 12).exactMatch());
+
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    list->addItem(family);
+    list->setCurrentRow(list->count() - 1);
+
+    DialogAnswerer answerer;
+    CharacterMap map;
+    QPointer<QDialog> dialog;
+    readCharacterMap(answerer, map, dialog);
+    child<QPushButton>(&w, "charMapButton")->click();
+
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(map.opened);
+    QCOMPARE(map.title, QStringLiteral("字符映射表 - ") + family);
+    QCOMPARE(map.rows, 16);
+    QCOMPARE(map.columns, 16);
+    QCOMPARE(map.horizontalHeaders, quillary::charmap::headerLabels());
+    QCOMPARE(map.verticalHeaders, quillary::charmap::headerLabels());
+    QVERIFY(map.cells.isEmpty());
+}
+
+void tst_Charmap::showsCurrentItemNotSelection()
+{
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    const int symbols = rowOf(list, QStringLiteral("Fixture Symbols"));
+    const int mono = rowOf(list, QStringLiteral("Fixture Mono"));
+    const int latin = rowOf(list, QStringLiteral("Fixture Latin"));
+    list->setCurrentRow(latin);
+    list->clearSelection();
+    list->item(symbols)->setSelected(true);
+    list->item(mono)->setSelected(true);
+    QCOMPARE(list->currentRow(), latin);
+
+    DialogAnswerer answerer;
+    CharacterMap map;
+    QPointer<QDialog> dialog;
+    readCharacterMap(answerer, map, dialog);
+    child<QPushButton>(&w, "charMapButton")->click();
+    QVERIFY(map.opened);
+
+    QCOMPARE(map.title, QStringLiteral("字符映射表 - Fixture Latin"));
+    QCOMPARE(map.cells.value(0x41).font.family(), QStringLiteral("Fixture Latin"));
+    // Nothing in the window changed.
+    QCOMPARE(list->currentRow(), latin);
+    QCOMPARE(list->selectedItems().size(), 2);
+}
+
+QUILLARY_TEST_MAIN(tst_Charmap)
+#include "tst_charmap.moc"
