@@ -1,0 +1,350 @@
+#include "testsupport.h"
+
+#include "mainwindow.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+
+using namespace quillary::test;
+
+namespace {
+
+// One group box of an open comparison dialog, copied out before the dialog closes: a check
+// that failed inside the answer would leave the dialog open.
+struct Group
+{
+    QString title;
+    QString sampleText;
+    QFont sampleFont;
+    Qt::TextFormat sampleFormat = Qt::AutoText;
+    bool sampleWordWrap = false;
+    int sampleMinimumHeight = 0;
+    QString details;
+};
+
+struct Comparison
+{
+    bool opened = false;
+    QString title;
+    QSize size;
+    bool modal = false;
+    QWidget *parent = nullptr;
+    bool widgetResizable = true;
+    QSize contentSize;
+    QSize contentSizeHint;
+    int viewportHeight = 0;
+    int verticalScrollMaximum = 0;
+    QList<Group> groups; // in layout order
+};
+
+void readComparison(DialogAnswerer &answerer, Comparison &seen, QPointer<QDialog> &dialog)
+{
+    answerer.answerWith([&seen, &dialog](QWidget *widget) {
+        auto *opened = qobject_cast<QDialog *>(widget);
+        auto *scroll = widget->findChild<QScrollArea *>(QStringLiteral("compareScrollArea"));
+        if (opened && scroll && scroll->widget() && scroll->widget()->layout()) {
+            dialog = opened;
+            seen.opened = true;
+            seen.title = opened->windowTitle();
+            seen.size = opened->size();
+            seen.modal = opened->isModal();
+            seen.parent = opened->parentWidget();
+            seen.widgetResizable = scroll->widgetResizable();
+            seen.contentSize = scroll->widget()->size();
+            seen.contentSizeHint = scroll->widget()->sizeHint();
+            seen.viewportHeight = scroll->viewport()->height();
+            seen.verticalScrollMaximum = scroll->verticalScrollBar()->maximum();
+            QLayout *content = scroll->widget()->layout();
+            for (int i = 0; i < content->count(); ++i) {
+                auto *box = qobject_cast<QGroupBox *>(content->itemAt(i)->widget());
+                if (!box)
+                    continue;
+                auto *sample = box->findChild<QLabel *>(QStringLiteral("sampleLabel"));
+                auto *details = box->findChild<QLabel *>(QStringLiteral("detailsLabel"));
+                Group group;
+                group.title = box->title();
+                if (sample) {
+                    group.sampleText = sample->text();
+                    group.sampleFont = sample->font();
+                    group.sampleFormat = sample->textFormat();
+                    group.sampleWordWrap = sample->wordWrap();
+                    group.sampleMinimumHeight = sample->minimumHeight();
+                }
+                if (details)
+                    group.details = details->text();
+                seen.groups << group;
+            }
+        }
+        static_cast<QDialog *>(widget)->reject();
+    });
+}
+
+int rowOf(QListWidget *list, const QString &family)
+{
+    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : list->row(found.first());
+}
+
+QStringList texts(const QList<QListWidgetItem *> &items)
+{
+    QStringList result;
+    for (const QListWidgetItem *item : items)
+        result << item->text();
+    return result;
+}
+
+// Selects the families, one after the other, leaving the current item where it was.
+void selectFamilies(QListWidget *list, const QStringList &families)
+{
+    list->clearSelection();
+    for (const QString &family : families) {
+        const int row = rowOf(list, family);
+        QVERIFY2(row >= 0, qPrintable(family));
+        list->item(row)->setSelected(true);
+    }
+}
+
+} // namespace
+
+class tst_Compare : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void refusesFewerThanTwo_data();
+    void refusesFewerThanTwo();
+    void twoFamiliesInSelectionOrder();
+    void fortyFamiliesScroll();
+    void sampleFollowsTypedText();
+    void sampleFollowsCodePresetWhenBoxIsEmpty();
+    void detailsNameStyleAndCategory_data();
+    void detailsNameStyleAndCategory();
+};
+
+void tst_Compare::init()
+{
+    clearSettings();
+}
+
+void tst_Compare::refusesFewerThanTwo_data()
+{
+    QTest::addColumn<QStringList>("selected");
+
+    QTest::newRow("nothing selected, current item kept") << QStringList();
+    QTest::newRow("one family selected") << QStringList({"Fixture Mono"});
+}
+
+void tst_Compare::refusesFewerThanTwo()
+{
+    QFETCH(QStringList, selected);
+
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Tall")));
+    selectFamilies(list, selected);
+    QVERIFY(list->currentItem());
+    QCOMPARE(list->selectedItems().size(), selected.size());
+
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Ok);
+    child<QPushButton>(&w, "compareButton")->click();
+
+    // A comparison dialog in place of the warning would be reported as an error here.
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("警告"));
+    QCOMPARE(answerer.seen().first().text, QStringLiteral("请至少选择两种字体进行比较"));
+    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+}
+
+void tst_Compare::twoFamiliesInSelectionOrder()
+{
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    const int current = rowOf(list, QStringLiteral("Fixture Sans"));
+    list->setCurrentRow(current);
+    // Selected against the list's order, so a dialog that followed row order would differ.
+    selectFamilies(list, {QStringLiteral("Fixture Tall"), QStringLiteral("Fixture Mono")});
+    const QStringList selected = texts(list->selectedItems());
+    QCOMPARE(selected.size(), 2);
+
+    DialogAnswerer answerer;
+    Comparison seen;
+    QPointer<QDialog> dialog;
+    readComparison(answerer, seen, dialog);
+    child<QPushButton>(&w, "compareButton")->click();
+
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(seen.opened);
+    QVERIFY(dialog.isNull()); // destroyed when exec returned
+
+    QCOMPARE(seen.title, QStringLiteral("字体比较"));
+    QCOMPARE(seen.size, QSize(800, 600));
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.parent, &w);
+    QVERIFY(!seen.widgetResizable);
+    QCOMPARE(seen.contentSize, seen.contentSizeHint);
+
+    QStringList titles;
+    for (const Group &group : std::as_const(seen.groups))
+        titles << group.title;
+    QCOMPARE(titles, selected);
+    for (const Group &group : std::as_const(seen.groups)) {
+        QCOMPARE(group.sampleFont.family(), group.title);
+        QCOMPARE(group.sampleFont.pointSize(), 16);
+        QCOMPARE(group.sampleFont.weight(), QFont::Normal);
+        QCOMPARE(group.sampleFont.italic(), false);
+        QCOMPARE(group.sampleFormat, Qt::AutoText);
+        QVERIFY(group.sampleWordWrap);
+        QCOMPARE(group.sampleMinimumHeight, 100);
+    }
+
+    // The comparison changes nothing in the window.
+    QCOMPARE(list->currentRow(), current);
+    QCOMPARE(texts(list->selectedItems()), selected);
+}
+
+// The fixture set holds fewer than forty families, so the list is lengthened with further rows
+// naming the same families; the dialog reads nothing but the rows' texts.
+void tst_Compare::fortyFamiliesScroll()
+{
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    const int families = list->count();
+    QVERIFY(families > 2);
+    for (int i = 0; list->count() < 40; ++i)
+        list->addItem(list->item(i % families)->text());
+
+    list->clearSelection();
+    for (int row = 39; row >= 0; --row)
+        list->item(row)->setSelected(true);
+    const QStringList selected = texts(list->selectedItems());
+    QCOMPARE(selected.size(), 40);
+
+    DialogAnswerer answerer;
+    Comparison seen;
+    QPointer<QDialog> dialog;
+    readComparison(answerer, seen, dialog);
+    child<QPushButton>(&w, "compareButton")->click();
+
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.groups.size(), 40);
+    QStringList titles;
+    for (const Group &group : std::as_const(seen.groups))
+        titles << group.title;
+    QCOMPARE(titles, selected);
+    // The content keeps its own height and is reached by scrolling.
+    QVERIFY(seen.contentSize.height() > seen.viewportHeight);
+    QVERIFY(seen.verticalScrollMaximum > 0);
+}
+
+void tst_Compare::sampleFollowsTypedText()
+{
+    const QString typed = QStringLiteral("Typed sample 样本 0123");
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    child<QLineEdit>(&w, "textEdit")->setText(typed);
+    // The dialog renders at 16 points whatever the preview shows.
+    child<QSlider>(&w, "fontSizeSlider")->setValue(80);
+    selectFamilies(list, {QStringLiteral("Fixture Mono"), QStringLiteral("Fixture Script"),
+                          QStringLiteral("Fixture CJK")});
+
+    DialogAnswerer answerer;
+    Comparison seen;
+    QPointer<QDialog> dialog;
+    readComparison(answerer, seen, dialog);
+    child<QPushButton>(&w, "compareButton")->click();
+
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.groups.size(), 3);
+    for (const Group &group : std::as_const(seen.groups)) {
+        QCOMPARE(group.sampleText, typed);
+        QCOMPARE(group.sampleFont.pointSize(), 16);
+    }
+}
+
+void tst_Compare::sampleFollowsCodePresetWhenBoxIsEmpty()
+{
+    const QString code = QStringLiteral(
+        "function helloWorld() {\n  console.log('Hello, 世界!');\n  return 42;\n}");
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    auto *presets = child<QComboBox>(&w, "presetComboBox");
+    auto *edit = child<QLineEdit>(&w, "textEdit");
+    QCOMPARE(presets->count(), 5);
+    // Choosing a preset copies its text into the box; emptying the box afterwards leaves the
+    // preset as the only source of the sample.
+    presets->setCurrentIndex(3);
+    edit->clear();
+    selectFamilies(list, {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono")});
+
+    DialogAnswerer answerer;
+    Comparison seen;
+    QPointer<QDialog> dialog;
+    readComparison(answerer, seen, dialog);
+    child<QPushButton>(&w, "compareButton")->click();
+
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.groups.size(), 2);
+    for (const Group &group : std::as_const(seen.groups)) {
+        QCOMPARE(group.sampleText, code);
+        QCOMPARE(group.sampleFormat, Qt::AutoText);
+    }
+    QVERIFY(edit->text().isEmpty());
+}
+
+void tst_Compare::detailsNameStyleAndCategory_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("category");
+
+    QTest::newRow("fixed pitch") << QStringLiteral("Fixture Mono") << QStringLiteral("等宽字体");
+    QTest::newRow("tall ascent") << QStringLiteral("Fixture Tall") << QStringLiteral("衬线字体");
+    QTest::newRow("script name") << QStringLiteral("Fixture Script") << QStringLiteral("手写字体");
+    QTest::newRow("display name") << QStringLiteral("Fixture Display")
+                                  << QStringLiteral("装饰字体");
+    QTest::newRow("plain name") << QStringLiteral("Fixture Sans") << QStringLiteral("无衬线字体");
+}
+
+void tst_Compare::detailsNameStyleAndCategory()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, category);
+
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    const QString other = family == QStringLiteral("Fixture Latin") ? QStringLiteral("Fixture Mono")
+                                                                    : QStringLiteral("Fixture Latin");
+    selectFamilies(list, {family, other});
+
+    DialogAnswerer answerer;
+    Comparison seen;
+    QPointer<QDialog> dialog;
+    readComparison(answerer, seen, dialog);
+    child<QPushButton>(&w, "compareButton")->click();
+
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.groups.size(), 2);
+    QCOMPARE(seen.groups.first().title, family);
+    const QString style = MainWindowTestAccess::fontStyleName(w, family);
+    QCOMPARE(seen.groups.first().details,
+             QStringLiteral("样式: %1 | 分类: %2").arg(style, category));
+}
+
+QUILLARY_TEST_MAIN(tst_Compare)
+#include "tst_compare.moc"
