@@ -1,0 +1,433 @@
+#include "testsupport.h"
+
+#include "core/settingskeys.h"
+#include "core/tagstore.h"
+#include "mainwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace quillary::test;
+
+using TagMap = QMap<QString, QSet<QString>>;
+using StringSet = QSet<QString>;
+
+// Favourites and tags edited through the real window, and the store they are kept in: read at
+// start-up, written after every edit and again on close and destruction.
+class tst_Tags : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void toggleFavoriteTwice();
+    void toggleWithoutCurrentRowDoesNothing();
+    void doubleClickTogglesLikeButton();
+
+    void addTag_data();
+    void addTag();
+    void emptyOrCancelledTagChangesNothing_data();
+    void emptyOrCancelledTagChangesNothing();
+    void addTagWithoutCurrentRowWarns();
+
+    void editReachesDiskWhileWindowLives_data();
+    void editReachesDiskWhileWindowLives();
+    void storeSurvivesRestart();
+    void loadMarksFavourites();
+    void editDropsStaleEntries();
+    void closeAndDestructionStillSave();
+
+private:
+    static QString storePath();
+    // Writes the store as an earlier run would have left it.
+    static void seedStore(const TagMap &tags, const StringSet &favorites);
+    // The store as it is on disk right now, read from a copy of the settings file so that
+    // nothing cached inside this process can stand in for the file.
+    quillary::TagStore storeOnDisk();
+    static QListWidgetItem *selectFamily(MainWindow &window, const QString &family);
+    static void doubleClick(QWidget *widget, const QPoint &pos);
+
+    QTemporaryDir m_copies;
+    int m_copyCount = 0;
+};
+
+void tst_Tags::init()
+{
+    clearSettings();
+}
+
+QString tst_Tags::storePath()
+{
+    return settingsFilePath(quillary::settings::Organization, quillary::settings::Application);
+}
+
+void tst_Tags::seedStore(const TagMap &tags, const StringSet &favorites)
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                       quillary::settings::Organization, quillary::settings::Application);
+    quillary::writeTagStore(settings, tags, favorites);
+}
+
+quillary::TagStore tst_Tags::storeOnDisk()
+{
+    if (!QFile::exists(storePath()))
+        return {};
+    const QString copy = m_copies.filePath(QStringLiteral("store-%1.conf").arg(++m_copyCount));
+    if (!QFile::copy(storePath(), copy))
+        qWarning("cannot copy the settings file");
+    QSettings settings(copy, QSettings::IniFormat);
+    return quillary::readTagStore(settings);
+}
+
+QListWidgetItem *tst_Tags::selectFamily(MainWindow &window, const QString &family)
+{
+    auto *list = child<QListWidget>(&window, "fontList");
+    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
+    if (found.size() != 1) {
+        qWarning("no single row for %s", qPrintable(family));
+        return nullptr;
+    }
+    list->setCurrentItem(found.first());
+    return found.first();
+}
+
+// What a user's double-click delivers: a full click, then the double-click press and its
+// release. The view only reports a double-click on the row its first press landed on.
+void tst_Tags::doubleClick(QWidget *widget, const QPoint &pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+void tst_Tags::toggleFavoriteTwice()
+{
+    MainWindow window;
+    auto *status = child<QLabel>(&window, "state_abel");
+    auto *button = child<QPushButton>(&window, "favoriteButton");
+    QListWidgetItem *item = selectFamily(window, "Fixture Sans");
+    QVERIFY(item);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(window), StringSet{"Fixture Sans"});
+    QCOMPARE(status->text(), QStringLiteral("已添加到收藏: Fixture Sans"));
+    QCOMPARE(item->foreground().color(), QColor(Qt::blue));
+    QVERIFY(!item->icon().isNull());
+    QCOMPARE(storeOnDisk().favorites, StringSet{"Fixture Sans"});
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(MainWindowTestAccess::favoriteFonts(window).isEmpty());
+    QCOMPARE(status->text(), QStringLiteral("已从收藏中移除: Fixture Sans"));
+    QCOMPARE(item->foreground().color(), QColor(Qt::black));
+    QVERIFY(item->icon().isNull());
+    QVERIFY(storeOnDisk().favorites.isEmpty());
+
+    // Only the current row was touched.
+    auto *list = child<QListWidget>(&window, "fontList");
+    for (int row = 0; row < list->count(); ++row)
+        QCOMPARE(list->item(row)->foreground().color(), QColor(Qt::black));
+}
+
+void tst_Tags::toggleWithoutCurrentRowDoesNothing()
+{
+    seedStore({{"Fixture Mono", {"code"}}}, {"Fixture Mono"});
+    MainWindow window;
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *status = child<QLabel>(&window, "state_abel");
+    list->setCurrentItem(nullptr);
+    QVERIFY(!list->currentItem());
+    const QString statusBefore = status->text();
+
+    // Armed but never used: a dialog opened by the click would take this answer.
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Ok);
+    QTest::mouseClick(child<QPushButton>(&window, "favoriteButton"), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 1);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(window), StringSet{"Fixture Mono"});
+    QCOMPARE(status->text(), statusBefore);
+    QCOMPARE(storeOnDisk().favorites, StringSet{"Fixture Mono"});
+}
+
+void tst_Tags::doubleClickTogglesLikeButton()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *status = child<QLabel>(&window, "state_abel");
+
+    // The current row is another family: the double-clicked row is the one toggled.
+    QVERIFY(selectFamily(window, "Fixture Mono"));
+    QListWidgetItem *tall = list->findItems("Fixture Tall", Qt::MatchExactly).value(0);
+    QVERIFY(tall);
+    list->scrollToItem(tall);
+    const QPoint centre = list->visualItemRect(tall).center();
+
+    doubleClick(list->viewport(), centre);
+    QCOMPARE(list->currentItem(), tall);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(window), StringSet{"Fixture Tall"});
+    QCOMPARE(status->text(), QStringLiteral("已添加到收藏: Fixture Tall"));
+    QCOMPARE(tall->foreground().color(), QColor(Qt::blue));
+    QCOMPARE(storeOnDisk().favorites, StringSet{"Fixture Tall"});
+
+    // The button on the same row undoes it, and a second double-click does it again.
+    QTest::mouseClick(child<QPushButton>(&window, "favoriteButton"), Qt::LeftButton);
+    QVERIFY(MainWindowTestAccess::favoriteFonts(window).isEmpty());
+    QCOMPARE(tall->foreground().color(), QColor(Qt::black));
+
+    doubleClick(list->viewport(), centre);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(window), StringSet{"Fixture Tall"});
+    doubleClick(list->viewport(), centre);
+    QVERIFY(MainWindowTestAccess::favoriteFonts(window).isEmpty());
+    QCOMPARE(status->text(), QStringLiteral("已从收藏中移除: Fixture Tall"));
+    QVERIFY(storeOnDisk().favorites.isEmpty());
+}
+
+void tst_Tags::addTag_data()
+{
+    QTest::addColumn<TagMap>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<StringSet>("expected");
+
+    const TagMap none;
+    QTest::newRow("first tag creates the family's entry") << none << "body" << StringSet{"body"};
+    QTest::newRow("tag made of blanks") << none << "   " << StringSet{"   "};
+    QTest::newRow("blanks around a word are kept") << none << " heading " << StringSet{" heading "};
+    QTest::newRow("differs only in case")
+        << TagMap{{"Fixture Sans", {"Bold"}}} << "bold" << StringSet{"Bold", "bold"};
+    QTest::newRow("existing tag again changes nothing")
+        << TagMap{{"Fixture Sans", {"Bold"}}} << "Bold" << StringSet{"Bold"};
+    QTest::newRow("entry with an empty set") << TagMap{{"Fixture Sans", {}}} << "x" << StringSet{"x"};
+    QTest::newRow("placeholders in the tag stay as typed")
+        << none << "%2 and %1" << StringSet{"%2 and %1"};
+    QTest::newRow("punctuation and CJK") << none << QString::fromUtf8("标题, \"大\"; a=b")
+                                         << StringSet{QString::fromUtf8("标题, \"大\"; a=b")};
+}
+
+void tst_Tags::addTag()
+{
+    QFETCH(TagMap, stored);
+    QFETCH(QString, typed);
+    QFETCH(StringSet, expected);
+
+    // Another family's tags must come through every save untouched.
+    stored.insert("Fixture Mono", {"code"});
+    seedStore(stored, {});
+    MainWindow window;
+    QVERIFY(selectFamily(window, "Fixture Sans"));
+
+    DialogAnswerer answerer;
+    answerer.answerInput(typed);
+    QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("添加标签"));
+    QCOMPARE(answerer.seen().first().text, QStringLiteral("请输入标签名称:"));
+
+    TagMap expectedMap = stored;
+    expectedMap.insert("Fixture Sans", expected);
+    QCOMPARE(MainWindowTestAccess::fontTags(window), expectedMap);
+    QCOMPARE(child<QLabel>(&window, "state_abel")->text(),
+             QStringLiteral("已为 'Fixture Sans' 添加标签: ") + typed);
+    QCOMPARE(storeOnDisk().tags, expectedMap);
+}
+
+void tst_Tags::emptyOrCancelledTagChangesNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accept");
+
+    QTest::newRow("confirmed empty") << "" << true;
+    QTest::newRow("cancelled with text typed") << "typed then cancelled" << false;
+    QTest::newRow("cancelled empty") << "" << false;
+}
+
+void tst_Tags::emptyOrCancelledTagChangesNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+
+    const TagMap stored{{"Fixture Mono", {"code"}}};
+    seedStore(stored, {});
+    MainWindow window;
+    QVERIFY(selectFamily(window, "Fixture Sans"));
+    auto *status = child<QLabel>(&window, "state_abel");
+    const QString statusBefore = status->text();
+
+    DialogAnswerer answerer;
+    answerer.answerInput(typed, accept);
+    QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.errors().isEmpty());
+
+    QCOMPARE(MainWindowTestAccess::fontTags(window), stored);
+    QCOMPARE(status->text(), statusBefore);
+    QCOMPARE(storeOnDisk().tags, stored);
+}
+
+void tst_Tags::addTagWithoutCurrentRowWarns()
+{
+    MainWindow window;
+    auto *list = child<QListWidget>(&window, "fontList");
+    list->setCurrentItem(nullptr);
+    QVERIFY(!list->currentItem());
+    const QString statusBefore = child<QLabel>(&window, "state_abel")->text();
+
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Ok);
+    QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("警告"));
+    QCOMPARE(answerer.seen().first().text, QStringLiteral("请先选择一种字体"));
+    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+
+    QVERIFY(MainWindowTestAccess::fontTags(window).isEmpty());
+    QCOMPARE(child<QLabel>(&window, "state_abel")->text(), statusBefore);
+}
+
+void tst_Tags::editReachesDiskWhileWindowLives_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("favourite button") << "favoriteButton";
+    QTest::newRow("add tag") << "addTagButton";
+}
+
+// A process that is killed, crashes or ends with the session never closes its window; the edit
+// must already be in the settings file by then.
+void tst_Tags::editReachesDiskWhileWindowLives()
+{
+    QFETCH(QString, edit);
+
+    auto first = std::make_unique<MainWindow>();
+    QVERIFY(selectFamily(*first, "Fixture Even"));
+    DialogAnswerer answerer;
+    if (edit == "addTagButton")
+        answerer.answerInput("kept");
+    QTest::mouseClick(child<QPushButton>(first.get(), edit), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.errors().isEmpty());
+
+    const TagMap expectedTags = edit == "addTagButton" ? TagMap{{"Fixture Even", {"kept"}}} : TagMap();
+    const StringSet expectedFavorites =
+        edit == "favoriteButton" ? StringSet{"Fixture Even"} : StringSet();
+    const quillary::TagStore onDisk = storeOnDisk();
+    QCOMPARE(onDisk.tags, expectedTags);
+    QCOMPARE(onDisk.favorites, expectedFavorites);
+
+    // A second run started now, with the first still alive, finds the edit.
+    MainWindow second;
+    QCOMPARE(MainWindowTestAccess::fontTags(second), expectedTags);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(second), expectedFavorites);
+}
+
+void tst_Tags::storeSurvivesRestart()
+{
+    const TagMap tags{{"Fixture Mono", {"code", "Code", "CODE"}},
+                      {"Fixture Sans", {" ", "   ", "body "}},
+                      {"Gone Family", {"from an earlier run"}},
+                      {"Fixture Tall", {}},
+                      {QString::fromUtf8("测试字体"), {QString::fromUtf8("标题")}}};
+    const StringSet favorites{"Fixture Mono", "Gone Family", QString::fromUtf8("测试字体")};
+    {
+        MainWindow first;
+        QVERIFY(selectFamily(first, "Fixture Latin"));
+        DialogAnswerer answerer;
+        answerer.answerInput("added by hand");
+        QTest::mouseClick(child<QPushButton>(&first, "addTagButton"), Qt::LeftButton);
+        QTRY_COMPARE(answerer.pending(), 0);
+        // Families without a row, such as one the database no longer reports, cannot be reached
+        // through the list; put them in as an earlier run would have left them.
+        TagMap withHandTag = tags;
+        withHandTag.insert("Fixture Latin", {"added by hand"});
+        MainWindowTestAccess::setFontTags(first, withHandTag);
+        MainWindowTestAccess::setFavoriteFonts(first, favorites);
+        first.close();
+    }
+
+    TagMap expected = tags;
+    expected.insert("Fixture Latin", {"added by hand"});
+    MainWindow second;
+    QCOMPARE(MainWindowTestAccess::fontTags(second), expected);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(second), favorites);
+
+    // And once more through a run that only reads and closes.
+    second.close();
+    MainWindow third;
+    QCOMPARE(MainWindowTestAccess::fontTags(third), expected);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(third), favorites);
+}
+
+void tst_Tags::loadMarksFavourites()
+{
+    seedStore({}, {"Fixture Mono", "Zeta Fixture", "Gone Family"});
+    MainWindow window;
+    auto *list = child<QListWidget>(&window, "fontList");
+    int marked = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem *item = list->item(row);
+        const bool favourite = item->text() == "Fixture Mono" || item->text() == "Zeta Fixture";
+        QCOMPARE(item->foreground().color(), favourite ? QColor(Qt::blue) : QColor(Qt::black));
+        QCOMPARE(item->icon().isNull(), !favourite);
+        marked += favourite;
+    }
+    QCOMPARE(marked, 2);
+}
+
+// A store left by an older run may carry entries beyond its size; the first edit rewrites the
+// array without them.
+void tst_Tags::editDropsStaleEntries()
+{
+    QFile file(storePath());
+    QVERIFY(QDir().mkpath(QFileInfo(storePath()).path()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nfavorites=@Invalid()\n\n"
+               "[fontTags]\n1\\font=Fixture Mono\n1\\tags=code\n"
+               "2\\font=Stale Family\n2\\tags=stale\n3\\font=Older Family\n3\\tags=older\n"
+               "size=1\n");
+    file.close();
+
+    MainWindow window;
+    QCOMPARE(MainWindowTestAccess::fontTags(window), TagMap({{"Fixture Mono", {"code"}}}));
+    QVERIFY(selectFamily(window, "Fixture Sans"));
+    QTest::mouseClick(child<QPushButton>(&window, "favoriteButton"), Qt::LeftButton);
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(!text.contains("Stale Family"), text.constData());
+    QVERIFY2(!text.contains("Older Family"), text.constData());
+    QCOMPARE(storeOnDisk().tags, TagMap({{"Fixture Mono", {"code"}}}));
+    QCOMPARE(storeOnDisk().favorites, StringSet{"Fixture Sans"});
+}
+
+// Writing after every edit does not replace the saves on close and on destruction: whatever
+// the window holds then is what the next run finds.
+void tst_Tags::closeAndDestructionStillSave()
+{
+    {
+        MainWindow window;
+        MainWindowTestAccess::setFontTags(window, {{"Fixture Mono", {"closing"}}});
+        MainWindowTestAccess::setFavoriteFonts(window, {"Fixture Mono"});
+        window.close();
+        QCOMPARE(storeOnDisk().tags, TagMap({{"Fixture Mono", {"closing"}}}));
+        QCOMPARE(storeOnDisk().favorites, StringSet{"Fixture Mono"});
+
+        MainWindowTestAccess::setFontTags(window, {{"Fixture Sans", {"destroyed"}}});
+        MainWindowTestAccess::setFavoriteFonts(window, {});
+    }
+    QCOMPARE(storeOnDisk().tags, TagMap({{"Fixture Sans", {"destroyed"}}}));
+    QVERIFY(storeOnDisk().favorites.isEmpty());
+}
+
+QUILLARY_TEST_MAIN(tst_Tags)
+#include "tst_tags.moc"
