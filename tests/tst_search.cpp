@@ -37,6 +37,7 @@ private slots:
     void currentRowStaysCurrentWhileHidden_data();
     void currentRowStaysCurrentWhileHidden();
     void rebuildDropsFilter();
+    void englishFilterDialog();
 
 private:
     static void seedTags(const TagMap &tags);
@@ -332,6 +333,24 @@ void tst_Search::rebuildDropsFilter()
     MainWindowTestAccess::loadFontList(window);
     QCOMPARE(visibleFamilies(list), allFamilies(list));
     QCOMPARE(MainWindowTestAccess::fontTags(window), TagMap({{"Fixture Mono", {"code"}}}));
+}
+
+void tst_Search::englishFilterDialog()
+{
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                           quillary::settings::Organization, quillary::settings::Application);
+        settings.setValue(quillary::settings::Language, QStringLiteral("en_US"));
+    }
+    MainWindow window;
+    DialogAnswerer answerer;
+    answerer.answerInput(QString());
+    QTest::mouseClick(child<QPushButton>(&window, "filterTagButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("Filter by Tag"));
+    QCOMPARE(answerer.seen().first().text,
+             QStringLiteral("Please enter tag name (leave blank to show all):"));
 }
 
 QUILLARY_TEST_MAIN(tst_Search)

@@ -38,6 +38,7 @@ private slots:
     void emptyOrCancelledTagChangesNothing_data();
     void emptyOrCancelledTagChangesNothing();
     void addTagWithoutCurrentRowWarns();
+    void englishTexts();
 
     void editReachesDiskWhileWindowLives_data();
     void editReachesDiskWhileWindowLives();
@@ -294,6 +295,42 @@ void tst_Tags::addTagWithoutCurrentRowWarns()
 
     QVERIFY(MainWindowTestAccess::fontTags(window).isEmpty());
     QCOMPARE(child<QLabel>(&window, "state_abel")->text(), statusBefore);
+}
+
+void tst_Tags::englishTexts()
+{
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                           quillary::settings::Organization, quillary::settings::Application);
+        settings.setValue(quillary::settings::Language, QStringLiteral("en_US"));
+    }
+    MainWindow window;
+    QCOMPARE(MainWindowTestAccess::currentLanguage(window), QStringLiteral("en_US"));
+    auto *status = child<QLabel>(&window, "state_abel");
+    QVERIFY(selectFamily(window, "Fixture Sans"));
+
+    QTest::mouseClick(child<QPushButton>(&window, "favoriteButton"), Qt::LeftButton);
+    QCOMPARE(status->text(), QStringLiteral("Added to favorites: Fixture Sans"));
+    QTest::mouseClick(child<QPushButton>(&window, "favoriteButton"), Qt::LeftButton);
+    QCOMPARE(status->text(), QStringLiteral("Removed from favorites: Fixture Sans"));
+
+    DialogAnswerer answerer;
+    answerer.answerInput("Body");
+    QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(status->text(), QStringLiteral("Added tag for 'Fixture Sans': Body"));
+
+    child<QListWidget>(&window, "fontList")->setCurrentItem(nullptr);
+    answerer.answerMessageBox(QMessageBox::Ok);
+    QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Add Tag"));
+    QCOMPARE(answerer.seen().at(0).text, QStringLiteral("Please enter tag name:"));
+    QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Warning"));
+    QCOMPARE(answerer.seen().at(1).text, QStringLiteral("Please select a font first"));
 }
 
 void tst_Tags::editReachesDiskWhileWindowLives_data()
