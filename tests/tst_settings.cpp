@@ -1,0 +1,449 @@
+#include "testsupport.h"
+
+#include "core/settingskeys.h"
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRect>
+#include <QSettings>
+#include <QSlider>
+#include <QTimer>
+
+#include <utility>
+
+using namespace quillary::test;
+namespace keys = quillary::settings;
+
+namespace {
+
+QSettings *windowScope()
+{
+    return new QSettings(QString(keys::Organization), QString(keys::Application));
+}
+
+using Values = QList<std::pair<QLatin1StringView, QVariant>>;
+
+void store(const Values &values)
+{
+    QScopedPointer<QSettings> settings(windowScope());
+    for (const auto &[key, value] : values)
+        settings->setValue(key, value);
+    settings->sync();
+}
+
+QVariant stored(QLatin1StringView key)
+{
+    QScopedPointer<QSettings> settings(windowScope());
+    return settings->value(key);
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QString presetText(const MainWindow &window, int index)
+{
+    return child<QComboBox>(const_cast<MainWindow *>(&window), "presetComboBox")
+        ->itemData(index, Qt::UserRole)
+        .toString();
+}
+
+QAction *menuAction(const MainWindow &window, const QString &text)
+{
+    for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+int visibleRows(QListWidget *list)
+{
+    int visible = 0;
+    for (int row = 0; row < list->count(); ++row)
+        if (!list->isRowHidden(row))
+            ++visible;
+    return visible;
+}
+
+} // namespace
+
+class tst_Settings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void firstStartUsesTheDefaults();
+    void restoresTextAndPreset_data();
+    void restoresTextAndPreset();
+    void restoresFontSize_data();
+    void restoresFontSize();
+    void restoresGeometry_data();
+    void restoresGeometry();
+    void closeSavesWhatTheNextStartRestores();
+
+    void menuEntries();
+    void menuIsRebuiltAndReplaced();
+    void menuButtonPopsUpTheMenu();
+    void menuEntriesRunTheirActions();
+
+    void resetAnsweredNoChangesNothing();
+    void resetAnsweredYesReturnsToAFirstStart();
+};
+
+void tst_Settings::init()
+{
+    clearSettings();
+}
+
+void tst_Settings::firstStartUsesTheDefaults()
+{
+    MainWindow w;
+    QCOMPARE(w.geometry(), QRect(100, 100, 960, 600));
+    QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("zh_CN"));
+    QCOMPARE(child<QSlider>(&w, "fontSizeSlider")->value(), 24);
+    QCOMPARE(child<QComboBox>(&w, "presetComboBox")->currentIndex(), 0);
+    QVERIFY(!presetText(w, 0).isEmpty());
+    QCOMPARE(child<QLineEdit>(&w, "textEdit")->text(), presetText(w, 0));
+    QCOMPARE(child<QLabel>(&w, "fontSizeLabel")->text(), QStringLiteral("字号: 24"));
+}
+
+void tst_Settings::restoresTextAndPreset_data()
+{
+    QTest::addColumn<QVariant>("presetIndex");
+    QTest::addColumn<int>("expectedIndex");
+    QTest::addColumn<bool>("keepsStoredText");
+
+    QTest::newRow("first preset keeps the stored text") << QVariant(0) << 0 << true;
+    QTest::newRow("another preset replaces the stored text") << QVariant(2) << 2 << false;
+    QTest::newRow("last preset") << QVariant(4) << 4 << false;
+    QTest::newRow("index past the end is ignored") << QVariant(5) << 0 << true;
+    QTest::newRow("negative index is ignored") << QVariant(-1) << 0 << true;
+    QTest::newRow("unusable index is ignored") << QVariant(QStringLiteral("two")) << 0 << true;
+}
+
+void tst_Settings::restoresTextAndPreset()
+{
+    QFETCH(QVariant, presetIndex);
+    QFETCH(int, expectedIndex);
+    QFETCH(bool, keepsStoredText);
+
+    const QString text = QStringLiteral("stored sample 样本");
+    store({{keys::PreviewLastText, text}, {keys::PreviewPresetIndex, presetIndex}});
+
+    MainWindow w;
+    QCOMPARE(child<QComboBox>(&w, "presetComboBox")->currentIndex(), expectedIndex);
+    QCOMPARE(child<QLineEdit>(&w, "textEdit")->text(),
+             keepsStoredText ? text : presetText(w, expectedIndex));
+}
+
+void tst_Settings::restoresFontSize_data()
+{
+    QTest::addColumn<QVariant>("size");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("within range") << QVariant(60) << 60;
+    QTest::newRow("smallest") << QVariant(8) << 8;
+    QTest::newRow("above the range is clamped") << QVariant(300) << 120;
+    QTest::newRow("below the range is clamped") << QVariant(3) << 8;
+    QTest::newRow("negative is clamped") << QVariant(-40) << 8;
+    QTest::newRow("unusable falls back to the default") << QVariant(QStringLiteral("big")) << 24;
+}
+
+void tst_Settings::restoresFontSize()
+{
+    QFETCH(QVariant, size);
+    QFETCH(int, expected);
+    store({{keys::PreviewFontSize, size}});
+
+    MainWindow w;
+    QCOMPARE(child<QSlider>(&w, "fontSizeSlider")->value(), expected);
+    // The language load resets the label to the form's text before the size is restored, and
+    // the restore then writes the real size whenever it differs from the form's 24.
+    QCOMPARE(child<QLabel>(&w, "fontSizeLabel")->text(),
+             QStringLiteral("字号: %1").arg(expected));
+}
+
+void tst_Settings::restoresGeometry_data()
+{
+    QTest::addColumn<QVariant>("geometry");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("stored rectangle") << QVariant(QRect(150, 120, 1000, 700))
+                                      << QRect(150, 120, 1000, 700);
+    QTest::newRow("too wide is held to the maximum width")
+        << QVariant(QRect(10, 20, 1600, 700)) << QRect(10, 20, 1024, 700);
+    QTest::newRow("too small is held to the minimum size")
+        << QVariant(QRect(10, 20, 300, 200)) << QRect(10, 20, 960, 600);
+    QTest::newRow("unusable falls back to the default")
+        << QVariant(QStringLiteral("not a rectangle")) << QRect(100, 100, 960, 600);
+    QTest::newRow("empty rectangle falls back to the default")
+        << QVariant(QRect()) << QRect(100, 100, 960, 600);
+}
+
+void tst_Settings::restoresGeometry()
+{
+    QFETCH(QVariant, geometry);
+    QFETCH(QRect, expected);
+    store({{keys::WindowGeometry, geometry}});
+
+    MainWindow w;
+    QCOMPARE(w.geometry(), expected);
+}
+
+void tst_Settings::closeSavesWhatTheNextStartRestores()
+{
+    const QString typed = QStringLiteral("typed before closing");
+    {
+        MainWindow w;
+        w.setGeometry(QRect(40, 50, 1000, 650));
+        child<QSlider>(&w, "fontSizeSlider")->setValue(72);
+        child<QComboBox>(&w, "presetComboBox")->setCurrentIndex(3);
+        child<QLineEdit>(&w, "textEdit")->setText(typed);
+        w.close();
+
+        QCOMPARE(stored(keys::WindowGeometry).toRect(), QRect(40, 50, 1000, 650));
+        QCOMPARE(stored(keys::Language).toString(), QStringLiteral("zh_CN"));
+        QCOMPARE(stored(keys::PreviewLastText).toString(), typed);
+        QCOMPARE(stored(keys::PreviewFontSize).toInt(), 72);
+        QCOMPARE(stored(keys::PreviewPresetIndex).toInt(), 3);
+    }
+    MainWindow w;
+    QCOMPARE(w.geometry(), QRect(40, 50, 1000, 650));
+    QCOMPARE(child<QSlider>(&w, "fontSizeSlider")->value(), 72);
+    QCOMPARE(child<QComboBox>(&w, "presetComboBox")->currentIndex(), 3);
+    // Preset 3 is restored after the text, so its own text wins.
+    QCOMPARE(child<QLineEdit>(&w, "textEdit")->text(), presetText(w, 3));
+}
+
+void tst_Settings::menuEntries()
+{
+    MainWindow w;
+    QMenu *menu = MainWindowTestAccess::mainMenu(w);
+    QVERIFY(menu);
+    QCOMPARE(menu->parent(), static_cast<QObject *>(&w));
+    auto *button = child<QPushButton>(&w, "menuButton");
+    QCOMPARE(button->menu(), menu);
+    QCOMPARE(button->styleSheet(), QStringLiteral("QPushButton::menu-indicator { image: none; }"));
+
+    const QList<QAction *> actions = menu->actions();
+    QCOMPARE(actions.size(), 7);
+    const QStringList codes{"zh_CN", "zh_TW", "en_US"};
+    const QStringList names{"简体中文", "繁體中文", "English"};
+    QActionGroup *group = actions.at(0)->actionGroup();
+    QVERIFY(group);
+    QVERIFY(group->isExclusive());
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(actions.at(i)->text(), names.at(i));
+        QVERIFY(actions.at(i)->isCheckable());
+        QCOMPARE(actions.at(i)->data().toString(), codes.at(i));
+        QCOMPARE(actions.at(i)->actionGroup(), group);
+        QCOMPARE(actions.at(i)->isChecked(), i == 0);
+    }
+    QVERIFY(actions.at(3)->isSeparator());
+    QCOMPARE(actions.at(4)->text(), QStringLiteral("一键重置"));
+    QVERIFY(!actions.at(4)->isCheckable());
+    QVERIFY(actions.at(5)->isSeparator());
+    QCOMPARE(actions.at(6)->text(), QStringLiteral("关于羽墨坊"));
+    QVERIFY(!actions.at(6)->isCheckable());
+}
+
+void tst_Settings::menuIsRebuiltAndReplaced()
+{
+    MainWindow w;
+    QPointer<QMenu> first = MainWindowTestAccess::mainMenu(w);
+    menuAction(w, QStringLiteral("繁體中文"))->trigger();
+
+    QMenu *second = MainWindowTestAccess::mainMenu(w);
+    QVERIFY(second != first.data());
+    QCOMPARE(child<QPushButton>(&w, "menuButton")->menu(), second);
+    QCOMPARE(menuAction(w, QStringLiteral("繁體中文"))->isChecked(), true);
+    QCOMPARE(menuAction(w, QStringLiteral("简体中文"))->isChecked(), false);
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(w.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+// Whichever way the button is used, the menu that pops up is the newest one, just below the
+// button's bottom-left corner.
+void tst_Settings::menuButtonPopsUpTheMenu()
+{
+    MainWindow w;
+    w.move(0, 0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    menuAction(w, QStringLiteral("English"))->trigger();
+    QMenu *menu = MainWindowTestAccess::mainMenu(w);
+    auto *button = child<QPushButton>(&w, "menuButton");
+
+    QList<QWidget *> popups;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&popups] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            popups << popup;
+            popup->close();
+        }
+    });
+    closer.start(20);
+
+    QMetaObject::invokeMethod(&w, "onMenuButtonClicked");
+    QCOMPARE(popups.size(), 1);
+    QCOMPARE(popups.first(), static_cast<QWidget *>(menu));
+
+    popups.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!popups.isEmpty());
+    for (QWidget *popup : popups)
+        QCOMPARE(popup, static_cast<QWidget *>(menu));
+}
+
+void tst_Settings::menuEntriesRunTheirActions()
+{
+    MainWindow w;
+    DialogAnswerer answerer;
+    QString aboutClass;
+    answerer.answerWith([&aboutClass](QWidget *dialog) {
+        aboutClass = QString::fromLatin1(dialog->metaObject()->className());
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    menuAction(w, QStringLiteral("关于羽墨坊"))->trigger();
+    QCOMPARE(aboutClass, QStringLiteral("AboutDialog"));
+
+    answerer.answerMessageBox(QMessageBox::No);
+    menuAction(w, QStringLiteral("一键重置"))->trigger();
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("确认重置"));
+
+    menuAction(w, QStringLiteral("English"))->trigger();
+    QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("en_US"));
+}
+
+void tst_Settings::resetAnsweredNoChangesNothing()
+{
+    MainWindow w;
+    const QMap<QString, QSet<QString>> tags{{"Fixture Sans", {"body", "ui"}}};
+    const QSet<QString> favourites{"Fixture Mono"};
+    MainWindowTestAccess::setFontTags(w, tags);
+    MainWindowTestAccess::setFavoriteFonts(w, favourites);
+    MainWindowTestAccess::saveTagsAndFavorites(w);
+    menuAction(w, QStringLiteral("繁體中文"))->trigger();
+    auto *slider = child<QSlider>(&w, "fontSizeSlider");
+    auto *text = child<QLineEdit>(&w, "textEdit");
+    slider->setValue(50);
+    text->setText(QStringLiteral("kept"));
+    child<QLabel>(&w, "state_abel")->setText(QStringLiteral("before"));
+
+    const QString file = settingsFilePath(QString(keys::Organization), QString(keys::Application));
+    const QByteArray before = fileContents(file);
+    QVERIFY(!before.isEmpty());
+
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::No);
+    QMetaObject::invokeMethod(&w, "onResetApplication");
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("確認重置"));
+
+    QCOMPARE(MainWindowTestAccess::fontTags(w), tags);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(w), favourites);
+    QCOMPARE(fileContents(file), before);
+    QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("zh_TW"));
+    QCOMPARE(slider->value(), 50);
+    QCOMPARE(text->text(), QStringLiteral("kept"));
+    QCOMPARE(child<QLabel>(&w, "state_abel")->text(), QStringLiteral("before"));
+}
+
+void tst_Settings::resetAnsweredYesReturnsToAFirstStart()
+{
+    MainWindow w;
+    w.setGeometry(QRect(30, 40, 1000, 640));
+    auto *list = child<QListWidget>(&w, "fontList");
+    auto *search = child<QLineEdit>(&w, "searchEdit");
+    auto *slider = child<QSlider>(&w, "fontSizeSlider");
+    auto *text = child<QLineEdit>(&w, "textEdit");
+    auto *presets = child<QComboBox>(&w, "presetComboBox");
+
+    DialogAnswerer answerer;
+    answerer.answerFileDialog({fixturePath(QStringLiteral("install/FixtureInstallA.ttf"))});
+    child<QPushButton>(&w, "installButton")->click();
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    const QMap<QString, QString> registry = MainWindowTestAccess::installedFontFiles(w);
+    QVERIFY(registry.contains(QStringLiteral("Fixture Install A")));
+
+    MainWindowTestAccess::setFontTags(w, {{"Fixture Install A", {"new"}}, {"Fixture Sans", {"x"}}});
+    MainWindowTestAccess::setFavoriteFonts(w, {"Fixture Sans", "Gone Family"});
+    w.close();
+    QVERIFY(stored(keys::Favorites).toStringList().size() == 2);
+
+    menuAction(w, QStringLiteral("English"))->trigger();
+    slider->setValue(90);
+    presets->setCurrentIndex(4);
+    text->setText(QStringLiteral("typed"));
+    search->setText(QStringLiteral("Fixture Mono"));
+    QVERIFY(visibleRows(list) < list->count());
+
+    answerer.answerMessageBox(QMessageBox::Yes);
+    answerer.answerMessageBox(QMessageBox::Ok);
+    menuAction(w, QStringLiteral("Reset"))->trigger();
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+
+    const QList<DialogAnswerer::Seen> &seen = answerer.seen();
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.at(1).title, QStringLiteral("Confirm reset"));
+    QCOMPARE(seen.at(1).text,
+             QStringLiteral("Are you sure you want to reset all settings? This will clear all "
+                            "custom settings, favorites, and tags, but will not delete installed "
+                            "fonts."));
+    QCOMPARE(seen.at(1).icon, QMessageBox::Question);
+    // Reported in the language the reset returned to.
+    QCOMPARE(seen.at(2).title, QStringLiteral("重置完成"));
+    QCOMPARE(seen.at(2).text, QStringLiteral("所有设置已重置成功！"));
+    QCOMPARE(seen.at(2).icon, QMessageBox::Information);
+
+    QVERIFY(MainWindowTestAccess::fontTags(w).isEmpty());
+    QVERIFY(MainWindowTestAccess::favoriteFonts(w).isEmpty());
+    QCOMPARE(MainWindowTestAccess::installedFontFiles(w), registry);
+
+    QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("zh_CN"));
+    QCOMPARE(menuAction(w, QStringLiteral("简体中文"))->isChecked(), true);
+    QCOMPARE(w.windowTitle(), QStringLiteral("高级字体管理器"));
+    QCOMPARE(child<QLabel>(&w, "state_abel")->text(), QStringLiteral("应用已重置到初始状态"));
+    QCOMPARE(slider->value(), 24);
+    QCOMPARE(child<QLabel>(&w, "fontSizeLabel")->text(), QStringLiteral("字号: 24"));
+    QCOMPARE(presets->currentIndex(), 0);
+    QCOMPARE(text->text(), presetText(w, 0));
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(visibleRows(list), list->count());
+    QVERIFY(!list->findItems(QStringLiteral("Fixture Install A"), Qt::MatchExactly).isEmpty());
+    QCOMPARE(w.geometry(), QRect(30, 40, 1000, 640));
+
+    // On disk: the window's scope holds only the emptied store until the next close.
+    QScopedPointer<QSettings> settings(windowScope());
+    QCOMPARE(settings->value(keys::Favorites).toStringList(), QStringList());
+    QCOMPARE(settings->beginReadArray(keys::FontTags), 0);
+    settings->endArray();
+    for (const auto &key : {keys::WindowGeometry, keys::Language, keys::PreviewLastText,
+                            keys::PreviewFontSize, keys::PreviewPresetIndex})
+        QVERIFY2(!settings->contains(key), qPrintable(QString(key)));
+    QSettings languageScope(QString(keys::LanguageOrganization), QString(keys::LanguageApplication));
+    QCOMPARE(languageScope.value(keys::Language).toString(), QStringLiteral("zh_CN"));
+}
+
+QUILLARY_TEST_MAIN(tst_Settings)
+#include "tst_settings.moc"
