@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QSettings>
@@ -98,6 +99,7 @@ private slots:
     void menuEntries();
     void menuIsRebuiltAndReplaced();
     void menuButtonPopsUpTheMenu();
+    void languageChosenInThePoppedUpMenu();
     void menuEntriesRunTheirActions();
 
     void resetAnsweredNoChangesNothing();
@@ -307,6 +309,43 @@ void tst_Settings::menuButtonPopsUpTheMenu()
     QVERIFY(!popups.isEmpty());
     for (QWidget *popup : popups)
         QCOMPARE(popup, static_cast<QWidget *>(menu));
+}
+
+// Choosing a language in the open menu rebuilds the menu from inside the old menu's own
+// signal; the old menu must survive until it has finished.
+void tst_Settings::languageChosenInThePoppedUpMenu()
+{
+    MainWindow w;
+    w.move(0, 0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPointer<QMenu> before = MainWindowTestAccess::mainMenu(w);
+
+    int chosen = 0;
+    QTimer chooser;
+    connect(&chooser, &QTimer::timeout, this, [&chosen] {
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        if (chosen++ == 0) {
+            QAction *english = popup->actions().at(2);
+            QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier,
+                              popup->actionGeometry(english).center());
+        } else {
+            popup->close();
+        }
+    });
+    chooser.start(20);
+
+    QMetaObject::invokeMethod(&w, "onMenuButtonClicked");
+    chooser.stop();
+
+    QCOMPARE(chosen, 1);
+    QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("en_US"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Advanced Font Manager"));
+    QVERIFY(MainWindowTestAccess::mainMenu(w) != before.data());
+    QCOMPARE(menuAction(w, QStringLiteral("English"))->isChecked(), true);
+    QTRY_VERIFY(before.isNull());
 }
 
 void tst_Settings::menuEntriesRunTheirActions()
