@@ -409,6 +409,12 @@ Chinese punctuation: ，。！？；：「」</translation>
         <translation>Are you sure you want to uninstall font &apos;%1&apos;?</translation>
     </message>
     <message>
+        <source>确定要卸载字体 &apos;%1&apos; 吗?
+同一文件中的以下字体也会被卸载: %2</source>
+        <translation>Are you sure you want to uninstall font &apos;%1&apos;?
+The following fonts from the same file will also be uninstalled: %2</translation>
+    </message>
+    <message>
         <source>字体已卸载</source>
         <translation>Font uninstalled</translation>
     </message>

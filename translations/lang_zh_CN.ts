@@ -390,6 +390,11 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>确定要卸载字体 &apos;%1&apos; 吗?
+同一文件中的以下字体也会被卸载: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>字体已卸载</source>
         <translation type="unfinished"></translation>
     </message>

@@ -409,6 +409,12 @@ abcdefghijklmnopqrstuvwxyz
         <translation>確定要卸載字體 &apos;%1&apos; 嗎?</translation>
     </message>
     <message>
+        <source>确定要卸载字体 &apos;%1&apos; 吗?
+同一文件中的以下字体也会被卸载: %2</source>
+        <translation>確定要卸載字體 &apos;%1&apos; 嗎?
+同一檔案中的以下字體也會被卸載: %2</translation>
+    </message>
+    <message>
         <source>字体已卸载</source>
         <translation>字體已卸載</translation>
     </message>
