@@ -83,6 +83,27 @@ QString cataloguePath(const QString &language)
     return QStringLiteral(QUILLARY_SOURCE_DIR "/translations/lang_%1.ts").arg(language);
 }
 
+// Every catalogue in the translations folder, by language code. A new catalogue is checked as
+// soon as it is there; zh_CN is the source language and is the one left untranslated.
+QStringList catalogueLanguages()
+{
+    QStringList languages;
+    const QDir folder(QStringLiteral(QUILLARY_SOURCE_DIR "/translations"));
+    for (const QString &name : folder.entryList({QStringLiteral("lang_*.ts")}, QDir::Files))
+        languages << name.mid(5, name.size() - 8);
+    return languages;
+}
+
+const QString SourceLanguage = QStringLiteral("zh_CN");
+
+void addLanguageRows(bool withSourceLanguage)
+{
+    QTest::addColumn<QString>("language");
+    for (const QString &language : catalogueLanguages())
+        if (withSourceLanguage || language != SourceLanguage)
+            QTest::newRow(qPrintable(language)) << language;
+}
+
 QString describe(QSet<QString> texts)
 {
     QStringList list(texts.begin(), texts.end());
@@ -122,10 +143,7 @@ void tst_Translations::initTestCase()
 
 void tst_Translations::cataloguesMatchTheSources_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("simplified Chinese") << QStringLiteral("zh_CN");
-    QTest::newRow("traditional Chinese") << QStringLiteral("zh_TW");
-    QTest::newRow("English") << QStringLiteral("en_US");
+    addLanguageRows(true);
 }
 
 // lupdate merges the texts of the current sources into a copy of the catalogue: a text it has
@@ -174,9 +192,7 @@ void tst_Translations::cataloguesMatchTheSources()
 
 void tst_Translations::translatedCataloguesAreFinished_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("traditional Chinese") << QStringLiteral("zh_TW");
-    QTest::newRow("English") << QStringLiteral("en_US");
+    addLanguageRows(false);
 }
 
 void tst_Translations::translatedCataloguesAreFinished()
@@ -205,7 +221,7 @@ void tst_Translations::translatedCataloguesAreFinished()
 // to the source text.
 void tst_Translations::sourceCatalogueIsLeftUnfinished()
 {
-    const Catalogue catalogue = readCatalogue(cataloguePath(QStringLiteral("zh_CN")));
+    const Catalogue catalogue = readCatalogue(cataloguePath(SourceLanguage));
     QVERIFY2(catalogue.error.isEmpty(), qPrintable(catalogue.error));
     QVERIFY(!catalogue.messages.isEmpty());
     for (const Message &message : catalogue.messages) {
@@ -216,11 +232,14 @@ void tst_Translations::sourceCatalogueIsLeftUnfinished()
 
 void tst_Translations::cataloguesHoldTheSameMessages()
 {
-    const QSet<QString> simplified = keys(readCatalogue(cataloguePath(QStringLiteral("zh_CN"))));
-    const QSet<QString> traditional = keys(readCatalogue(cataloguePath(QStringLiteral("zh_TW"))));
-    const QSet<QString> english = keys(readCatalogue(cataloguePath(QStringLiteral("en_US"))));
-    QCOMPARE(traditional, simplified);
-    QCOMPARE(english, simplified);
+    const QStringList languages = catalogueLanguages();
+    for (const QString &expected : {QStringLiteral("zh_CN"), QStringLiteral("zh_TW"),
+                                    QStringLiteral("en_US")})
+        QVERIFY2(languages.contains(expected), qPrintable(expected));
+
+    const QSet<QString> source = keys(readCatalogue(cataloguePath(SourceLanguage)));
+    for (const QString &language : languages)
+        QVERIFY2(keys(readCatalogue(cataloguePath(language))) == source, qPrintable(language));
 }
 
 void tst_Translations::compiledCataloguesAnswerEveryMessage_data()
