@@ -57,7 +57,10 @@ void prepareEnvironment()
     qputenv("XDG_RUNTIME_DIR", (home + QStringLiteral("/runtime")).toLocal8Bit());
 
     setIfUnset("QT_QPA_PLATFORM", "offscreen");
-    setIfUnset("FONTCONFIG_FILE", QByteArray(QUILLARY_FIXTURE_DIR "/fonts.conf"));
+    // QUILLARY_TEST_SYSTEM_FONTS keeps the machine's own font configuration, for the one check
+    // that compares two ways of measuring over every installed font; all else sees the fixtures.
+    if (!qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS"))
+        setIfUnset("FONTCONFIG_FILE", QByteArray(QUILLARY_FIXTURE_DIR "/fonts.conf"));
     quillary::ensureResources();
 }
 

@@ -1,0 +1,575 @@
+#include "fontfilemetrics.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QList>
+#include <QScreen>
+#include <QSet>
+#include <QStringList>
+#include <QtMath>
+
+#ifdef QUILLARY_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+#endif
+
+#include <cmath>
+
+namespace quillary {
+
+// The same rounding as the font database: point size to pixels at the default DPI, rounded to
+// hundredths and then to whole pixels.
+qreal defaultFontPixelSize()
+{
+    int dpi = 100;
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        dpi = 96;
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        dpi = qRound(screen->logicalDotsPerInchY());
+    const qreal pointSize = 12;
+    const qreal pixelSize = std::floor(((pointSize * dpi) / 72) * 100 + 0.5) / 100;
+    return qRound(pixelSize);
+}
+
+#ifdef QUILLARY_HAVE_FONTCONFIG
+
+namespace {
+
+// The toolkit keeps text metrics in 26.6 fixed point and rounds in its own ways; these mirror
+// its fixed-point type exactly.
+struct Fixed
+{
+    int val = 0;
+
+    static Fixed fromFixed(int v) { return Fixed{v}; }
+    static Fixed fromInt(int i) { return Fixed{i * 64}; }
+    // Truncates, like the toolkit's conversion from a real number.
+    static Fixed fromReal(double r) { return Fixed{int(r * 64.0)}; }
+
+    int toInt() const { return ((val + 32) & -64) >> 6; }
+
+    // Rounded division as the toolkit does it (sign handled apart, half up).
+    Fixed divided(Fixed o) const
+    {
+        if (o.val == 0)
+            return Fixed{0x7FFFFFFF};
+        bool neg = false;
+        qint64 a = val;
+        qint64 b = o.val;
+        if (a < 0) {
+            a = -a;
+            neg = true;
+        }
+        if (b < 0) {
+            b = -b;
+            neg = !neg;
+        }
+        const int res = int(((a << 6) + (b >> 1)) / b);
+        return Fixed{neg ? -res : res};
+    }
+};
+
+// The font database's mapping of fontconfig weights onto its 1..1000 scale: piecewise linear
+// between the named weights of both sides.
+int mapWeight(int fc, int fcLower, int fcUpper, int qtLower, int qtUpper)
+{
+    return qtLower + ((fc - fcLower) * (qtUpper - qtLower)) / (fcUpper - fcLower);
+}
+
+int weightFromFcWeight(int fc)
+{
+    if (fc <= FC_WEIGHT_THIN)
+        return 100;
+    if (fc <= FC_WEIGHT_ULTRALIGHT)
+        return mapWeight(fc, FC_WEIGHT_THIN, FC_WEIGHT_ULTRALIGHT, 100, 200);
+    if (fc <= FC_WEIGHT_LIGHT)
+        return mapWeight(fc, FC_WEIGHT_ULTRALIGHT, FC_WEIGHT_LIGHT, 200, 300);
+    if (fc <= FC_WEIGHT_NORMAL)
+        return mapWeight(fc, FC_WEIGHT_LIGHT, FC_WEIGHT_NORMAL, 300, 400);
+    if (fc <= FC_WEIGHT_MEDIUM)
+        return mapWeight(fc, FC_WEIGHT_NORMAL, FC_WEIGHT_MEDIUM, 400, 500);
+    if (fc <= FC_WEIGHT_DEMIBOLD)
+        return mapWeight(fc, FC_WEIGHT_MEDIUM, FC_WEIGHT_DEMIBOLD, 500, 600);
+    if (fc <= FC_WEIGHT_BOLD)
+        return mapWeight(fc, FC_WEIGHT_DEMIBOLD, FC_WEIGHT_BOLD, 600, 700);
+    if (fc <= FC_WEIGHT_ULTRABOLD)
+        return mapWeight(fc, FC_WEIGHT_BOLD, FC_WEIGHT_ULTRABOLD, 700, 800);
+    if (fc <= FC_WEIGHT_BLACK)
+        return mapWeight(fc, FC_WEIGHT_ULTRABOLD, FC_WEIGHT_BLACK, 800, 900);
+    if (fc <= FC_WEIGHT_ULTRABLACK)
+        return mapWeight(fc, FC_WEIGHT_BLACK, FC_WEIGHT_ULTRABLACK, 900, 1000);
+    return 1000;
+}
+
+struct Face
+{
+    QByteArray file;
+    int index = 0;
+
+    bool operator==(const Face &o) const { return index == o.index && file == o.file; }
+};
+
+// One registration of a face under a family name, as the font database makes it.
+struct Registration
+{
+    QString family;
+    QString styleName;
+    QString foundry; // case-folded; null when the face names none
+    int weight = 400;
+    int style = 0; // 0 normal, 1 italic, 2 oblique
+    int stretch = 100;
+    bool readable = false; // scalable, not variable, a file on disk
+    Face face;
+};
+
+struct FamilyGroup
+{
+    QString name; // the first spelling registered
+    bool spellings = false; // registered under more than one spelling
+    QList<Registration> registrations;
+};
+
+QString patternString(FcPattern *pattern, const char *object, int n)
+{
+    FcChar8 *value = nullptr;
+    if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || !value)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char *>(value));
+}
+
+int patternInt(FcPattern *pattern, const char *object, int fallback)
+{
+    int value = fallback;
+    if (FcPatternGetInteger(pattern, object, 0, &value) != FcResultMatch)
+        return fallback;
+    return value;
+}
+
+// The registrations the font database makes for one fontconfig pattern: the first family name,
+// plus every further name that fontconfig gives in the same language with another style name
+// (a subfamily). Further names in other languages are only aliases, which it does not list.
+void registrationsOf(FcPattern *pattern, QList<Registration> &out)
+{
+    const QString family = patternString(pattern, FC_FAMILY, 0);
+    if (family.isNull())
+        return;
+
+    Registration r;
+    r.family = family;
+    r.styleName = patternString(pattern, FC_STYLE, 0);
+
+    FcChar8 *foundry = nullptr;
+    if (FcPatternGetString(pattern, FC_FOUNDRY, 0, &foundry) == FcResultMatch && foundry)
+        r.foundry = QString::fromLatin1(reinterpret_cast<const char *>(foundry)).toCaseFolded();
+
+    r.weight = weightFromFcWeight(patternInt(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR));
+    const int slant = patternInt(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    r.style = slant == FC_SLANT_ITALIC ? 1 : slant == FC_SLANT_OBLIQUE ? 2 : 0;
+    r.stretch = qBound(1, patternInt(pattern, FC_WIDTH, FC_WIDTH_NORMAL), 4000);
+
+    FcChar8 *file = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch && file)
+        r.face.file = QByteArray(reinterpret_cast<const char *>(file));
+    r.face.index = patternInt(pattern, FC_INDEX, 0);
+
+    FcBool scalable = FcTrue;
+    if (FcPatternGetBool(pattern, FC_SCALABLE, 0, &scalable) != FcResultMatch)
+        scalable = FcTrue;
+    FcBool variable = FcFalse;
+    if (FcPatternGetBool(pattern, FC_VARIABLE, 0, &variable) != FcResultMatch)
+        variable = FcFalse;
+    // Named instances of variable fonts carry the instance in the upper half of the index.
+    r.readable = scalable && !variable && r.face.index >= 0 && r.face.index <= 0xFFFF
+                 && r.face.file.startsWith('/') && r.stretch <= 2047;
+    out.append(r);
+
+    const QString familyLang = patternString(pattern, FC_FAMILYLANG, 0);
+    for (int k = 1;; ++k) {
+        const QString altFamily = patternString(pattern, FC_FAMILY, k);
+        if (altFamily.isNull())
+            break;
+        QString altStyle = patternString(pattern, FC_STYLE, k);
+        if (altStyle.isNull())
+            altStyle = r.styleName;
+        QString altLang = patternString(pattern, FC_FAMILYLANG, k);
+        if (altLang.isNull())
+            altLang = familyLang;
+        if (altLang == familyLang && altStyle != r.styleName) {
+            Registration alt = r;
+            alt.family = altFamily;
+            alt.styleName = altStyle;
+            out.append(alt);
+        }
+    }
+}
+
+// The distance by which the font database picks a style for a request of normal weight,
+// upright, any stretch (measured against stretch 100).
+int styleDistance(const Registration &r)
+{
+    int d = qAbs((400 - r.weight) / 10);
+    d += qAbs(100 - r.stretch);
+    if (r.style != 0)
+        d += 0x1000;
+    return d;
+}
+
+// The face the font database would load for QFont(family), when that does not depend on the
+// order in which fontconfig happened to list the fonts.
+std::optional<Face> chosenFace(const FamilyGroup &group)
+{
+    if (group.spellings || group.registrations.isEmpty())
+        return std::nullopt;
+    const QList<Registration> &regs = group.registrations;
+    if (regs.size() == 1) {
+        if (!regs.first().readable)
+            return std::nullopt;
+        return regs.first().face;
+    }
+
+    // One foundry only: a face without a foundry joins whichever foundry came first.
+    const QString &foundry = regs.first().foundry;
+    for (const Registration &r : regs) {
+        if (r.foundry.isNull() != foundry.isNull() || r.foundry != foundry)
+            return std::nullopt;
+        // Without a style name the database compares style keys, where a wildcard stretch
+        // makes the outcome depend on order.
+        if (r.styleName.isEmpty())
+            return std::nullopt;
+    }
+
+    // Styles are merged by name; the first registration of a name sets its key and a later
+    // one replaces its file.
+    struct Style
+    {
+        const Registration *first;
+        QList<Face> faces;
+    };
+    QList<Style> styles;
+    for (const Registration &r : regs) {
+        Style *found = nullptr;
+        for (Style &s : styles) {
+            if (s.first->styleName == r.styleName) {
+                found = &s;
+                break;
+            }
+        }
+        if (!found) {
+            styles.append(Style{&r, {}});
+            found = &styles.last();
+        } else if (found->first->weight != r.weight || found->first->style != r.style
+                   || found->first->stretch != r.stretch) {
+            return std::nullopt;
+        }
+        if (!r.readable)
+            return std::nullopt;
+        if (!found->faces.contains(r.face))
+            found->faces.append(r.face);
+    }
+
+    int best = -1;
+    int bestDistance = 0;
+    bool tie = false;
+    for (int i = 0; i < styles.size(); ++i) {
+        const int d = styleDistance(*styles.at(i).first);
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+            tie = false;
+        } else if (d == bestDistance) {
+            tie = true;
+        }
+    }
+    if (tie || styles.at(best).faces.size() != 1)
+        return std::nullopt;
+    return styles.at(best).faces.first();
+}
+
+bool isFontconfigPlatform()
+{
+    static const QStringList platforms = {
+        QStringLiteral("xcb"),     QStringLiteral("offscreen"),   QStringLiteral("wayland"),
+        QStringLiteral("wayland-egl"), QStringLiteral("eglfs"),   QStringLiteral("linuxfb"),
+        QStringLiteral("vnc"),     QStringLiteral("minimalegl"),  QStringLiteral("vkkhrdisplay"),
+        QStringLiteral("bsdfb")};
+    return qGuiApp && platforms.contains(QGuiApplication::platformName());
+}
+
+// A name that QFont(family) would split, trim, unquote or read as "family [foundry]" does not
+// reach the font database as given.
+bool nameReachesDatabaseAsIs(const QString &family)
+{
+    if (family.isEmpty() || family.contains(QLatin1Char(',')) || family.contains(QLatin1Char('['))
+        || family.contains(QLatin1Char(']')))
+        return false;
+    if (family.trimmed() != family)
+        return false;
+    const QChar first = family.front();
+    const QChar last = family.back();
+    if (family.size() > 1 && first == last
+        && (first == QLatin1Char('"') || first == QLatin1Char('\'')))
+        return false;
+    return true;
+}
+
+bool hasTable(FT_Face face, FT_ULong tag)
+{
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == FT_Err_Ok && length > 0;
+}
+
+QByteArray table(FT_Face face, FT_ULong tag)
+{
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != FT_Err_Ok || length == 0)
+        return QByteArray();
+    QByteArray data(int(length), Qt::Uninitialized);
+    if (FT_Load_Sfnt_Table(face, tag, 0, reinterpret_cast<FT_Byte *>(data.data()), &length)
+        != FT_Err_Ok)
+        return QByteArray();
+    return data;
+}
+
+qint16 int16At(const QByteArray &data, int offset)
+{
+    return qint16((quint8(data.at(offset)) << 8) | quint8(data.at(offset + 1)));
+}
+
+quint16 uint16At(const QByteArray &data, int offset)
+{
+    return quint16((quint8(data.at(offset)) << 8) | quint8(data.at(offset + 1)));
+}
+
+// The figures of the toolkit's FreeType engine for one face, step by step as it computes them:
+// the size set in 26.6 pixels, the size metrics (with the ascent of an embedded bitmap strike of
+// exactly this size), then line metrics from hhea and OS/2 unless the font has bitmap tables.
+std::optional<FontFileMetrics> measureFace(FT_Library library, const Face &source, qreal pixelSize)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, source.file.constData(), source.index, &face) != FT_Err_Ok)
+        return std::nullopt;
+    struct Closer
+    {
+        FT_Face face;
+        ~Closer() { FT_Done_Face(face); }
+    } closer{face};
+
+    if (!FT_IS_SCALABLE(face) || !FT_IS_SFNT(face) || FT_HAS_MULTIPLE_MASTERS(face)
+        || face->units_per_EM == 0)
+        return std::nullopt;
+
+    const int ysize = qRound(pixelSize * 64);
+    const int xsize = ysize;
+    if (FT_Set_Char_Size(face, xsize, ysize, 0, 0) != FT_Err_Ok)
+        return std::nullopt;
+    FT_Size_Metrics metrics = face->size->metrics;
+
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        if (xsize == face->available_sizes[i].x_ppem && ysize == face->available_sizes[i].y_ppem) {
+            face->face_flags &= ~FT_FACE_FLAG_SCALABLE;
+            FT_Select_Size(face, i);
+            if (face->size->metrics.ascender + face->size->metrics.descender > 0) {
+                const FT_Pos leading = metrics.height - metrics.ascender + metrics.descender;
+                metrics.ascender = face->size->metrics.ascender;
+                metrics.descender = face->size->metrics.descender;
+                if (metrics.descender > 0
+                    && QString::fromUtf8(face->family_name) == QLatin1String("Courier New"))
+                    metrics.descender *= -1;
+                metrics.height = metrics.ascender - metrics.descender + leading;
+            }
+            FT_Set_Char_Size(face, xsize, ysize, 0, 0);
+            face->face_flags |= FT_FACE_FLAG_SCALABLE;
+            break;
+        }
+    }
+
+    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    // Without an average width the engine measures the glyph x, with hinting: not ours to copy.
+    if (!os2 || os2->xAvgCharWidth == 0)
+        return std::nullopt;
+
+    const Fixed unitsPerEm = Fixed::fromInt(face->units_per_EM);
+    FontFileMetrics result;
+    result.averageCharWidth =
+        Fixed::fromInt(os2->xAvgCharWidth * face->size->metrics.x_ppem).divided(unitsPerEm).toInt();
+    result.maxWidth = qRound(double(metrics.max_advance) / 64.0);
+
+    Fixed ascent = Fixed::fromFixed(int(metrics.ascender));
+    Fixed descent = Fixed::fromFixed(int(-metrics.descender));
+    const bool embeddedBitmaps = hasTable(face, TTAG_EBLC) || hasTable(face, TTAG_CBLC)
+                                 || hasTable(face, TTAG_bdat);
+    if (!embeddedBitmaps) {
+        const QByteArray hhea = table(face, TTAG_hhea);
+        if (hhea.size() >= 10) {
+            const qint16 a = int16At(hhea, 4);
+            const qint16 d = int16At(hhea, 6);
+            if (a != 0 || d != 0) {
+                ascent = Fixed::fromReal(a * pixelSize).divided(unitsPerEm);
+                descent = Fixed{-Fixed::fromReal(d * pixelSize).divided(unitsPerEm).val};
+            }
+        }
+        const QByteArray os2Table = table(face, TTAG_OS2);
+        if (os2Table.size() >= 78) {
+            const quint16 fsSelection = uint16At(os2Table, 62);
+            const qint16 typoAscent = int16At(os2Table, 68);
+            const qint16 typoDescent = int16At(os2Table, 70);
+            const quint16 winAscent = uint16At(os2Table, 74);
+            const quint16 winDescent = uint16At(os2Table, 76);
+            const quint16 useTypoMetrics = 0x80;
+            if (fsSelection & useTypoMetrics) {
+                if (typoAscent != 0 || typoDescent != 0) {
+                    ascent = Fixed::fromReal(typoAscent * pixelSize).divided(unitsPerEm);
+                    descent = Fixed{-Fixed::fromReal(typoDescent * pixelSize).divided(unitsPerEm).val};
+                }
+            } else if (winAscent != 0 || winDescent != 0) {
+                ascent = Fixed::fromReal(winAscent * pixelSize).divided(unitsPerEm);
+                descent = Fixed::fromReal(winDescent * pixelSize).divided(unitsPerEm);
+            }
+        }
+    }
+    result.ascent = ascent.toInt();
+    result.height = ascent.toInt() + descent.toInt();
+    return result;
+}
+
+} // namespace
+
+struct FontFileMetricsReader::Private
+{
+    ~Private()
+    {
+        if (library)
+            FT_Done_FreeType(library);
+    }
+
+    void buildIndex();
+
+    bool indexed = false;
+    bool active = false;
+    FT_Library library = nullptr;
+    QHash<QString, Face> faces; // family name as the database lists it -> its face
+};
+
+void FontFileMetricsReader::Private::buildIndex()
+{
+    indexed = true;
+    active = false;
+    faces.clear();
+    if (!isFontconfigPlatform())
+        return;
+    if (!library && FT_Init_FreeType(&library) != FT_Err_Ok) {
+        library = nullptr;
+        return;
+    }
+
+    // Asking for the families first makes the database (re)populate itself, so fontconfig's
+    // application set holds what it registered.
+    const QStringList listed = QFontDatabase::families();
+
+    QHash<QString, FamilyGroup> groups; // by case-folded name: the database ignores case
+    QList<Registration> registrations;
+    FcConfig *config = FcConfigGetCurrent();
+    for (FcSetName setName : {FcSetSystem, FcSetApplication}) {
+        FcFontSet *set = FcConfigGetFonts(config, setName);
+        if (!set)
+            continue;
+        for (int i = 0; i < set->nfont; ++i) {
+            registrations.clear();
+            registrationsOf(set->fonts[i], registrations);
+            for (Registration &r : registrations) {
+                FamilyGroup &group = groups[r.family.toCaseFolded()];
+                if (group.name.isNull())
+                    group.name = r.family;
+                else if (group.name != r.family)
+                    group.spellings = true;
+                group.registrations.append(std::move(r));
+            }
+        }
+    }
+
+    // The database adds three generic names of its own, without files.
+    for (const char *generic : {"serif", "sans serif", "monospace"})
+        groups[QString::fromLatin1(generic)].spellings = true;
+
+    faces.reserve(groups.size());
+    for (const QString &family : listed) {
+        if (family.contains(QLatin1Char('[')))
+            continue;
+        const QString folded = family.toCaseFolded();
+        const auto it = groups.constFind(folded);
+        if (it == groups.constEnd()) {
+            if (folded == QLatin1String("serif") || folded == QLatin1String("sans serif")
+                || folded == QLatin1String("monospace"))
+                continue;
+            // The database lists a family fontconfig does not know: it is not the fontconfig
+            // database this reader copies, so measure everything the slow way.
+            faces.clear();
+            return;
+        }
+        if (it->name != family)
+            continue;
+        if (const std::optional<Face> face = chosenFace(*it))
+            faces.insert(family, *face);
+    }
+    active = true;
+}
+
+FontFileMetricsReader::FontFileMetricsReader() : d(std::make_unique<Private>()) {}
+
+FontFileMetricsReader::~FontFileMetricsReader() = default;
+
+std::optional<FontFileMetrics> FontFileMetricsReader::read(const QString &family, qreal pixelSize)
+{
+    if (!d->indexed)
+        d->buildIndex();
+    if (!d->active || !nameReachesDatabaseAsIs(family))
+        return std::nullopt;
+    const auto it = d->faces.constFind(family);
+    if (it == d->faces.constEnd())
+        return std::nullopt;
+    return measureFace(d->library, *it, pixelSize);
+}
+
+void FontFileMetricsReader::invalidate()
+{
+    d->indexed = false;
+    d->active = false;
+    d->faces.clear();
+}
+
+bool FontFileMetricsReader::isActive()
+{
+    if (!d->indexed)
+        d->buildIndex();
+    return d->active;
+}
+
+#else // no fontconfig: every family is measured by the toolkit
+
+struct FontFileMetricsReader::Private
+{
+};
+
+FontFileMetricsReader::FontFileMetricsReader() : d(std::make_unique<Private>()) {}
+
+FontFileMetricsReader::~FontFileMetricsReader() = default;
+
+std::optional<FontFileMetrics> FontFileMetricsReader::read(const QString &, qreal)
+{
+    return std::nullopt;
+}
+
+void FontFileMetricsReader::invalidate() {}
+
+bool FontFileMetricsReader::isActive()
+{
+    return false;
+}
+
+#endif
+
+} // namespace quillary

@@ -1,0 +1,71 @@
+#ifndef QUILLARY_FONTFILEMETRICS_H
+#define QUILLARY_FONTFILEMETRICS_H
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace quillary {
+
+// The four figures of QFontMetrics(QFont(family)) that classification reads.
+struct FontFileMetrics
+{
+    int averageCharWidth = 0;
+    int maxWidth = 0;
+    int ascent = 0;
+    int height = 0;
+
+    friend bool operator==(const FontFileMetrics &a, const FontFileMetrics &b)
+    {
+        return a.averageCharWidth == b.averageCharWidth && a.maxWidth == b.maxWidth
+               && a.ascent == b.ascent && a.height == b.height;
+    }
+    friend bool operator!=(const FontFileMetrics &a, const FontFileMetrics &b) { return !(a == b); }
+};
+
+// The pixel size the toolkit gives QFont(family): 12 points at the screen's logical DPI, rounded
+// the way the font database rounds a point size. Needs the application object.
+qreal defaultFontPixelSize();
+
+// Reads those figures straight from the family's font file instead of building a font engine.
+//
+// On fontconfig platforms every new font engine makes fontconfig match the request against all
+// installed fonts, so measuring each of N families costs N x N; opening the one file with
+// FreeType costs microseconds. The reader picks the face the toolkit's font database would pick
+// for QFont(family) (the same registration and style choice over fontconfig's font sets), sizes
+// it as the toolkit's FreeType engine does and applies the same fixed-point arithmetic, so the
+// figures are identical to what QFontMetrics reports.
+//
+// Whenever that cannot be guaranteed it gives no answer, and the caller measures with
+// QFontMetrics: another font database (Windows, macOS, a platform without fontconfig), a name
+// the toolkit would rewrite or look up loosely (commas, brackets, outer blanks, quotes, case
+// twins), a family whose face the database would choose by registration order, bitmap, variable
+// or non-SFNT faces, fonts without an average width in their OS/2 table, unreadable files.
+class FontFileMetricsReader
+{
+public:
+    FontFileMetricsReader();
+    ~FontFileMetricsReader();
+    FontFileMetricsReader(const FontFileMetricsReader &) = delete;
+    FontFileMetricsReader &operator=(const FontFileMetricsReader &) = delete;
+
+    // The figures for family at pixelSize (defaultFontPixelSize() for QFont(family)), or nothing.
+    std::optional<FontFileMetrics> read(const QString &family, qreal pixelSize);
+
+    // Forgets which file holds which family. Call it whenever fonts were added to or removed
+    // from the font database; the next read() indexes the fonts again.
+    void invalidate();
+
+    // Whether the index found fonts to read at all (false on platforms without the fast path).
+    // Builds the index when needed.
+    bool isActive();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace quillary
+
+#endif // QUILLARY_FONTFILEMETRICS_H

@@ -1,0 +1,181 @@
+#include "testsupport.h"
+
+#include "core/fontfilemetrics.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using quillary::FontFileMetrics;
+using quillary::FontFileMetricsReader;
+
+namespace {
+
+// QUILLARY_TEST_SYSTEM_FONTS runs the same comparison over the machine's own fonts (the second
+// CTest entry); by default only the fixture fonts are visible.
+bool onMachineFonts()
+{
+    return qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS");
+}
+
+FontFileMetrics toolkitMetrics(const QString &family)
+{
+    const QFontMetrics metrics{QFont(family)};
+    return {metrics.averageCharWidth(), metrics.maxWidth(), metrics.ascent(), metrics.height()};
+}
+
+QByteArray describe(const FontFileMetrics &m)
+{
+    return QStringLiteral("avg %1 max %2 ascent %3 height %4")
+        .arg(m.averageCharWidth)
+        .arg(m.maxWidth)
+        .arg(m.ascent)
+        .arg(m.height)
+        .toUtf8();
+}
+
+QStringList manifestSystemFamilies()
+{
+    QFile file(quillary::test::fixturePath(QStringLiteral("fixtures.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList families;
+    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).object()
+                                .value(QStringLiteral("systemFamilies"))
+                                .toArray();
+    for (const QJsonValue &value : list)
+        families << value.toString();
+    return families;
+}
+
+} // namespace
+
+class tst_FontFileMetrics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameFiguresAsFontMetrics_data();
+    void sameFiguresAsFontMetrics();
+    void answersForEveryFixtureFamily();
+    void declinesNamesTheToolkitRewrites_data();
+    void declinesNamesTheToolkitRewrites();
+    void followsInstalledFontsAfterInvalidate();
+    void defaultPixelSizeIsTheToolkits();
+};
+
+void tst_FontFileMetrics::sameFiguresAsFontMetrics_data()
+{
+    QTest::addColumn<QString>("family");
+    for (const QString &family : QFontDatabase::families())
+        QTest::newRow(family.toUtf8().constData()) << family;
+}
+
+// Wherever the file path answers, it must give exactly what QFontMetrics gives.
+void tst_FontFileMetrics::sameFiguresAsFontMetrics()
+{
+    QFETCH(QString, family);
+    static FontFileMetricsReader reader;
+    const std::optional<FontFileMetrics> fromFile =
+        reader.read(family, quillary::defaultFontPixelSize());
+    if (!fromFile)
+        return;
+    const FontFileMetrics expected = toolkitMetrics(family);
+    if (*fromFile != expected)
+        qWarning("%s: file %s, toolkit %s", qPrintable(family), describe(*fromFile).constData(),
+                 describe(expected).constData());
+    QCOMPARE(*fromFile, expected);
+}
+
+// The fixture fonts are plain single-face TrueType families, so the fast path must take every
+// one of them; on the machine's fonts some families are legitimately left to QFontMetrics.
+void tst_FontFileMetrics::answersForEveryFixtureFamily()
+{
+    if (onMachineFonts())
+        return;
+    FontFileMetricsReader reader;
+    QVERIFY(reader.isActive());
+    const QStringList families = manifestSystemFamilies();
+    QVERIFY(!families.isEmpty());
+    const qreal pixelSize = quillary::defaultFontPixelSize();
+    for (const QString &family : families) {
+        const std::optional<FontFileMetrics> fromFile = reader.read(family, pixelSize);
+        QVERIFY2(fromFile.has_value(), qPrintable(family));
+        QCOMPARE(*fromFile, toolkitMetrics(family));
+    }
+}
+
+void tst_FontFileMetrics::declinesNamesTheToolkitRewrites_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("unknown family") << QStringLiteral("No Such Fixture Family");
+    QTest::newRow("trailing blank") << QStringLiteral("Fixture Sans ");
+    QTest::newRow("leading blank") << QStringLiteral(" Fixture Sans");
+    QTest::newRow("comma separated list") << QStringLiteral("Fixture Sans,Fixture Mono");
+    QTest::newRow("quoted") << QStringLiteral("\"Fixture Sans\"");
+    QTest::newRow("foundry suffix") << QStringLiteral("Fixture Sans [fixture]");
+    QTest::newRow("other letter case") << QStringLiteral("fixture sans");
+    QTest::newRow("generic alias") << QStringLiteral("Sans Serif");
+    QTest::newRow("empty") << QString();
+}
+
+// QFont(family) splits, trims and unquotes its argument and the database matches names without
+// regard to case or falls back to other families; none of that is copied, so such names go to
+// QFontMetrics.
+void tst_FontFileMetrics::declinesNamesTheToolkitRewrites()
+{
+    QFETCH(QString, family);
+    if (onMachineFonts())
+        return;
+    FontFileMetricsReader reader;
+    QVERIFY(!reader.read(family, quillary::defaultFontPixelSize()).has_value());
+}
+
+// Application fonts join the index once it is rebuilt; a second file of an existing family
+// makes the choice of file the database's own, and the reader steps back.
+void tst_FontFileMetrics::followsInstalledFontsAfterInvalidate()
+{
+    if (onMachineFonts())
+        return;
+    const QString installFamily = QStringLiteral("Fixture Install A");
+    const qreal pixelSize = quillary::defaultFontPixelSize();
+    FontFileMetricsReader reader;
+    QVERIFY(!reader.read(installFamily, pixelSize).has_value());
+
+    const int id = QFontDatabase::addApplicationFont(
+        quillary::test::fixturePath(QStringLiteral("install/FixtureInstallA.ttf")));
+    QVERIFY(id >= 0);
+    const int copyId = QFontDatabase::addApplicationFont(
+        quillary::test::fixturePath(QStringLiteral("install/FixtureMonoCopy.ttf")));
+    QVERIFY(copyId >= 0);
+
+    reader.invalidate();
+    const std::optional<FontFileMetrics> installed = reader.read(installFamily, pixelSize);
+    QVERIFY(installed.has_value());
+    QCOMPARE(*installed, toolkitMetrics(installFamily));
+    const std::optional<FontFileMetrics> twice = reader.read(QStringLiteral("Fixture Mono"), pixelSize);
+    if (twice)
+        QCOMPARE(*twice, toolkitMetrics(QStringLiteral("Fixture Mono")));
+
+    QVERIFY(QFontDatabase::removeApplicationFont(copyId));
+    QVERIFY(QFontDatabase::removeApplicationFont(id));
+    reader.invalidate();
+    QVERIFY(!reader.read(installFamily, pixelSize).has_value());
+    QVERIFY(reader.read(QStringLiteral("Fixture Mono"), pixelSize).has_value());
+}
+
+void tst_FontFileMetrics::defaultPixelSizeIsTheToolkits()
+{
+    if (onMachineFonts())
+        return;
+    QCOMPARE(QFontInfo(QFont(QStringLiteral("Fixture Sans"))).pixelSize(),
+             qRound(quillary::defaultFontPixelSize()));
+}
+
+QUILLARY_TEST_MAIN(tst_FontFileMetrics)
+#include "tst_fontfilemetrics.moc"
