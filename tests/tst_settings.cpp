@@ -304,11 +304,18 @@ void tst_Settings::menuButtonPopsUpTheMenu()
     QCOMPARE(popups.size(), 1);
     QCOMPARE(popups.first(), static_cast<QWidget *>(menu));
 
+    // A press opens the attached menu; the release then finds the button no longer down, so a
+    // mouse click or the space bar shows the menu once.
     popups.clear();
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(!popups.isEmpty());
-    for (QWidget *popup : popups)
-        QCOMPARE(popup, static_cast<QWidget *>(menu));
+    QCOMPARE(popups.size(), 1);
+    QCOMPARE(popups.first(), static_cast<QWidget *>(menu));
+
+    popups.clear();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(popups.size(), 1);
+    QCOMPARE(popups.first(), static_cast<QWidget *>(menu));
 }
 
 // Choosing a language in the open menu rebuilds the menu from inside the old menu's own
