@@ -1,38 +1,167 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QIcon>
 #include <QListWidgetItem>
 
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct PresetText
+{
+    const char *display;
+    const char *preview;
+};
+
+// Translated when the combo box is filled, so a refill after a language switch picks up the
+// catalogue installed at that moment.
+const PresetText presetTexts[] = {
+    {QT_TRANSLATE_NOOP("MainWindow", "默认预览文本"),
+     QT_TRANSLATE_NOOP("MainWindow", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n"
+                                     "0123456789\n中文预览字体效果")},
+    {QT_TRANSLATE_NOOP("MainWindow", "标题文本"), QT_TRANSLATE_NOOP("MainWindow", "羽墨坊 - 字体管理")},
+    {QT_TRANSLATE_NOOP("MainWindow", "段落文本"),
+     QT_TRANSLATE_NOOP("MainWindow", "这是一个用于测试字体显示效果的段落文本。它包含了中文、英文和数字，"
+                                     "可以帮助您全面了解字体的显示特性。")},
+    {QT_TRANSLATE_NOOP("MainWindow", "代码文本"),
+     QT_TRANSLATE_NOOP("MainWindow", "function helloWorld() {\n  console.log('Hello, 世界!');\n"
+                                     "  return 42;\n}")},
+    {QT_TRANSLATE_NOOP("MainWindow", "特殊字符"),
+     QT_TRANSLATE_NOOP("MainWindow", "!@#$%^&*()_+-=[]{}\\|;:'\",.<>/?\n©®™°±×÷≈≠≤≥∞µ\n"
+                                     "中文标点：，。！？；：「」")},
+};
+
+// The size range of the face that QFont(family) gets, as the font database lists it: the
+// family's real sizes for a bitmap face, the toolkit's standard sizes for a scalable one. An
+// unknown name is described by its substitute, like the panel's metric lines.
+QList<int> sizeRangeOf(const QFont &font)
+{
+    const QFontInfo chosen(font);
+    QList<int> sizes = QFontDatabase::pointSizes(chosen.family(), chosen.styleName());
+    if (sizes.isEmpty())
+        sizes = QFontDatabase::standardSizes();
+    return sizes;
+}
+
+} // namespace
+
+// While currentIndexChanged is connected, clear() selects -1 (emptying the text box) and the
+// first insertion selects 0, so a refill always ends with the first preset and its text.
 void MainWindow::initPresetComboBox()
 {
+    ui->presetComboBox->clear();
+    for (const PresetText &preset : presetTexts) {
+        ui->presetComboBox->insertItem(ui->presetComboBox->count(), QIcon(), tr(preset.display),
+                                       tr(preset.preview));
+    }
 }
 
 void MainWindow::onTextChanged()
 {
+    QListWidgetItem *current = ui->fontList->currentItem();
+    if (!current)
+        return;
+
+    const QString text = sampleText();
+    const QFont font(current->text(), ui->fontSizeSlider->value(), -1, false);
+
+    // The sample is plain text: as rich text its line feeds would be white space and a "<"
+    // (the special-characters preset has one) could start a tag and swallow what follows.
+    ui->previewLabel->setFont(font);
+    ui->previewLabel->setTextFormat(Qt::PlainText);
+    ui->previewLabel->setText(text);
+
+    const QFontMetrics metrics(font);
+    const QRect needed = metrics.boundingRect(QRect(0, 0, ui->previewLabel->width(), 0),
+                                              Qt::TextWordWrap, text);
+    ui->previewLabel->setMinimumHeight(needed.height() + 20);
 }
 
 void MainWindow::onFontSizeChanged(int size)
 {
-    Q_UNUSED(size);
+    ui->fontSizeLabel->setText(tr("字号: %1").arg(size));
+    onTextChanged();
 }
 
+// Overwrites whatever was typed. setText emits textChanged when the text differs, so the preview
+// may be rebuilt twice; both rebuilds give the same result.
 void MainWindow::onPresetTextSelected(int index)
 {
-    Q_UNUSED(index);
+    ui->textEdit->setText(ui->presetComboBox->itemData(index, Qt::UserRole).toString());
+    onTextChanged();
 }
 
 void MainWindow::onFontSelected(QListWidgetItem *item)
 {
-    Q_UNUSED(item);
+    if (!item)
+        return;
+    updateFontInfo(item->text());
+    onTextChanged();
 }
 
+// Refilling the presets runs the preset slot, which overwrites the text box; everything the
+// user had is saved first and put back afterwards, the sample text untranslated.
 void MainWindow::updateMenuLanguage()
 {
+    const QString searchText = ui->searchEdit->text();
+    const QListWidgetItem *current = ui->fontList->currentItem();
+    const QString family = current ? current->text() : QString();
+    const QString sample = ui->textEdit->text();
+    const int size = ui->fontSizeSlider->value();
+    const int presetIndex = ui->presetComboBox->currentIndex();
+
+    setupMainMenu();
+    initPresetComboBox();
+
+    if (presetIndex >= 0 && presetIndex < ui->presetComboBox->count())
+        ui->presetComboBox->setCurrentIndex(presetIndex);
+    ui->searchEdit->setText(searchText);
+    ui->textEdit->setText(sample);
+    ui->fontSizeSlider->setValue(size);
+
+    if (!family.isEmpty()) {
+        const QList<QListWidgetItem *> matches = ui->fontList->findItems(family, Qt::MatchExactly);
+        if (!matches.isEmpty()) {
+            ui->fontList->setCurrentItem(matches.first());
+            onFontSelected(matches.first());
+        }
+    }
 }
 
 void MainWindow::updateFontInfo(const QString &family)
 {
-    Q_UNUSED(family);
+    const QFont font(family);
+    const QFontMetrics metrics(font);
+    const QList<int> sizes = sizeRangeOf(font);
+    const auto [smallest, largest] = std::minmax_element(sizes.cbegin(), sizes.cend());
+
+    QString info;
+    info += tr("字体家族: %1\n").arg(family);
+    info += tr("样式: %1\n").arg(fontStyleName(family));
+    info += tr("字号范围: %1 - %2\n").arg(*smallest).arg(*largest);
+    info += tr("行高: %1\n").arg(metrics.height());
+    const bool fixedWidth = metrics.averageCharWidth() == metrics.maxWidth();
+    info += tr("固定宽度: %1\n").arg(fixedWidth ? tr("是") : tr("否"));
+    info += tr("ascent: %1, descent: %2\n").arg(metrics.ascent()).arg(metrics.descent());
+
+    const auto tags = m_fontTags.constFind(family);
+    if (tags != m_fontTags.constEnd() && !tags->isEmpty()) {
+        const QStringList tagList(tags->cbegin(), tags->cend());
+        info += tr("标签: %1\n").arg(tagList.join(QStringLiteral(", ")));
+    }
+    const auto file = m_installedFontFiles.constFind(family);
+    if (file != m_installedFontFiles.constEnd())
+        info += tr("文件位置: %1\n").arg(*file);
+
+    info += tr("分类: %1\n").arg(classifyFont(family));
+
+    ui->infoTextEdit->setPlainText(info);
 }
 
 // The sample text of the preview and the comparison dialog: what the user typed, or the current
