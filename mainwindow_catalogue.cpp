@@ -1,10 +1,13 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/classification.h"
 #include "core/fontmatching.h"
 
 #include <QBrush>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QInputDialog>
 #include <QListWidgetItem>
@@ -58,16 +61,40 @@ void MainWindow::updateFavoriteMarks()
     }
 }
 
+// The rule lives in core so that it can be checked branch by branch; here it only gets its
+// figures and its words.
 QString MainWindow::classifyFont(const QString &family)
 {
-    Q_UNUSED(family);
+    const quillary::FontFigures figures = quillary::measureFontFigures(family);
+    switch (quillary::classifyFont(figures, family)) {
+    case quillary::FontCategory::Monospace:
+        return tr("等宽字体");
+    case quillary::FontCategory::Serif:
+        return tr("衬线字体");
+    case quillary::FontCategory::Handwriting:
+        return tr("手写字体");
+    case quillary::FontCategory::Decorative:
+        return tr("装饰字体");
+    case quillary::FontCategory::SansSerif:
+        break;
+    }
     return tr("无衬线字体");
 }
 
+// Describes the face that QFont(family) really gets. Asking the database about an empty style
+// name would look for a normal, upright face and answer "regular" for every family, even one
+// that only has a bold or an italic face; QFontInfo names the face the matcher chose.
 QString MainWindow::fontStyleName(const QString &family)
 {
-    Q_UNUSED(family);
-    return tr("常规");
+    const QFontInfo chosen{QFont(family)};
+    QStringList words;
+    if (QFontDatabase::bold(chosen.family(), chosen.styleName()))
+        words.append(tr("粗体"));
+    if (QFontDatabase::italic(chosen.family(), chosen.styleName()))
+        words.append(tr("斜体"));
+    if (words.isEmpty())
+        return tr("常规");
+    return words.join(QStringLiteral(", "));
 }
 
 // Every edit of the search box decides each row's hidden flag anew, so it also replaces the
