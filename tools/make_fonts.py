@@ -1,0 +1,796 @@
+#!/usr/bin/python3
+"""Generate the fonts that Quillary's tests and benchmarks run against.
+
+    make_fonts.py --out DIR             fixture set for the tests
+    make_fonts.py --bench N --out DIR   N generated families for benchmarks
+
+No test may depend on the fonts of the machine it runs on, so every font a test
+sees comes from here: DIR/system is the only folder of a private fontconfig
+configuration (DIR/fonts.conf), DIR/install holds files that tests install
+through the application, DIR/bad holds files that must be refused, and
+DIR/fixtures.json describes all of them so tests can look names and metrics up
+instead of repeating them.
+
+Reruns give the same font bytes (fixed head timestamps, seeded randomness); the
+whole folder is built beside DIR and swapped in, so a reader never sees a half
+written set. Run it with Debian's /usr/bin/python3, which has fontTools.
+"""
+
+import argparse
+import calendar
+import hashlib
+import io
+import json
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+from dataclasses import dataclass, field
+from xml.sax.saxutils import escape
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTCollection, TTFont
+from fontTools.ttLib.tables.O_S_2f_2 import Panose
+
+UNITS_PER_EM = 1000
+# head.created/modified count seconds since 1904; a fixed date keeps reruns byte-identical.
+FIXED_TIMESTAMP = calendar.timegm((2024, 1, 1, 0, 0, 0)) + 2082844800
+VENDOR_ID = "QFXT"  # one vendor everywhere, so no family is split by foundry
+MANIFEST_FORMAT = 1
+
+FS_ITALIC = 1 << 0
+FS_BOLD = 1 << 5
+FS_REGULAR = 1 << 6
+FS_USE_TYPO_METRICS = 1 << 7
+MAC_BOLD = 1 << 0
+MAC_ITALIC = 1 << 1
+ITALIC_ANGLE = -12.0
+ITALIC_SKEW = 0.2126  # tan(12 degrees): the outlines lean as much as italicAngle says
+
+LATIN = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100))
+BENCH_CHARS = [0x20] + list(range(0x30, 0x3A)) + list(range(0x41, 0x5B)) + list(range(0x61, 0x7B))
+SYMBOLS = [0x20, 0xA9, 0xAE, 0xB0, 0xB1, 0xD7, 0xF7] + list(range(0x2600, 0x2606))
+CJK_SAMPLE = "中文预览字体效果测试"
+CJK = sorted(set(ord(c) for c in CJK_SAMPLE) | set(range(0x4E00, 0x4E21)))
+
+
+@dataclass
+class Face:
+    family: str
+    ps_family: str  # ASCII stem for PostScript names and file names
+    ascent: int
+    descent: int  # positive: distance below the baseline
+    style: str = "Regular"  # Regular, Bold or Italic
+    chars: list = field(default_factory=lambda: list(LATIN))
+    fixed_pitch: bool = False
+    cjk_latin: bool = False  # Latin at about half the width of the ideographs
+    family_zh_cn: str = ""  # extra Windows zh-CN (0x0804) family record
+    cff: bool = False
+    unique_suffix: str = ""  # tells apart two files of the same face
+
+    @property
+    def bold(self):
+        return self.style == "Bold"
+
+    @property
+    def italic(self):
+        return self.style == "Italic"
+
+    @property
+    def weight(self):
+        return 700 if self.bold else 400
+
+    @property
+    def ps_name(self):
+        return "%s-%s" % (self.ps_family, self.style)
+
+
+def regular(family, stem, ascent=600, descent=400, **kw):
+    return Face(family, stem, ascent, descent, **kw)
+
+
+# File name, face. Each file in system/ is one family, one style.
+SYSTEM_FONTS = [
+    ("FixtureMono.ttf", regular("Fixture Mono", "FixtureMono", 800, 200, fixed_pitch=True)),
+    ("FixtureSans.ttf", regular("Fixture Sans", "FixtureSans", 600, 400)),
+    ("FixtureTall.ttf", regular("Fixture Tall", "FixtureTall", 900, 100)),
+    ("FixtureEven.ttf", regular("Fixture Even", "FixtureEven", 875, 375)),
+    ("FixtureEvenMid.ttf", regular("Fixture Even Mid", "FixtureEvenMid", 700, 300)),
+    ("FixtureSansSerif.ttf", regular("Fixture Sans Serif", "FixtureSansSerif")),
+    ("FixtureSerifCaps.ttf", regular("Fixture SERIF Caps", "FixtureSERIFCaps")),
+    ("FixtureScript.ttf", regular("Fixture Script", "FixtureScript")),
+    ("FixtureHandwritingDisplay.ttf",
+     regular("Fixture Handwriting Display", "FixtureHandwritingDisplay")),
+    ("FixtureDisplay.ttf", regular("Fixture Display", "FixtureDisplay")),
+    ("FixtureDecorative.ttf", regular("Fixture Decorative", "FixtureDecorative")),
+    ("FixtureBoldOnly.ttf", regular("Fixture Bold Only", "FixtureBoldOnly", style="Bold")),
+    ("FixtureItalicOnly.ttf", regular("Fixture Italic Only", "FixtureItalicOnly", style="Italic")),
+    ("FixtureLatin.ttf", regular("Fixture Latin", "FixtureLatin")),
+    ("FixtureSymbols.ttf", regular("Fixture Symbols", "FixtureSymbols", chars=list(SYMBOLS))),
+    ("FixtureCJK.ttf", regular("Fixture CJK", "FixtureCJK", 880, 120,
+                               chars=LATIN + CJK, cjk_latin=True)),
+    ("FixtureHidden.ttf", regular(".Fixture Hidden", "FixtureHidden")),
+    ("FixtureAt.ttf", regular("@Fixture At", "FixtureAt")),
+    ("ZetaFixture.ttf", regular("Zeta Fixture", "ZetaFixture")),
+    ("AlphaFixtureLower.ttf", regular("alpha fixture", "alphafixture")),
+    ("FixtureCJKName.ttf", regular("测试字体", "FixtureCJKName", family_zh_cn="测试字体")),
+    ("FixtureDotInside.ttf", regular("Fixture Dot.Inside", "FixtureDotInside")),
+]
+
+INSTALL_FONTS = [
+    ("FixtureInstallA.ttf", [regular("Fixture Install A", "FixtureInstallA")]),
+    ("FixtureInstallB.ttf", [regular("Fixture Install B", "FixtureInstallB")]),
+    ("FixtureInstallC.otf", [regular("Fixture Install C", "FixtureInstallC", cff=True)]),
+    ("FixturePair.ttc", [regular("Fixture Pair One", "FixturePairOne"),
+                         regular("Fixture Pair Two", "FixturePairTwo", 700, 300)]),
+    ("FixtureMonoCopy.ttf", [regular("Fixture Mono", "FixtureMono", 800, 200,
+                                     fixed_pitch=True, unique_suffix=" (installable copy)")]),
+]
+
+
+# --- outlines -------------------------------------------------------------
+
+def advance_for(cp, face):
+    if face.fixed_pitch:
+        return 600
+    if cp is None:  # .notdef
+        return 500
+    if 0x2E80 <= cp <= 0x9FFF:
+        return 1000
+    if 0x2600 <= cp <= 0x26FF:
+        return 900
+    if face.cjk_latin:
+        return 600 if cp == 0x57 else 450 + (cp * 37) % 3 * 50
+    if cp == 0x57:  # "W": the one glyph wider than all others, so maxWidth > averageCharWidth
+        return 900
+    return 400 + (cp * 37) % 7 * 50
+
+
+def is_blank(cp):
+    return cp in (0x20, 0xA0)
+
+
+def boxes_for(cp, width, face):
+    """Rectangles (x0, y0, x1, y1, holes) that draw one character.
+
+    Boxes are crude but distinct: letter classes get different heights, the
+    hole pattern varies with the code point, accented capitals carry a mark,
+    and the outline follows the advance, so rendered text shows word shapes.
+    """
+    a, d = face.ascent, face.descent
+    cap = min(700, a - 40)
+    xheight = min(500, cap - 120)
+    below = -min(200, d - 20) if d > 40 else 0
+    sb = max(30, width // 10)
+    x0, x1 = sb, width - sb
+    if cp is None:
+        return [(x0, 0, x1, cap, 1)]
+    if 0x2E80 <= cp <= 0x9FFF:
+        return [(x0, below, x1, a - 60, 1 + cp % 3)]
+    ch = chr(cp)
+    holes = (cp * 7) % 3  # 0: solid, 1: one counter, 2: two counters stacked
+    if ch in "gjpqy":
+        return [(x0, below, x1, xheight, holes or 1)]
+    if ch.isdigit() or "A" <= ch <= "Z" or ch in "bdfhklt":
+        return [(x0, 0, x1, cap, holes)]
+    if ch.isalpha() and cp < 0x80:
+        return [(x0, 0, x1, xheight, holes)]
+    if ch.isalpha():  # Latin-1 letters: a base box and a mark above it
+        base = cap if ch.isupper() else xheight
+        mark_top = min(base + 140, a - 10)
+        boxes = [(x0, 0, x1, base - 40, holes)]
+        if mark_top - (base + 10) >= 30:
+            boxes.append((x0 + (x1 - x0) // 3, base + 10, x1 - (x1 - x0) // 3, mark_top, 0))
+        return boxes
+    if 0x2600 <= cp <= 0x26FF:
+        return [(x0, below, x1, cap, 1 + cp % 2)]
+    # Punctuation and signs: short bars whose height and place vary.
+    y0 = (cp % 4) * max(1, xheight // 5)
+    return [(x0, y0, x1, y0 + max(60, xheight // 2 - (cp % 3) * 40), cp % 2)]
+
+
+def rect_contours(x0, y0, x1, y1, holes, stroke):
+    """Outer rectangle plus up to two counters, as point lists (TrueType winding)."""
+    contours = [[(x0, y0), (x0, y1), (x1, y1), (x1, y0)]]  # clockwise: filled
+    w, h = x1 - x0, y1 - y0
+    if holes and w > 3 * stroke and h > (2 * holes + 1) * stroke:
+        ix0, ix1 = x0 + stroke, x1 - stroke
+        inner_h = (h - (holes + 1) * stroke) // holes
+        for i in range(holes):
+            iy0 = y0 + stroke + i * (inner_h + stroke)
+            iy1 = iy0 + inner_h
+            contours.append([(ix0, iy0), (ix1, iy0), (ix1, iy1), (ix0, iy1)])  # counter-clockwise
+    return contours
+
+
+def glyph_contours(cp, width, face):
+    if cp is not None and is_blank(cp):
+        return []
+    stroke = 110 if face.bold else 60
+    contours = []
+    for x0, y0, x1, y1, holes in boxes_for(cp, width, face):
+        contours.extend(rect_contours(x0, y0, x1, y1, holes, stroke))
+    if face.italic:
+        contours = [[(round(x + y * ITALIC_SKEW), y) for x, y in c] for c in contours]
+    return contours
+
+
+def draw(pen, contours, reverse):
+    for contour in contours:
+        points = list(reversed(contour)) if reverse else contour
+        pen.moveTo(points[0])
+        for p in points[1:]:
+            pen.lineTo(p)
+        pen.closePath()
+
+
+def glyph_name(cp):
+    return "space" if cp == 0x20 else "uni%04X" % cp if cp <= 0xFFFF else "u%05X" % cp
+
+
+# --- faces ----------------------------------------------------------------
+
+def name_strings(face):
+    full = face.family if face.style == "Regular" else "%s %s" % (face.family, face.style)
+    return {
+        "familyName": face.family,
+        "styleName": face.style,
+        "uniqueFontIdentifier": "1.000;%s;%s%s" % (VENDOR_ID, face.ps_name, face.unique_suffix),
+        "fullName": full,
+        "version": "Version 1.000",
+        "psName": face.ps_name,
+        "typographicFamily": face.family,
+        "typographicSubfamily": face.style,
+    }
+
+
+def build_face(face):
+    """One face as a fontTools TTFont (not yet saved)."""
+    chars = sorted(set(face.chars))
+    order = [".notdef"] + [glyph_name(cp) for cp in chars]
+    cps = [None] + chars
+    fb = FontBuilder(UNITS_PER_EM, isTTF=not face.cff)
+    fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP,
+                  macStyle=(MAC_BOLD if face.bold else 0) | (MAC_ITALIC if face.italic else 0))
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({cp: glyph_name(cp) for cp in chars})
+
+    advances = {name: advance_for(cp, face) for name, cp in zip(order, cps)}
+    outlines = {name: glyph_contours(cp, advances[name], face) for name, cp in zip(order, cps)}
+    metrics = {}
+    if face.cff:
+        charstrings = {}
+        for name in order:
+            pen = T2CharStringPen(advances[name], None)
+            draw(pen, outlines[name], reverse=True)  # CFF fills counter-clockwise outers
+            charstrings[name] = pen.getCharString()
+        fb.setupCFF(face.ps_name, {"FullName": name_strings(face)["fullName"],
+                                   "FamilyName": face.family, "Weight": face.style},
+                    charstrings, {})
+    else:
+        glyphs = {}
+        for name in order:
+            pen = TTGlyphPen(None)
+            draw(pen, outlines[name], reverse=False)
+            glyphs[name] = pen.glyph()
+        fb.setupGlyf(glyphs)
+    for name in order:
+        xs = [x for c in outlines[name] for x, _ in c]
+        metrics[name] = (advances[name], min(xs) if xs else 0)
+    fb.setupHorizontalMetrics(metrics)
+
+    italic_run = round(1000 * ITALIC_SKEW) if face.italic else 0
+    fb.setupHorizontalHeader(ascent=face.ascent, descent=-face.descent, lineGap=0,
+                             caretSlopeRise=1000 if face.italic else 1, caretSlopeRun=italic_run)
+    fb.setupNameTable(name_strings(face), mac=False)
+    if face.family_zh_cn:
+        # fontTools has no language tag that it maps to 0x0804, so add those records directly.
+        for name_id in (1, 16):
+            fb.font["name"].setName(face.family_zh_cn, name_id, 3, 1, 0x0804)
+
+    panose = Panose()
+    for field_name in ("bSerifStyle", "bWeight", "bContrast", "bStrokeVariation",
+                       "bArmStyle", "bLetterForm", "bMidline", "bXHeight"):
+        setattr(panose, field_name, 0)
+    panose.bFamilyType = 2  # Latin text
+    panose.bProportion = 9 if face.fixed_pitch else 0
+    fs = FS_USE_TYPO_METRICS
+    fs |= FS_BOLD if face.bold else 0
+    fs |= FS_ITALIC if face.italic else 0
+    fs |= FS_REGULAR if face.style == "Regular" else 0
+    latin1 = any(0x41 <= cp <= 0x7A for cp in chars)
+    fb.setupOS2(version=4, usWeightClass=face.weight, fsType=0, panose=panose,
+                achVendID=VENDOR_ID, fsSelection=fs,
+                sTypoAscender=face.ascent, sTypoDescender=-face.descent, sTypoLineGap=0,
+                usWinAscent=face.ascent, usWinDescent=face.descent,
+                sxHeight=min(500, face.ascent - 160), sCapHeight=min(700, face.ascent - 40),
+                ulCodePageRange1=1 if latin1 else 0,
+                ySubscriptXSize=650, ySubscriptYSize=600, ySubscriptYOffset=75,
+                ySuperscriptXSize=650, ySuperscriptYSize=600, ySuperscriptYOffset=350,
+                yStrikeoutSize=50, yStrikeoutPosition=250)
+    fb.setupPost(keepGlyphNames=not face.cff, isFixedPitch=1 if face.fixed_pitch else 0,
+                 italicAngle=ITALIC_ANGLE if face.italic else 0,
+                 underlinePosition=-100, underlineThickness=50)
+    return fb.font
+
+
+def compile_font(ttfont):
+    buf = io.BytesIO()
+    ttfont.save(buf)
+    return buf.getvalue()
+
+
+def coverage_ranges(chars):
+    ranges = []
+    for cp in sorted(set(chars)):
+        if ranges and ranges[-1][1] == cp - 1:
+            ranges[-1][1] = cp
+        else:
+            ranges.append([cp, cp])
+    return ranges
+
+
+def face_record(face, index, ttfont):
+    os2, hmtx = ttfont["OS/2"], ttfont["hmtx"]
+    widths = [w for w, _ in hmtx.metrics.values()]
+    record = {
+        "index": index,
+        "family": face.family,
+        "style": face.style,
+        "postscriptName": face.ps_name,
+        "weight": face.weight,
+        "bold": face.bold,
+        "italic": face.italic,
+        "italicAngle": ITALIC_ANGLE if face.italic else 0,
+        "fixedPitch": face.fixed_pitch,
+        "outlines": "cff" if face.cff else "glyf",
+        "unitsPerEm": UNITS_PER_EM,
+        "ascent": face.ascent,
+        "descent": face.descent,
+        "lineGap": 0,
+        "xAvgCharWidth": os2.xAvgCharWidth,
+        "advanceWidthMax": max(widths),
+        "advanceWidthMin": min(w for w in widths if w > 0),
+        "glyphCount": len(hmtx.metrics),
+        "coverage": coverage_ranges(face.chars),
+    }
+    if face.family_zh_cn:
+        record["localizedFamilies"] = {"en": face.family, "zh-CN": face.family_zh_cn}
+    return record
+
+
+def file_record(rel_path, location, data, faces):
+    return {
+        "path": rel_path,
+        "location": location,
+        "size": len(data),
+        "sha256": hashlib.sha256(data).hexdigest(),
+        "faces": faces,
+    }
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+# --- bad files ------------------------------------------------------------
+
+def tiny_png():
+    def chunk(tag, payload):
+        body = tag + payload
+        return struct.pack(">I", len(payload)) + body + struct.pack(">I", zlib.crc32(body))
+    ihdr = struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0)  # 2x2 RGB
+    rows = b"".join(b"\x00" + b"\x00\xb6\x88" * 2 for _ in range(2))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr)
+            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def truncated_font():
+    """The first half of a valid font, cut so that FreeType cannot open it.
+
+    With the usual table order (head, hhea, maxp, ... glyf, name, post) the
+    first half still holds every table FreeType needs up front, and fontconfig
+    then names the face after its file. Keeping the insertion order instead
+    puts the large glyf table first, so the cut loses head, name and the rest.
+    """
+    buf = io.BytesIO()
+    build_face(regular("Fixture Truncated", "FixtureTruncated")).save(buf, reorderTables=False)
+    data = buf.getvalue()
+    cut = len(data) // 2
+    directory = TTFont(io.BytesIO(data)).reader.tables
+    for tag in ("head", "hhea", "maxp", "name", "cmap"):
+        if directory[tag].offset + directory[tag].length <= cut:
+            raise SystemExit("make_fonts: truncated.ttf would still hold a whole %s table" % tag)
+    return data[:cut]
+
+
+def bad_files():
+    noise = random.Random(20240101).randbytes(4096)
+    return [
+        ("empty.ttf", "empty", b""),
+        ("random.ttf", "random", noise),
+        ("text.otf", "text", b"This is a plain text file, not a font.\n"
+                             b"Fixture Text Impostor\n"),
+        ("truncated.ttf", "truncated", truncated_font()),
+        ("png.ttf", "png", tiny_png()),
+    ]
+
+
+# --- fontconfig -----------------------------------------------------------
+
+def fonts_conf(root):
+    return ('<?xml version="1.0"?>\n'
+            '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+            '<!-- Generated by tools/make_fonts.py: the fixture fonts and nothing else. -->\n'
+            '<fontconfig>\n'
+            '  <dir>%s</dir>\n'
+            '  <cachedir>%s</cachedir>\n'
+            '  <config><rescan><int>0</int></rescan></config>\n'
+            '</fontconfig>\n') % (escape(os.path.join(root, "system")),
+                                  escape(os.path.join(root, "fccache")))
+
+
+def fc_env(root):
+    env = dict(os.environ)
+    env["FONTCONFIG_FILE"] = os.path.join(root, "fonts.conf")
+    env.pop("FONTCONFIG_PATH", None)
+    env.pop("FONTCONFIG_SYSROOT", None)
+    return env
+
+
+def warm_and_verify(root, expected):
+    """Build the fontconfig cache and check that it lists exactly `expected`.
+
+    `expected` is a list of (family, style, file) for every face in system/.
+    Returns False when fontconfig's tools are missing (nothing to verify).
+    """
+    if not shutil.which("fc-cache") or not shutil.which("fc-list"):
+        print("make_fonts: fc-cache/fc-list not found; fontconfig cache not built", file=sys.stderr)
+        return False
+    env = fc_env(root)
+    cache = subprocess.run(["fc-cache", "-f"], env=env, capture_output=True)
+    if cache.returncode != 0:
+        raise SystemExit("make_fonts: fc-cache failed for %s:\n%s"
+                         % (env["FONTCONFIG_FILE"], cache.stderr.decode("utf-8", "replace")))
+    out = subprocess.run(["fc-list", "--format", "%{family}\t%{style}\t%{file}\n"],
+                         env=env, check=True, capture_output=True).stdout.decode("utf-8")
+    listed = sorted(tuple(line.split("\t")) for line in out.splitlines() if line)
+    want = sorted(expected)
+    if listed != want:
+        missing = sorted(set(want) - set(listed))
+        extra = sorted(set(listed) - set(want))
+        msg = ["fontconfig does not list exactly the fixture fonts under %s"
+               % env["FONTCONFIG_FILE"],
+               "  listed %d faces, expected %d" % (len(listed), len(want))]
+        msg += ["  missing: %s | %s | %s" % m for m in missing[:20]]
+        msg += ["  unexpected: %s" % " | ".join(e) for e in extra[:20]]
+        if not missing and not extra:
+            msg.append("  (some faces are listed more than once)")
+        raise SystemExit("\n".join(msg))
+    return True
+
+
+def verify_unreadable(root, paths):
+    """fontconfig must refuse every file of bad/; one it can read is no bad fixture."""
+    if not shutil.which("fc-query"):
+        return
+    for path in paths:
+        result = subprocess.run(["fc-query", "--format", "%{family}\n", os.path.join(root, path)],
+                                env=fc_env(root), capture_output=True)
+        if result.returncode == 0 and result.stdout.strip():
+            raise SystemExit("make_fonts: fontconfig reads %s as family %r"
+                             % (path, result.stdout.decode("utf-8", "replace").strip()))
+
+
+# --- output folder --------------------------------------------------------
+
+def staged(out):
+    """Return (final, staging) absolute paths; staging is fresh and empty."""
+    final = os.path.abspath(out)
+    parent = os.path.dirname(final)
+    os.makedirs(parent, exist_ok=True)
+    staging = os.path.join(parent, ".%s.new-%d" % (os.path.basename(final), os.getpid()))
+    shutil.rmtree(staging, ignore_errors=True)
+    os.makedirs(staging)
+    return final, staging
+
+
+class Staging:
+    """A fresh folder beside `out` that replaces it whole on success.
+
+    Tests that are reading the previous set keep a complete one until the
+    rename, and a failed run leaves no half-written folder behind.
+    """
+
+    def __init__(self, out):
+        self.final, self.path = staged(out)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, exc_type, exc, tb):
+        if exc_type is None:
+            swap_in(self.final, self.path)
+        else:
+            shutil.rmtree(self.path, ignore_errors=True)
+        return False
+
+
+def swap_in(final, staging):
+    old = None
+    if os.path.lexists(final):
+        old = os.path.join(os.path.dirname(final),
+                           ".%s.old-%d" % (os.path.basename(final), os.getpid()))
+        shutil.rmtree(old, ignore_errors=True)
+        os.rename(final, old)
+    os.rename(staging, final)
+    if old:
+        shutil.rmtree(old, ignore_errors=True)
+
+
+def write_manifest(root, manifest, compact=False):
+    tmp = os.path.join(root, "fixtures.json.tmp")
+    with open(tmp, "w", encoding="utf-8") as f:
+        json.dump(manifest, f, ensure_ascii=False, sort_keys=True,
+                  indent=None if compact else 1, separators=(",", ":") if compact else None)
+        f.write("\n")
+    os.replace(tmp, os.path.join(root, "fixtures.json"))
+
+
+def family_index(files):
+    families = {}
+    for rec in files:
+        for face in rec["faces"]:
+            families.setdefault(face["family"], []).append(
+                {"path": rec["path"], "location": rec["location"], "index": face["index"]})
+    return families
+
+
+def base_manifest(kind, files, bad, verified):
+    system = sorted({f["family"] for r in files if r["location"] == "system" for f in r["faces"]})
+    return {
+        "format": MANIFEST_FORMAT,
+        "kind": kind,
+        "fontconfig": {"config": "fonts.conf", "fontDir": "system", "cacheDir": "fccache",
+                       "verified": verified},
+        "systemFamilies": system,
+        "files": files,
+        "families": family_index(files),
+        "bad": bad,
+    }
+
+
+# --- fixture set ----------------------------------------------------------
+
+def make_fixtures(out):
+    with Staging(out) as staging:
+        files, bad, expected = write_fixture_files(staging.path, staging.final)
+    final = staging.final
+    verified = warm_and_verify(final, expected)
+    verify_unreadable(final, [b["path"] for b in bad])
+    write_manifest(final, base_manifest("fixtures", files, bad, verified))
+    print("make_fonts: %d system faces, %d install files, %d bad files in %s"
+          % (len(SYSTEM_FONTS), len(INSTALL_FONTS), len(bad), final))
+
+
+def write_fixture_files(stage, final):
+    for sub in ("system", "install", "bad", "fccache"):
+        os.makedirs(os.path.join(stage, sub))
+    files, expected = [], []
+
+    for file_name, face in SYSTEM_FONTS:
+        font = build_face(face)
+        data = compile_font(font)
+        write_bytes(os.path.join(stage, "system", file_name), data)
+        files.append(file_record("system/" + file_name, "system", data,
+                                 [face_record(face, 0, font)]))
+        expected.append((face.family, face.style, os.path.join(final, "system", file_name)))
+
+    for file_name, faces in INSTALL_FONTS:
+        fonts = [build_face(face) for face in faces]
+        if file_name.endswith(".ttc"):
+            collection = TTCollection()
+            collection.fonts = fonts
+            buf = io.BytesIO()
+            collection.save(buf)
+            data = buf.getvalue()
+        else:
+            data = compile_font(fonts[0])
+        write_bytes(os.path.join(stage, "install", file_name), data)
+        records = [face_record(f, i, t) for i, (f, t) in enumerate(zip(faces, fonts))]
+        files.append(file_record("install/" + file_name, "install", data, records))
+
+    bad = []
+    for file_name, kind, data in bad_files():
+        write_bytes(os.path.join(stage, "bad", file_name), data)
+        bad.append({"path": "bad/" + file_name, "kind": kind, "size": len(data),
+                    "sha256": hashlib.sha256(data).hexdigest()})
+
+    with open(os.path.join(stage, "fonts.conf"), "w", encoding="utf-8") as f:
+        f.write(fonts_conf(final))
+    return files, bad, expected
+
+
+# --- benchmark set --------------------------------------------------------
+#
+# Tens of thousands of files: compile two base fonts (proportional and fixed
+# pitch) once and derive each family by swapping in a new name table and
+# patching a handful of metric fields, then assembling the sfnt directly.
+# A full fontTools save per file costs about fifty times as much.
+
+BENCH_WORDS = ["Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel",
+               "India", "Juliett", "Kilo", "Lima", "Mike", "November", "Oscar", "Papa",
+               "Quebec", "Romeo", "Sierra", "Tango", "Uniform", "Victor", "Whiskey",
+               "Xray", "Yankee", "Zulu"]
+BENCH_KINDS = ["Sans", "Serif", "Script", "Display", "Text", "Hand", "Decorative", "Book", "Sans"]
+BENCH_FILES_PER_DIR = 1000
+
+# Byte offsets of the fields patched per family (OpenType table layouts).
+HEAD_CHECKSUM_ADJ, HEAD_MAC_STYLE = 8, 44
+HHEA_ASCENDER, HHEA_DESCENDER = 4, 6
+OS2_WEIGHT, OS2_FS_SELECTION = 4, 62
+OS2_TYPO_ASC, OS2_TYPO_DESC, OS2_WIN_ASC, OS2_WIN_DESC = 68, 70, 74, 76
+
+
+def bench_family(i, rng):
+    fixed = i % 10 == 7
+    kind = "Mono" if fixed else BENCH_KINDS[(i // 26) % len(BENCH_KINDS)]
+    family = "Bench %s %05d %s" % (BENCH_WORDS[i % 26], i, kind)
+    # Ascent shares from 0.6 to 0.82 of the height: the metric serif test goes both ways.
+    ascent = rng.randrange(600, 901, 5)
+    descent = rng.randrange(200, 401, 5)
+    bold = not fixed and i % 13 == 5
+    return family, fixed, ascent, descent, bold
+
+
+def checksum(data):
+    if len(data) % 4:
+        data = data + b"\0" * (4 - len(data) % 4)
+    return sum(struct.unpack(">%dI" % (len(data) // 4), data)) & 0xFFFFFFFF
+
+
+def name_table(records):
+    """A format 0 name table from (nameID, text), Windows Unicode English only."""
+    encoded = [(nid, text.encode("utf-16-be")) for nid, text in sorted(records)]
+    header = struct.pack(">HHH", 0, len(encoded), 6 + 12 * len(encoded))
+    entries, strings, offset = [], [], 0
+    for nid, raw in encoded:
+        entries.append(struct.pack(">HHHHHH", 3, 1, 0x409, nid, len(raw), offset))
+        strings.append(raw)
+        offset += len(raw)
+    return header + b"".join(entries) + b"".join(strings)
+
+
+def sfnt(tables):
+    """Assemble an sfnt from {tag: bytes}; fills in head.checkSumAdjustment."""
+    tags = sorted(tables)
+    n = len(tags)
+    selector = n.bit_length() - 1
+    search = 16 << selector
+    parts = [struct.pack(">IHHHH", 0x00010000, n, search, selector, n * 16 - search)]
+    offset = 12 + 16 * n
+    body, total, head_offset = [], 0, None
+    for tag in tags:
+        data = tables[tag]
+        cs = checksum(data)
+        total += cs
+        parts.append(struct.pack(">4sIII", tag.encode("latin-1"), cs, offset, len(data)))
+        if tag == "head":
+            head_offset = offset
+        padded = data + b"\0" * (-len(data) % 4)
+        body.append(padded)
+        offset += len(padded)
+    directory = b"".join(parts)
+    total = (total + checksum(directory)) & 0xFFFFFFFF
+    out = bytearray(directory + b"".join(body))
+    struct.pack_into(">I", out, head_offset + HEAD_CHECKSUM_ADJ, (0xB1B0AFBA - total) & 0xFFFFFFFF)
+    return bytes(out)
+
+
+def bench_base(fixed):
+    # Outlines sized for the smallest ascent and descent that bench_family picks.
+    face = regular("Bench Base", "BenchBase", 600, 200, chars=list(BENCH_CHARS), fixed_pitch=fixed)
+    data = compile_font(build_face(face))
+    font = TTFont(io.BytesIO(data))
+    tables = {tag: bytes(font.reader[tag]) for tag in font.reader.keys()}
+    head = bytearray(tables["head"])
+    struct.pack_into(">I", head, HEAD_CHECKSUM_ADJ, 0)
+    tables["head"] = bytes(head)
+    del tables["name"]
+    return tables, face_record(face, 0, font)
+
+
+def bench_font(base, family, ascent, descent, bold):
+    style = "Bold" if bold else "Regular"
+    stem = "".join(c for c in family if c.isalnum())
+    tables = dict(base)
+    head = bytearray(tables["head"])
+    struct.pack_into(">H", head, HEAD_MAC_STYLE, MAC_BOLD if bold else 0)
+    hhea = bytearray(tables["hhea"])
+    struct.pack_into(">hh", hhea, HHEA_ASCENDER, ascent, -descent)
+    os2 = bytearray(tables["OS/2"])
+    struct.pack_into(">H", os2, OS2_WEIGHT, 700 if bold else 400)
+    struct.pack_into(">H", os2, OS2_FS_SELECTION,
+                     FS_USE_TYPO_METRICS | (FS_BOLD if bold else FS_REGULAR))
+    struct.pack_into(">hh", os2, OS2_TYPO_ASC, ascent, -descent)
+    struct.pack_into(">HH", os2, OS2_WIN_ASC, ascent, descent)
+    tables["head"], tables["hhea"], tables["OS/2"] = bytes(head), bytes(hhea), bytes(os2)
+    tables["name"] = name_table([
+        (1, family), (2, style), (3, "1.000;%s;%s-%s" % (VENDOR_ID, stem, style)),
+        (4, family if not bold else family + " Bold"), (5, "Version 1.000"),
+        (6, "%s-%s" % (stem, style)), (16, family), (17, style)])
+    return sfnt(tables), style
+
+
+def check_bench_font(data, family, ascent, descent, bold):
+    """Read one derived font back, so a wrong patch offset fails loudly."""
+    if checksum(data) != 0xB1B0AFBA:
+        raise SystemExit("make_fonts: derived benchmark font has a wrong checkSumAdjustment")
+    font = TTFont(io.BytesIO(data), checkChecksums=2)
+    got = (font["name"].getDebugName(1), font["hhea"].ascent, -font["hhea"].descent,
+           font["OS/2"].sTypoAscender, -font["OS/2"].sTypoDescender,
+           font["OS/2"].usWinAscent, font["OS/2"].usWinDescent,
+           font["OS/2"].usWeightClass, font["head"].macStyle)
+    want = (family, ascent, descent, ascent, descent, ascent, descent,
+            700 if bold else 400, MAC_BOLD if bold else 0)
+    if got != want:
+        raise SystemExit("make_fonts: derived benchmark font is wrong: %r != %r" % (got, want))
+
+
+def make_bench(count, out):
+    with Staging(out) as staging:
+        files, expected = write_bench_files(count, staging.path, staging.final)
+    verified = warm_and_verify(staging.final, expected)
+    write_manifest(staging.final, base_manifest("bench", files, [], verified), compact=True)
+    print("make_fonts: %d benchmark families in %s" % (count, staging.final))
+
+
+def write_bench_files(count, stage, final):
+    os.makedirs(os.path.join(stage, "fccache"))
+    bases = {False: bench_base(False), True: bench_base(True)}
+    rng = random.Random(4242)
+    files, expected = [], []
+    for i in range(count):
+        family, fixed, ascent, descent, bold = bench_family(i, rng)
+        tables, template = bases[fixed]
+        data, style = bench_font(tables, family, ascent, descent, bold)
+        if i < 2 or (fixed and i < 20):
+            check_bench_font(data, family, ascent, descent, bold)
+        sub = "%03d" % (i // BENCH_FILES_PER_DIR)
+        file_name = "Bench%05d.ttf" % i
+        rel = "system/%s/%s" % (sub, file_name)
+        if i % BENCH_FILES_PER_DIR == 0:
+            os.makedirs(os.path.join(stage, "system", sub))
+        write_bytes(os.path.join(stage, rel), data)
+        face = dict(template, family=family, style=style, bold=bold, weight=700 if bold else 400,
+                    ascent=ascent, descent=descent,
+                    postscriptName="%s-%s" % ("".join(c for c in family if c.isalnum()), style))
+        files.append(file_record(rel, "system", data, [face]))
+        expected.append((family, style, os.path.join(final, rel)))
+    with open(os.path.join(stage, "fonts.conf"), "w", encoding="utf-8") as f:
+        f.write(fonts_conf(final))
+    return files, expected
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Generate Quillary's fixture fonts.")
+    parser.add_argument("--out", required=True, help="output folder (replaced as a whole)")
+    parser.add_argument("--bench", type=int, metavar="N",
+                        help="write N generated families for benchmarks instead of the fixture set")
+    args = parser.parse_args(argv)
+    if args.bench is not None:
+        if not 1 <= args.bench <= 999999:
+            parser.error("--bench wants a count from 1 to 999999")
+        make_bench(args.bench, args.out)
+    else:
+        make_fixtures(args.out)
+
+
+if __name__ == "__main__":
+    main()
