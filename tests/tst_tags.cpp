@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -116,15 +117,24 @@ void tst_Tags::toggleFavoriteTwice()
     auto *button = child<QPushButton>(&window, "favoriteButton");
     QListWidgetItem *item = selectFamily(window, "Fixture Sans");
     QVERIFY(item);
+    auto *info = child<QTextEdit>(&window, "infoTextEdit");
+    MainWindowTestAccess::updateFontInfo(window, "Fixture Sans");
+    const QString panel = info->toPlainText();
+    QVERIFY(panel.startsWith(QStringLiteral("字体家族: Fixture Sans\n")));
+    info->clear();
 
     QTest::mouseClick(button, Qt::LeftButton);
+    // Rebuilt for the family, and the same as before: the favourite mark is not part of it.
+    QCOMPARE(info->toPlainText(), panel);
     QCOMPARE(MainWindowTestAccess::favoriteFonts(window), StringSet{"Fixture Sans"});
     QCOMPARE(status->text(), QStringLiteral("已添加到收藏: Fixture Sans"));
     QCOMPARE(item->foreground().color(), QColor(Qt::blue));
     QVERIFY(!item->icon().isNull());
     QCOMPARE(storeOnDisk().favorites, StringSet{"Fixture Sans"});
 
+    info->clear();
     QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(info->toPlainText(), panel);
     QVERIFY(MainWindowTestAccess::favoriteFonts(window).isEmpty());
     QCOMPARE(status->text(), QStringLiteral("已从收藏中移除: Fixture Sans"));
     QCOMPARE(item->foreground().color(), QColor(Qt::black));
@@ -224,6 +234,9 @@ void tst_Tags::addTag()
     seedStore(stored, {});
     MainWindow window;
     QVERIFY(selectFamily(window, "Fixture Sans"));
+    // Emptied so that the refresh shows even when the tag was there already.
+    auto *info = child<QTextEdit>(&window, "infoTextEdit");
+    info->clear();
 
     DialogAnswerer answerer;
     answerer.answerInput(typed);
@@ -240,6 +253,13 @@ void tst_Tags::addTag()
     QCOMPARE(child<QLabel>(&window, "state_abel")->text(),
              QStringLiteral("已为 'Fixture Sans' 添加标签: ") + typed);
     QCOMPARE(storeOnDisk().tags, expectedMap);
+
+    // The panel lists the family's tags in the set's own order.
+    const QSet<QString> held = MainWindowTestAccess::fontTags(window).value("Fixture Sans");
+    const QStringList infoLines = info->toPlainText().split('\n');
+    QCOMPARE(infoLines.value(0), QStringLiteral("字体家族: Fixture Sans"));
+    QVERIFY2(infoLines.contains(QStringLiteral("标签: ") + QStringList(held.cbegin(), held.cend()).join(", ")),
+             qPrintable(info->toPlainText()));
 }
 
 void tst_Tags::emptyOrCancelledTagChangesNothing_data()
