@@ -132,6 +132,34 @@ INSTALL_FONTS = [
                                      fixed_pitch=True, unique_suffix=" (installable copy)")]),
 ]
 
+# Installable fonts whose family names are hostile input: markup, quotes, separators of the
+# export formats, line breaks, right-to-left and bidi-override text, characters beyond the BMP,
+# QString::arg markers, a "[foundry]" look-alike, and names that differ only in letter case.
+# They live in hostile/, outside the fontconfig folder, so no other test sees them.
+HOSTILE_LONG_NAME = "Fixture Long " + " ".join("Word%03d" % i for i in range(100)) + " End"
+HOSTILE_FONTS = [
+    ("HostileLong.ttf", HOSTILE_LONG_NAME),
+    ("HostileBoldTag.ttf", "<b>Fixture Markup</b>"),
+    ("HostileScript.ttf", "<script>alert('Fixture')</script>"),
+    ("HostileEntity.ttf", "Fixture &amp; Entity &lt;b&gt;"),
+    ("HostileDoubleQuote.ttf", 'Fixture "Double" Quote'),
+    ("HostileSingleQuote.ttf", "Fixture 'Single' Quote"),
+    ("HostileQuotedWhole.ttf", "'Fixture Quoted Whole'"),
+    ("HostileSeparators.ttf", "Fixture, Comma; Semicolon"),
+    ("HostileLineBreak.ttf", "Fixture Line\nBreak"),
+    ("HostileCrLf.ttf", "Fixture Carriage\r\nReturn"),
+    ("HostileTabPipe.ttf", "Fixture\tTab | Pipe"),
+    ("HostileArabic.ttf", "\u062e\u0637 \u0627\u0644\u0627\u062e\u062a\u0628\u0627\u0631"),
+    ("HostileHebrew.ttf", "\u05d2\u05d5\u05e4\u05df \u05d1\u05d3\u05d9\u05e7\u05d4 Fixture"),
+    ("HostileBidiOverride.ttf", "Fixture \u202edesrever\u202c Override"),
+    ("HostileEmoji.ttf", "Fixture \U0001F600 Emoji \U0001F3A8"),
+    ("HostilePlaceholders.ttf", "Fixture %1 %2 %L1 Placeholder"),
+    ("HostileBracket.ttf", "Fixture [Bracket]"),
+    ("HostileCaseTitle.ttf", "Fixture Case Twin"),
+    ("HostileCaseUpper.ttf", "FIXTURE CASE TWIN"),
+    ("HostileCaseLower.ttf", "fixture case twin"),
+]
+
 
 # --- outlines -------------------------------------------------------------
 
@@ -410,8 +438,51 @@ def truncated_font():
     return data[:cut]
 
 
+def unordered_font():
+    """A valid font whose tables keep their insertion order: glyf first, as in truncated_font()."""
+    buf = io.BytesIO()
+    build_face(regular("Fixture Truncated", "FixtureTruncated")).save(buf, reorderTables=False)
+    return buf.getvalue()
+
+
+def truncated_directory_font():
+    """A font cut in the middle of its table directory: the header promises more entries."""
+    data = unordered_font()
+    num_tables = struct.unpack(">H", data[4:6])[0]
+    return data[:12 + 16 * (num_tables // 2) + 8]
+
+
+def collection_with_offsets(offsets, count=None):
+    """A two-font collection whose offset table is replaced by `offsets`.
+
+    `count` overrides numFonts in the header, for a count the offset table cannot hold.
+    """
+    collection = TTCollection()
+    collection.fonts = [build_face(regular("Fixture Broken One", "FixtureBrokenOne")),
+                        build_face(regular("Fixture Broken Two", "FixtureBrokenTwo"))]
+    buf = io.BytesIO()
+    collection.save(buf)
+    data = bytearray(buf.getvalue())
+    size = len(data)
+    for i, offset in enumerate(offsets(size)):
+        struct.pack_into(">I", data, 12 + 4 * i, offset & 0xFFFFFFFF)
+    if count is not None:
+        struct.pack_into(">I", data, 8, count)
+        data = data[:12 + 4 * len(offsets(size))]
+    return bytes(data)
+
+
+# Big enough that reading it whole is noticeable, small enough for every build folder.
+LARGE_BAD_FILE_SIZE = 64 * 1024 * 1024
+
+# Folders that a file dialog or a drop can hand over like a font file.
+BAD_DIRECTORIES = [("folder.ttf", "directory")]
+
+
 def bad_files():
     noise = random.Random(20240101).randbytes(4096)
+    more_noise = random.Random(20240102).randbytes(4096)
+    font = unordered_font()
     return [
         ("empty.ttf", "empty", b""),
         ("random.ttf", "random", noise),
@@ -419,6 +490,23 @@ def bad_files():
                              b"Fixture Text Impostor\n"),
         ("truncated.ttf", "truncated", truncated_font()),
         ("png.ttf", "png", tiny_png()),
+        ("truncated-4.ttf", "truncated", font[:4]),
+        ("truncated-11.ttf", "truncated", font[:11]),
+        ("truncated-directory.ttf", "truncated", truncated_directory_font()),
+        ("truncated-quarter.ttf", "truncated", font[:len(font) // 4]),
+        ("random-sfnt.ttf", "random", b"\x00\x01\x00\x00\x00\x0c\x00\x80\x00\x03\x00\x40"
+                                     + more_noise),
+        ("random-otto.otf", "random", b"OTTO" + more_noise),
+        ("random.woff", "random", b"wOFF" + more_noise),
+        ("random.woff2", "random", b"wOF2" + more_noise),
+        ("collection-past-end.ttc", "collection",
+         collection_with_offsets(lambda size: [size + 4096, 0x7FFFFFF0])),
+        ("collection-self.ttc", "collection", collection_with_offsets(lambda size: [0, 0])),
+        ("collection-mid-table.ttc", "collection",
+         collection_with_offsets(lambda size: [size // 2 + 1, size // 3 + 3])),
+        ("collection-huge-count.ttc", "collection",
+         collection_with_offsets(lambda size: [size + 1], count=0xFFFFFFFF)),
+        ("large.ttf", "large", random.Random(20240103).randbytes(LARGE_BAD_FILE_SIZE)),
     ]
 
 
@@ -481,6 +569,8 @@ def verify_unreadable(root, paths):
     if not shutil.which("fc-query"):
         return
     for path in paths:
+        if not os.path.isfile(os.path.join(root, path)):
+            continue
         result = subprocess.run(["fc-query", "--format", "%{family}\n", os.path.join(root, path)],
                                 env=fc_env(root), capture_output=True)
         if result.returncode == 0 and result.stdout.strip():
@@ -575,12 +665,12 @@ def make_fixtures(out):
     verified = warm_and_verify(final, expected)
     verify_unreadable(final, [b["path"] for b in bad])
     write_manifest(final, base_manifest("fixtures", files, bad, verified))
-    print("make_fonts: %d system faces, %d install files, %d bad files in %s"
-          % (len(SYSTEM_FONTS), len(INSTALL_FONTS), len(bad), final))
+    print("make_fonts: %d system faces, %d install files, %d hostile names, %d bad files in %s"
+          % (len(SYSTEM_FONTS), len(INSTALL_FONTS), len(HOSTILE_FONTS), len(bad), final))
 
 
 def write_fixture_files(stage, final):
-    for sub in ("system", "install", "bad", "fccache"):
+    for sub in ("system", "install", "hostile", "bad", "fccache"):
         os.makedirs(os.path.join(stage, sub))
     files, expected = [], []
 
@@ -606,11 +696,22 @@ def write_fixture_files(stage, final):
         records = [face_record(f, i, t) for i, (f, t) in enumerate(zip(faces, fonts))]
         files.append(file_record("install/" + file_name, "install", data, records))
 
+    for index, (file_name, family) in enumerate(HOSTILE_FONTS):
+        face = regular(family, "FixtureHostile%02d" % index)
+        font = build_face(face)
+        data = compile_font(font)
+        write_bytes(os.path.join(stage, "hostile", file_name), data)
+        files.append(file_record("hostile/" + file_name, "hostile", data,
+                                 [face_record(face, 0, font)]))
+
     bad = []
     for file_name, kind, data in bad_files():
         write_bytes(os.path.join(stage, "bad", file_name), data)
         bad.append({"path": "bad/" + file_name, "kind": kind, "size": len(data),
                     "sha256": hashlib.sha256(data).hexdigest()})
+    for dir_name, kind in BAD_DIRECTORIES:
+        os.makedirs(os.path.join(stage, "bad", dir_name))
+        bad.append({"path": "bad/" + dir_name, "kind": kind, "size": 0, "sha256": ""})
 
     with open(os.path.join(stage, "fonts.conf"), "w", encoding="utf-8") as f:
         f.write(fonts_conf(final))
