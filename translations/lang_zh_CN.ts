@@ -56,6 +56,7 @@
     </message>
     <message>
         <source>收藏</source>
+        <extracomment>Column header of the exported font list: whether the family is a favourite</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -289,10 +290,12 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>是</source>
+        <extracomment>Favourite column of the exported font list: the family is a favourite</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>否</source>
+        <extracomment>Favourite column of the exported font list: the family is not a favourite</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -392,6 +395,7 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>确定要卸载字体 &apos;%1&apos; 吗?
 同一文件中的以下字体也会被卸载: %2</source>
+        <extracomment>A collection file is unregistered whole. %1 is the chosen family; %2 lists the other families of the same file, each in single quotes, separated by &quot;, &quot;.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -449,6 +453,7 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>字体名称,样式,分类,标签,收藏
 </source>
+        <extracomment>Header line of the exported CSV file; keep the commas and the line end</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -56,6 +56,7 @@
     </message>
     <message>
         <source>收藏</source>
+        <extracomment>Column header of the exported font list: whether the family is a favourite</extracomment>
         <translation>收藏</translation>
     </message>
     <message>
@@ -302,10 +303,12 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>是</source>
+        <extracomment>Favourite column of the exported font list: the family is a favourite</extracomment>
         <translation>是</translation>
     </message>
     <message>
         <source>否</source>
+        <extracomment>Favourite column of the exported font list: the family is not a favourite</extracomment>
         <translation>否</translation>
     </message>
     <message>
@@ -411,6 +414,7 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>确定要卸载字体 &apos;%1&apos; 吗?
 同一文件中的以下字体也会被卸载: %2</source>
+        <extracomment>A collection file is unregistered whole. %1 is the chosen family; %2 lists the other families of the same file, each in single quotes, separated by &quot;, &quot;.</extracomment>
         <translation>確定要卸載字體 &apos;%1&apos; 嗎?
 同一檔案中的以下字體也會被卸載: %2</translation>
     </message>
@@ -469,6 +473,7 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>字体名称,样式,分类,标签,收藏
 </source>
+        <extracomment>Header line of the exported CSV file; keep the commas and the line end</extracomment>
         <translation>字體名稱,樣式,分類,標籤,收藏
 </translation>
     </message>
