@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "core/fontdrop.h"
 #include "core/resources.h"
 
 #include <QApplication>
@@ -10,6 +11,11 @@ int main(int argc, char *argv[])
     app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
 
     MainWindow window;
+    // Font files the desktop hands over ("Open with", the %F of the desktop entry) install as if
+    // they had been dropped on the window.
+    const QStringList fontFiles = quillary::fontFileArguments(app.arguments().mid(1));
+    if (!fontFiles.isEmpty())
+        window.installFontFiles(fontFiles);
     window.show();
     return app.exec();
 }

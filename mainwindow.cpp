@@ -98,6 +98,10 @@ void MainWindow::initUi()
     connect(ui->minButton, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
 
+    // Font files dropped anywhere on the window install like files picked after the install
+    // button; children that take no drops themselves hand the drag on to the window.
+    setAcceptDrops(true);
+
     ui->previewLabel->setAlignment(Qt::AlignCenter);
     ui->previewLabel->setMinimumHeight(150);
 

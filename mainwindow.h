@@ -7,7 +7,7 @@
 //   mainwindow_tags.cpp       tag and favourite store: load, save, toggle favourite, add tag
 //   mainwindow_preview.cpp    preview panel, preset texts, information panel
 //   mainwindow_dialogs.cpp    comparison dialog, character map, similar fonts
-//   mainwindow_fontfiles.cpp  install, uninstall, copy an installed font file out
+//   mainwindow_fontfiles.cpp  install by button or drop, uninstall, copy an installed font file out
 //   mainwindow_export.cpp     font list export (HTML, CSV, text)
 //   mainwindow_settings.cpp   header menu, settings persistence, reset, language, About
 // Logic that needs no widget lives in core/ and is tested on its own.
@@ -38,11 +38,18 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Registers font files the way the install button does after its file dialog: registry,
+    // list rebuild and status text. Also used for dropped files and files named at start-up.
+    void installFontFiles(const QStringList &paths);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void onInstallFont();

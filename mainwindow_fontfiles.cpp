@@ -1,27 +1,36 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/fontdrop.h"
 #include "core/fontfileregistry.h"
 
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QListWidgetItem>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QUrl>
 
-// Fonts are registered for this process only; nothing is copied into the system's font folder.
-// Every id is kept by file path, because unregistering a file means removing each registration
-// it got (a file installed twice has two).
 void MainWindow::onInstallFont()
 {
     const QStringList paths = QFileDialog::getOpenFileNames(
         this, tr("选择字体文件"), QString(), tr("字体文件 (*.ttf *.otf *.woff *.woff2 *.ttc)"));
     if (paths.isEmpty())
         return;
+    installFontFiles(paths);
+}
 
+// Fonts are registered for this process only; nothing is copied into the system's font folder.
+// Every id is kept by file path, because unregistering a file means removing each registration
+// it got (a file installed twice has two).
+void MainWindow::installFontFiles(const QStringList &paths)
+{
     int accepted = 0;
     for (const QString &path : paths) {
         const int id = QFontDatabase::addApplicationFont(path);
@@ -48,6 +57,48 @@ void MainWindow::onInstallFont()
     // The rebuild writes its own count into the status label; the installation text replaces it.
     loadFontList();
     ui->state_abel->setText(tr("成功安装 %1 个字体文件").arg(accepted));
+}
+
+namespace {
+
+// Takes a drag only when every file in it is a font file, so the cursor tells the user before
+// the drop whether it will be taken. A drop is taken as a copy, or as a link when the source
+// offers no copy, never as a move: a file manager deletes the original after an accepted move,
+// and an installed font stays registered at its path (the export reads it there too).
+bool takeFontDrop(QDropEvent *event)
+{
+    if (!event->mimeData()
+        || quillary::droppedFontFiles(event->mimeData()->urls()).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    }
+    event->ignore();
+    return false;
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    takeFontDrop(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    takeFontDrop(event);
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    if (takeFontDrop(event))
+        installFontFiles(quillary::droppedFontFiles(event->mimeData()->urls()));
 }
 
 void MainWindow::onUninstallFont()

@@ -1,0 +1,39 @@
+#include "fontdrop.h"
+
+#include <QFileInfo>
+
+namespace quillary {
+
+bool isFontFileName(const QString &fileName)
+{
+    static const QStringList suffixes = {QStringLiteral("ttf"), QStringLiteral("otf"),
+                                         QStringLiteral("woff"), QStringLiteral("woff2"),
+                                         QStringLiteral("ttc")};
+    return suffixes.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
+}
+
+QStringList droppedFontFiles(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            return {};
+        const QString path = url.toLocalFile();
+        if (!isFontFileName(path))
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+QStringList fontFileArguments(const QStringList &arguments)
+{
+    QStringList paths;
+    for (const QString &argument : arguments) {
+        if (isFontFileName(argument))
+            paths << QFileInfo(argument).absoluteFilePath();
+    }
+    return paths;
+}
+
+} // namespace quillary
