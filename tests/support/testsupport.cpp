@@ -194,7 +194,14 @@ void DialogAnswerer::poll()
         return;
     m_lastAnswered = modal;
     auto answer = m_answers.takeFirst();
-    answer(modal);
+    // Answer from a timer of its own: an answer may open the next dialog inside it (a save
+    // dialog's overwrite question opens inside accept()), and the polling timer does not fire
+    // again while its own slot is still running.
+    QPointer<QWidget> target(modal);
+    QTimer::singleShot(0, this, [target, answer = std::move(answer)] {
+        if (target)
+            answer(target);
+    });
 }
 
 const QMap<QString, QString> &MainWindowTestAccess::installedFontFiles(const MainWindow &window)
