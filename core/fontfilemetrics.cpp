@@ -19,6 +19,14 @@
 
 #include <cmath>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#else
+#include <QFile>
+#endif
+
 namespace quillary {
 
 // The same rounding as the font database: point size to pixels at the default DPI, rounded to
@@ -33,6 +41,21 @@ qreal defaultFontPixelSize()
     const qreal pointSize = 12;
     const qreal pixelSize = std::floor(((pointSize * dpi) / 72) * 100 + 0.5) / 100;
     return qRound(pixelSize);
+}
+
+// The platform plugins whose font database is the toolkit's fontconfig one.
+bool toolkitUsesFontconfig()
+{
+#ifdef QUILLARY_HAVE_FONTCONFIG
+    static const QStringList platforms = {
+        QStringLiteral("xcb"),     QStringLiteral("offscreen"),   QStringLiteral("wayland"),
+        QStringLiteral("wayland-egl"), QStringLiteral("eglfs"),   QStringLiteral("linuxfb"),
+        QStringLiteral("vnc"),     QStringLiteral("minimalegl"),  QStringLiteral("vkkhrdisplay"),
+        QStringLiteral("bsdfb")};
+    return qGuiApp && platforms.contains(QGuiApplication::platformName());
+#else
+    return false;
+#endif
 }
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
@@ -289,16 +312,6 @@ std::optional<Face> chosenFace(const FamilyGroup &group)
     return styles.at(best).faces.first();
 }
 
-bool isFontconfigPlatform()
-{
-    static const QStringList platforms = {
-        QStringLiteral("xcb"),     QStringLiteral("offscreen"),   QStringLiteral("wayland"),
-        QStringLiteral("wayland-egl"), QStringLiteral("eglfs"),   QStringLiteral("linuxfb"),
-        QStringLiteral("vnc"),     QStringLiteral("minimalegl"),  QStringLiteral("vkkhrdisplay"),
-        QStringLiteral("bsdfb")};
-    return qGuiApp && platforms.contains(QGuiApplication::platformName());
-}
-
 // A name that QFont(family) would split, trim, unquote or read as "family [foundry]" does not
 // reach the font database as given.
 bool nameReachesDatabaseAsIs(const QString &family)
@@ -344,13 +357,59 @@ quint16 uint16At(const QByteArray &data, int offset)
     return quint16((quint8(data.at(offset)) << 8) | quint8(data.at(offset + 1)));
 }
 
+// Reads a whole file into buffer (resized to the file's length), reusing its memory.
+bool readWholeFile(const QByteArray &path, QByteArray &buffer)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (buffer.size() < 65536)
+        buffer.resize(65536);
+    qsizetype length = 0;
+    for (;;) {
+        if (length == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const ssize_t got = ::read(fd, buffer.data() + length, size_t(buffer.size() - length));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        length += got;
+        // A regular file returns less than asked only at its end; skip the extra empty read.
+        if (length < buffer.size())
+            break;
+    }
+    ::close(fd);
+    buffer.resize(length);
+    return length > 0;
+#else
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    buffer = file.readAll();
+    return !buffer.isEmpty();
+#endif
+}
+
 // The figures of the toolkit's FreeType engine for one face, step by step as it computes them:
 // the size set in 26.6 pixels, the size metrics (with the ascent of an embedded bitmap strike of
 // exactly this size), then line metrics from hhea and OS/2 unless the font has bitmap tables.
-std::optional<FontFileMetrics> measureFace(FT_Library library, const Face &source, qreal pixelSize)
+std::optional<FontFileMetrics> measureFace(FT_Library library, const Face &source, qreal pixelSize,
+                                           QByteArray &buffer)
 {
+    // The file is read into a buffer that lives as long as the reader: for thousands of small
+    // files, letting FreeType map and unmap each one costs more than parsing it.
+    if (!readWholeFile(source.file, buffer))
+        return std::nullopt;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, source.file.constData(), source.index, &face) != FT_Err_Ok)
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(buffer.constData()),
+                           FT_Long(buffer.size()), source.index, &face)
+        != FT_Err_Ok)
         return std::nullopt;
     struct Closer
     {
@@ -451,6 +510,7 @@ struct FontFileMetricsReader::Private
     bool indexed = false;
     bool active = false;
     FT_Library library = nullptr;
+    QByteArray buffer;
     QHash<QString, Face> faces; // family name as the database lists it -> its face
 };
 
@@ -459,7 +519,7 @@ void FontFileMetricsReader::Private::buildIndex()
     indexed = true;
     active = false;
     faces.clear();
-    if (!isFontconfigPlatform())
+    if (!toolkitUsesFontconfig())
         return;
     if (!library && FT_Init_FreeType(&library) != FT_Err_Ok) {
         library = nullptr;
@@ -531,7 +591,7 @@ std::optional<FontFileMetrics> FontFileMetricsReader::read(const QString &family
     const auto it = d->faces.constFind(family);
     if (it == d->faces.constEnd())
         return std::nullopt;
-    return measureFace(d->library, *it, pixelSize);
+    return measureFace(d->library, *it, pixelSize, d->buffer);
 }
 
 void FontFileMetricsReader::invalidate()

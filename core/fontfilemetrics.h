@@ -24,6 +24,10 @@ struct FontFileMetrics
     friend bool operator!=(const FontFileMetrics &a, const FontFileMetrics &b) { return !(a == b); }
 };
 
+// Whether the toolkit's font database is its fontconfig one (the fast paths copy only that one).
+// Needs the application object.
+bool toolkitUsesFontconfig();
+
 // The pixel size the toolkit gives QFont(family): 12 points at the screen's logical DPI, rounded
 // the way the font database rounds a point size. Needs the application object.
 qreal defaultFontPixelSize();

@@ -1,0 +1,271 @@
+// Quillary's main window measured the way the user meets it, against the font set that
+// FONTCONFIG_FILE names (bench/run.py makes sets of 1,000 to 50,000 families and runs this once
+// per figure group, beside quillary_floor).
+//
+//   quillary_bench startup   start-up as main.cpp does it, until the list is painted; peak memory
+//   quillary_bench ops       list rebuild, search keystrokes, tag filter, language switch and the
+//                            similar-font search (the first one cold), each until painted
+//   quillary_bench export    the list export, cold and then warm, and a warm similar-font search
+//
+// Every figure is printed as "RESULT <name> <value>" (milliseconds, megabytes).
+
+#include "benchsupport.h"
+
+#include "core/resources.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+using namespace quillary::bench;
+using quillary::test::MainWindowTestAccess;
+
+namespace {
+
+QElapsedTimer clock_;
+
+double nowMs()
+{
+    return millisecondsSince(clock_);
+}
+
+// Answers the window's modal dialogs in the order they appear, once each has been painted, so a
+// measurement can stop at the moment its result is on screen.
+class DialogDriver : public QObject
+{
+public:
+    using Answer = std::function<void(QDialog *)>;
+
+    DialogDriver() { qApp->installEventFilter(this); }
+
+    void arm(Answer answer) { m_answers.append(std::move(answer)); }
+    bool idle() const { return m_answers.isEmpty(); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_answers.isEmpty())
+            return false;
+        auto *dialog = qobject_cast<QDialog *>(object);
+        if (!dialog || dialog->property("benchAnswered").toBool())
+            return false;
+        dialog->setProperty("benchAnswered", true);
+        QPointer<QDialog> guarded(dialog);
+        // After the paint that is under way, so the time taken includes it.
+        QTimer::singleShot(0, this, [this, guarded] {
+            if (!guarded || m_answers.isEmpty())
+                return;
+            Answer answer = m_answers.takeFirst();
+            answer(guarded);
+        });
+        return false;
+    }
+
+private:
+    QList<Answer> m_answers;
+};
+
+template <typename Work>
+double median(int runs, Work work)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i)
+        times << work();
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+void clickButton(QMessageBox *box, QMessageBox::StandardButton which)
+{
+    if (QAbstractButton *button = box->button(which))
+        button->click();
+    else
+        box->reject();
+}
+
+struct Bench
+{
+    MainWindow &window;
+    QListWidget *list;
+    PaintProbe &probe;
+    DialogDriver &dialogs;
+
+    // Time from the start of work until the list has been painted with its result.
+    double untilPainted(const std::function<void()> &work)
+    {
+        const int before = probe.paints();
+        const double start = nowMs();
+        work();
+        probe.waitForPaintAfter(before);
+        return nowMs() - start;
+    }
+
+    double rebuild()
+    {
+        return untilPainted([this] { MainWindowTestAccess::loadFontList(window); });
+    }
+
+    // The keystroke that turns `typedBefore` into typedBefore + last.
+    double keystroke(const QString &typedBefore, char last)
+    {
+        auto *search = quillary::test::child<QLineEdit>(&window, QStringLiteral("searchEdit"));
+        if (search->text() != typedBefore)
+            untilPainted([&] { search->setText(typedBefore); });
+        return untilPainted([&] { QTest::keyClick(search, last); });
+    }
+
+    void clearSearch()
+    {
+        auto *search = quillary::test::child<QLineEdit>(&window, QStringLiteral("searchEdit"));
+        if (!search->text().isEmpty())
+            untilPainted([&] { search->clear(); });
+    }
+
+    // From pressing OK in the tag dialog until the filtered list is painted.
+    double tagFilter(const QString &tag)
+    {
+        double acceptedAt = 0;
+        int paintsAtAccept = 0;
+        dialogs.arm([&](QDialog *dialog) {
+            auto *input = qobject_cast<QInputDialog *>(dialog);
+            if (input)
+                input->setTextValue(tag);
+            acceptedAt = nowMs();
+            paintsAtAccept = probe.paints();
+            dialog->accept();
+        });
+        quillary::test::child<QPushButton>(&window, QStringLiteral("filterTagButton"))->click();
+        probe.waitForPaintAfter(paintsAtAccept);
+        return nowMs() - acceptedAt;
+    }
+
+    // From the click until the result box is painted.
+    double similarFonts()
+    {
+        double shownAt = 0;
+        dialogs.arm([&](QDialog *dialog) {
+            shownAt = nowMs();
+            clickButton(qobject_cast<QMessageBox *>(dialog), QMessageBox::Ok);
+        });
+        const double start = nowMs();
+        quillary::test::child<QPushButton>(&window, QStringLiteral("similarFontsButton"))->click();
+        return shownAt - start;
+    }
+
+    // From accepting the file name until the question that follows the export is painted.
+    double exportList(const QString &path)
+    {
+        QFile::remove(path);
+        double acceptedAt = 0;
+        double askedAt = 0;
+        dialogs.arm([&](QDialog *dialog) {
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                edit->setText(path);
+            acceptedAt = nowMs();
+            dialog->accept();
+        });
+        dialogs.arm([&](QDialog *dialog) {
+            askedAt = nowMs();
+            clickButton(qobject_cast<QMessageBox *>(dialog), QMessageBox::No);
+        });
+        quillary::test::child<QPushButton>(&window, QStringLiteral("exportButton"))->click();
+        return askedAt - acceptedAt;
+    }
+
+    double switchLanguage(const QString &code)
+    {
+        return untilPainted([&] {
+            QMetaObject::invokeMethod(&window, "loadLanguage", Qt::DirectConnection,
+                                      Q_ARG(QString, code));
+        });
+    }
+};
+
+// Every hundredth family carries the tag the filter asks for, a few others carry another one.
+void seedTags(MainWindow &window, QListWidget *list)
+{
+    QMap<QString, QSet<QString>> tags;
+    for (int row = 0; row < list->count(); row += 100)
+        tags[list->item(row)->text()] = {QStringLiteral("bench")};
+    for (int row = 50; row < list->count(); row += 1000)
+        tags[list->item(row)->text()] = {QStringLiteral("other")};
+    MainWindowTestAccess::setFontTags(window, tags);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    clock_.start();
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("startup");
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+        qWarning("FONTCONFIG_FILE is not set: measuring the machine's own fonts");
+
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // The same steps as main.cpp.
+    QApplication app(argc, argv);
+    quillary::ensureResources();
+    app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
+
+    MainWindow window;
+    auto *list = quillary::test::child<QListWidget>(&window, QStringLiteral("fontList"));
+    PaintProbe probe(list->viewport());
+    window.show();
+    probe.waitForPaintAfter(0);
+    report("startup_internal_ms", nowMs());
+    report("startup_peak_mb", peakResidentMegabytes());
+    report("rows", list->count());
+    std::printf("PAINTED\n");
+    std::fflush(stdout);
+    if (mode == "startup")
+        return 0;
+
+    DialogDriver dialogs;
+    Bench bench{window, list, probe, dialogs};
+    seedTags(window, list);
+
+    if (mode == "ops") {
+        report("rebuild_ms", median(3, [&] { return bench.rebuild(); }));
+        report("search1_ms", median(3, [&] {
+                   bench.clearSearch();
+                   return bench.keystroke(QString(), 'a');
+               }));
+        report("search4_ms", median(3, [&] {
+                   bench.clearSearch();
+                   return bench.keystroke(QStringLiteral("alp"), 'h');
+               }));
+        bench.clearSearch();
+        report("tagfilter_ms", median(3, [&] { return bench.tagFilter(QStringLiteral("bench")); }));
+        bench.tagFilter(QString());
+        QList<double> switches;
+        for (const char *code : {"en_US", "zh_CN", "en_US", "zh_CN"})
+            switches << bench.switchLanguage(QString::fromLatin1(code));
+        std::sort(switches.begin(), switches.end());
+        report("language_ms", switches.at(switches.size() / 2));
+        report("similar_cold_ms", bench.similarFonts());
+        report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
+    } else if (mode == "export") {
+        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("quillary-bench-%1.html")
+                                                                 .arg(QCoreApplication::applicationPid()));
+        report("export_cold_ms", bench.exportList(path));
+        report("export_warm_ms", median(2, [&] { return bench.exportList(path); }));
+        QFile::remove(path);
+    }
+    report("ops_peak_mb", peakResidentMegabytes());
+    return 0;
+}

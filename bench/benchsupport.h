@@ -1,0 +1,76 @@
+#ifndef QUILLARY_BENCHSUPPORT_H
+#define QUILLARY_BENCHSUPPORT_H
+
+// Pieces shared by the benchmark and its floor program: result lines for bench/run.py, the peak
+// resident memory, and a probe that tells when a widget has been painted again.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace quillary::bench {
+
+// One figure per line, "RESULT <name> <value>", read by bench/run.py; times in milliseconds.
+inline void report(const char *name, double value)
+{
+    std::printf("RESULT %s %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+inline double peakResidentMegabytes()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+inline double millisecondsSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Counts the paint events a widget receives, so a measurement can end when what the user sees
+// has been drawn, not when the call that asked for it returned.
+class PaintProbe : public QObject
+{
+public:
+    explicit PaintProbe(QWidget *watched) : m_watched(watched) { watched->installEventFilter(this); }
+
+    int paints() const { return m_paints; }
+
+    // Runs the event loop until the widget has been painted after the given count and the
+    // events that the paint itself posted are handled. False when nothing was painted in time.
+    bool waitForPaintAfter(int count, int timeoutMs = 600000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_paints <= count) {
+            if (waited.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == m_watched && event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+    int m_paints = 0;
+};
+
+} // namespace quillary::bench
+
+#endif // QUILLARY_BENCHSUPPORT_H

@@ -1,0 +1,160 @@
+// The smallest program that does what Quillary's start-up visibly does: ask the font database for
+// its families, put one list row per family (background and foreground brushes set) into a
+// QListWidget and paint it once. Its figures are the floors the benchmark's figures are divided
+// by, so the ratios hold on a loaded machine.
+//
+//   quillary_floor startup   time to the first paint and the peak memory at that moment
+//   quillary_floor ops       list refill, bare search loops, bare tag lookup, font file reads
+
+#include "benchsupport.h"
+
+#include "core/applicationfont.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHash>
+#include <QListWidget>
+#include <QSet>
+#include <QStringList>
+
+#ifdef QUILLARY_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#endif
+
+#include <algorithm>
+#include <cstring>
+
+using namespace quillary::bench;
+
+namespace {
+
+void fill(QListWidget &list, const QStringList &families)
+{
+    const QBrush background(QColor(240, 240, 240));
+    const QBrush foreground(Qt::black);
+    for (const QString &family : families) {
+        auto *item = new QListWidgetItem(family);
+        item->setBackground(background);
+        item->setForeground(foreground);
+        list.addItem(item);
+    }
+}
+
+template <typename Work>
+double median(int runs, Work work)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i)
+        times << work();
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+// The cost the window's fast classification path cannot go below: open every font file once with
+// FreeType and set the size, nothing else.
+double readEveryFontFile()
+{
+#ifdef QUILLARY_HAVE_FONTCONFIG
+    QElapsedTimer timer;
+    timer.start();
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return -1;
+    FcFontSet *set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
+    int opened = 0;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8 *file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, reinterpret_cast<const char *>(file), index, &face) == 0) {
+            FT_Set_Char_Size(face, 16 * 64, 16 * 64, 0, 0);
+            opened += face->size->metrics.max_advance > 0;
+            FT_Done_Face(face);
+        }
+    }
+    FT_Done_FreeType(library);
+    Q_UNUSED(opened);
+    return millisecondsSince(timer);
+#else
+    return -1;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    const bool ops = argc > 1 && std::strcmp(argv[1], "ops") == 0;
+
+    QApplication app(argc, argv);
+    // The same minimum the window keeps to: a real family as the application font, so the first
+    // layout does not resolve a generic name by searching every family.
+    quillary::pinApplicationFont();
+
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseSensitive);
+    QListWidget list;
+    list.resize(300, 500);
+    PaintProbe probe(list.viewport());
+    fill(list, families);
+    list.show();
+    probe.waitForPaintAfter(0);
+    report("startup_internal_ms", millisecondsSince(sinceMain));
+    report("startup_peak_mb", peakResidentMegabytes());
+    std::printf("PAINTED\n");
+    std::fflush(stdout);
+    if (!ops)
+        return 0;
+
+    report("rebuild_ms", median(3, [&] {
+               QElapsedTimer timer;
+               timer.start();
+               const int before = probe.paints();
+               list.clear();
+               fill(list, families);
+               probe.waitForPaintAfter(before);
+               return millisecondsSince(timer);
+           }));
+
+    for (const char *text : {"a", "alph"}) {
+        const QString needle = QString::fromLatin1(text);
+        const double ms = median(5, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            int shown = 0;
+            for (const QString &family : std::as_const(families))
+                shown += family.contains(needle, Qt::CaseInsensitive);
+            const double elapsed = millisecondsSince(timer);
+            Q_UNUSED(shown);
+            return elapsed;
+        });
+        report(std::strlen(text) == 1 ? "search1_ms" : "search4_ms", ms);
+    }
+
+    QHash<QString, QSet<QString>> tags;
+    for (int i = 0; i < families.size(); i += 100)
+        tags[families.at(i)] = {QStringLiteral("bench")};
+    report("tagfilter_ms", median(5, [&] {
+               QElapsedTimer timer;
+               timer.start();
+               int shown = 0;
+               const QString tag = QStringLiteral("bench");
+               for (const QString &family : std::as_const(families)) {
+                   const auto it = tags.constFind(family);
+                   shown += it != tags.constEnd() && it->contains(tag);
+               }
+               Q_UNUSED(shown);
+               return millisecondsSince(timer);
+           }));
+
+    report("fontfiles_ms", readEveryFontFile());
+    report("ops_peak_mb", peakResidentMegabytes());
+    return 0;
+}

@@ -1,0 +1,347 @@
+#!/usr/bin/python3
+"""Quillary's benchmark: generated font sets of 1,000 to 50,000 families, each figure beside the
+floor program's figure from the same run.
+
+    bench/run.py [--build DIR] [--scratch DIR] [--sizes 1000,10000,50000] [--runs 3]
+
+Builds nothing: configure and build the targets quillary_bench and quillary_floor first (a
+Release build gives the figures the user sees). Font sets are generated with
+tools/make_fonts.py --bench under the scratch folder (default /var/tmp/quillary-bench, reused
+between runs). Writes bench/results.md and docs/bench.svg.
+"""
+
+import argparse
+import datetime
+import math
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# (key, label, unit, floor key, target text, check(value, floor) -> bool or None)
+FIGURES = [
+    ("startup_ms", "Start-up until the list is painted", "ms", "startup_ms",
+     "≤ 1.5 × floor", lambda v, f: v <= 1.5 * f),
+    ("startup_peak_mb", "Peak memory after start-up", "MB", "startup_peak_mb",
+     "≤ 2 × floor", lambda v, f: v <= 2 * f),
+    ("rebuild_ms", "One list rebuild", "ms", "rebuild_ms", "", None),
+    ("search1_ms", "Search keystroke, 1 letter", "ms", "search1_ms",
+     "< 16 ms", lambda v, f: v < 16),
+    ("search4_ms", "Search keystroke, 4 letters", "ms", "search4_ms",
+     "< 16 ms", lambda v, f: v < 16),
+    ("tagfilter_ms", "Tag filter (OK to painted)", "ms", "tagfilter_ms", "", None),
+    ("language_ms", "Language switch", "ms", "rebuild_ms", "", None),
+    ("similar_cold_ms", "Similar-font search, cold", "ms", "fontfiles_ms",
+     "< 1 s", lambda v, f: v < 1000),
+    ("similar_warm_ms", "Similar-font search, warm", "ms", "fontfiles_ms", "", None),
+    ("export_cold_ms", "List export, cold", "ms", "fontfiles_ms",
+     "< 1 s", lambda v, f: v < 1000),
+    ("export_warm_ms", "List export, warm", "ms", "fontfiles_ms", "", None),
+    ("ops_peak_mb", "Peak memory after the similar-font search", "MB", "ops_peak_mb",
+     "", None),
+]
+
+FLOOR_NOTES = [
+    "start-up, memory, rebuild and language switch: the floor program (families(), one "
+    "QListWidget row per family with both brushes, one paint; the rebuild floor clears and "
+    "refills that list and paints it);",
+    "search: a bare loop of QString::contains over the family names, ignoring case;",
+    "tag filter: a bare loop of hash lookups of the tag over the family names;",
+    "similar-font search and export: opening every font file once with FreeType and setting "
+    "its size, the least that reading the metrics from the files can cost.",
+]
+
+PLOT_SERIES = [
+    ("startup_ms", "Start-up", "#1f77b4", False),
+    ("startup_ms", "Start-up floor", "#1f77b4", True),
+    ("rebuild_ms", "List rebuild", "#2ca02c", False),
+    ("search4_ms", "Search keystroke (4 letters)", "#d62728", False),
+    ("search4_ms", "Search floor", "#d62728", True),
+    ("similar_cold_ms", "Similar fonts, cold", "#9467bd", False),
+    ("export_cold_ms", "List export, cold", "#8c564b", False),
+    ("fontfiles_ms", "Font file floor", "#9467bd", True),
+    ("language_ms", "Language switch", "#ff7f0e", False),
+]
+
+
+def log(*args):
+    print("run.py:", *args, file=sys.stderr, flush=True)
+
+
+def ensure_fonts(scratch, count):
+    out = os.path.join(scratch, "fonts-%d" % count)
+    conf = os.path.join(out, "fonts.conf")
+    marker = os.path.join(out, "fixtures.json")
+    if os.path.exists(conf) and os.path.exists(marker):
+        return conf
+    log("generating %d families in %s" % (count, out))
+    subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "make_fonts.py"),
+                    "--bench", str(count), "--out", out], check=True)
+    return conf
+
+
+def environment(conf, home):
+    env = dict(os.environ)
+    for name in ("FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "QT_FONT_DPI", "QT_SCALE_FACTOR"):
+        env.pop(name, None)
+    env.update({
+        "QT_QPA_PLATFORM": "offscreen",
+        "FONTCONFIG_FILE": conf,
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, "config"),
+        "XDG_DATA_HOME": os.path.join(home, "data"),
+        "XDG_CACHE_HOME": os.path.join(home, "cache"),
+        "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
+        "LC_ALL": "C.UTF-8",
+    })
+    for sub in ("config", "data", "cache", "runtime"):
+        os.makedirs(os.path.join(home, sub), exist_ok=True)
+    os.chmod(os.path.join(home, "runtime"), 0o700)
+    return env
+
+
+def run_program(argv, env, timeout):
+    """Runs one measuring process. Returns (results, seconds until it printed PAINTED)."""
+    results = {}
+    painted = None
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            text=True)
+    killer = threading.Timer(timeout, proc.kill)
+    killer.start()
+    try:
+        for line in proc.stdout:
+            if line.startswith("PAINTED") and painted is None:
+                painted = time.perf_counter() - start
+            elif line.startswith("RESULT "):
+                _, name, value = line.split()
+                results[name] = float(value)
+        proc.wait()
+    finally:
+        killer.cancel()
+    if proc.returncode != 0:
+        log("exit status %s (killed after %d s?): %s" % (proc.returncode, timeout, " ".join(argv)))
+    return results, painted
+
+
+def measure_size(build, scratch, count, runs, timeout):
+    conf = ensure_fonts(scratch, count)
+    bench = os.path.join(build, "bench", "quillary_bench")
+    floor = os.path.join(build, "bench", "quillary_floor")
+    app, base = {}, {}
+    startups = {"app": [], "floor": [], "app_mb": [], "floor_mb": []}
+    with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
+        env = environment(conf, home)
+        # Warm the file cache and fontconfig's cache once, unmeasured.
+        run_program([floor, "startup"], env, timeout)
+        for _ in range(runs):
+            for name, exe in (("floor", floor), ("app", bench)):
+                results, painted = run_program([exe, "startup"], env, timeout)
+                if painted is not None:
+                    startups[name].append(painted * 1000)
+                if "startup_peak_mb" in results:
+                    startups[name + "_mb"].append(results["startup_peak_mb"])
+        for key, values in (("app", startups["app"]), ("floor", startups["floor"])):
+            target = app if key == "app" else base
+            if values:
+                target["startup_ms"] = statistics.median(values)
+        if startups["app_mb"]:
+            app["startup_peak_mb"] = statistics.median(startups["app_mb"])
+        if startups["floor_mb"]:
+            base["startup_peak_mb"] = statistics.median(startups["floor_mb"])
+
+        results, _ = run_program([floor, "ops"], env, timeout)
+        for key in ("rebuild_ms", "search1_ms", "search4_ms", "tagfilter_ms", "fontfiles_ms",
+                    "ops_peak_mb"):
+            if key in results:
+                base[key] = results[key]
+        for mode in ("ops", "export"):
+            results, _ = run_program([bench, mode], env, timeout)
+            for key, value in results.items():
+                if key.endswith("_ms") and not key.startswith("startup"):
+                    app[key] = value
+                elif key == "ops_peak_mb" and mode == "ops":
+                    app[key] = value
+            if mode == "ops" and "rows" in results:
+                app["rows"] = results["rows"]
+    return app, base
+
+
+def fmt(value, unit):
+    if value is None:
+        return "—"
+    if unit == "MB":
+        return "%.0f MB" % value
+    if value >= 1000:
+        return "%.2f s" % (value / 1000)
+    if value >= 10:
+        return "%.0f ms" % value
+    return "%.1f ms" % value
+
+
+def write_results(path, sizes, measured, args):
+    lines = ["# Benchmark results", ""]
+    lines.append("Written by `bench/run.py` on %s. Machine: %s, %d cores, load average %.1f "
+                 "before the run; offscreen platform, %s build of Qt %s. Every figure is the "
+                 "median of its repetitions; ratios divide it by the floor measured in the same "
+                 "run, so they hold on a loaded machine where the absolute times do not."
+                 % (datetime.date.today().isoformat(), platform.machine(), os.cpu_count(),
+                    args.load, args.build_type, args.qt_version))
+    lines.append("")
+    lines.append("Floors: " + " ".join(FLOOR_NOTES))
+    lines.append("")
+    for count in sizes:
+        app, base = measured[count]
+        lines.append("## %s families" % format(count, ","))
+        lines.append("")
+        lines.append("| Figure | Quillary | Floor | Ratio | Target | Met |")
+        lines.append("|---|---:|---:|---:|---|---|")
+        for key, label, unit, floor_key, target, check in FIGURES:
+            value = app.get(key)
+            floor = base.get(floor_key)
+            ratio = "%.2f×" % (value / floor) if value is not None and floor else "—"
+            met = ""
+            if check and value is not None and floor:
+                met = "yes" if check(value, floor) else "**no**"
+            elif check and value is None:
+                met = "not measured"
+            lines.append("| %s | %s | %s | %s | %s | %s |"
+                         % (label, fmt(value, unit), fmt(floor, unit), ratio, target, met))
+        lines.append("")
+    lines.append("![Time against family count](../docs/bench.svg)")
+    lines.append("")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+
+
+def write_plot(path, sizes, measured):
+    width, height = 760, 480
+    left, right, top, bottom = 70, 230, 30, 60
+    plot_w, plot_h = width - left - right, height - top - bottom
+    points = []
+    for key, label, colour, floor in PLOT_SERIES:
+        series = []
+        for count in sizes:
+            app, base = measured[count]
+            value = (base if floor else app).get(key)
+            if value and value > 0:
+                series.append((count, value))
+        points.append((label, colour, floor, series))
+    values = [v for _, _, _, s in points for _, v in s]
+    if not values:
+        return
+    y_min = 10 ** math.floor(math.log10(min(values)))
+    y_max = 10 ** math.ceil(math.log10(max(values)))
+    x_min, x_max = min(sizes), max(sizes)
+    if x_min == x_max:
+        x_min, x_max = x_min / 2, x_max * 2
+
+    def x_of(count):
+        return left + plot_w * (math.log10(count) - math.log10(x_min)) / (
+            math.log10(x_max) - math.log10(x_min))
+
+    def y_of(value):
+        return top + plot_h * (1 - (math.log10(value) - math.log10(y_min)) / (
+            math.log10(y_max) - math.log10(y_min)))
+
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+           'viewBox="0 0 %d %d" font-family="sans-serif" font-size="12">' % (width, height,
+                                                                           width, height),
+           '<rect width="100%" height="100%" fill="white"/>',
+           '<text x="%d" y="18" font-size="14">Time against family count (log scales)</text>'
+           % left]
+    exponent = int(math.log10(y_min))
+    while 10 ** exponent <= y_max:
+        value = 10 ** exponent
+        y = y_of(value)
+        out.append('<line x1="%d" y1="%.1f" x2="%d" y2="%.1f" stroke="#ddd"/>'
+                   % (left, y, left + plot_w, y))
+        label = "%g s" % (value / 1000) if value >= 1000 else "%g ms" % value
+        out.append('<text x="%d" y="%.1f" text-anchor="end">%s</text>' % (left - 6, y + 4, label))
+        exponent += 1
+    for count in sizes:
+        x = x_of(count)
+        out.append('<line x1="%.1f" y1="%d" x2="%.1f" y2="%d" stroke="#ddd"/>'
+                   % (x, top, x, top + plot_h))
+        out.append('<text x="%.1f" y="%d" text-anchor="middle">%s</text>'
+                   % (x, top + plot_h + 18, format(count, ",")))
+    out.append('<text x="%d" y="%d" text-anchor="middle">font families</text>'
+               % (left + plot_w / 2, top + plot_h + 40))
+    out.append('<rect x="%d" y="%d" width="%d" height="%d" fill="none" stroke="#333"/>'
+               % (left, top, plot_w, plot_h))
+    for index, (label, colour, floor, series) in enumerate(points):
+        dash = ' stroke-dasharray="5,4"' if floor else ""
+        if len(series) > 1:
+            path = " ".join("%s%.1f,%.1f" % ("M" if i == 0 else "L", x_of(c), y_of(v))
+                            for i, (c, v) in enumerate(series))
+            out.append('<path d="%s" fill="none" stroke="%s" stroke-width="2"%s/>'
+                       % (path, colour, dash))
+        for c, v in series:
+            out.append('<circle cx="%.1f" cy="%.1f" r="3" fill="%s"/>' % (x_of(c), y_of(v), colour))
+        ly = top + 10 + index * 20
+        lx = left + plot_w + 16
+        out.append('<line x1="%d" y1="%d" x2="%d" y2="%d" stroke="%s" stroke-width="2"%s/>'
+                   % (lx, ly, lx + 24, ly, colour, dash))
+        out.append('<text x="%d" y="%d">%s</text>' % (lx + 30, ly + 4, label))
+    out.append("</svg>")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"),
+                        help="build folder holding bench/quillary_bench and bench/quillary_floor")
+    parser.add_argument("--scratch", default="/var/tmp/quillary-bench",
+                        help="where the generated font sets are kept (not in the repository)")
+    parser.add_argument("--sizes", default="1000,10000,50000")
+    parser.add_argument("--runs", type=int, default=3, help="start-ups per program and size")
+    parser.add_argument("--timeout", type=int, default=900, help="seconds per measuring process")
+    parser.add_argument("--results", default=os.path.join(ROOT, "bench", "results.md"))
+    parser.add_argument("--plot", default=os.path.join(ROOT, "docs", "bench.svg"))
+    args = parser.parse_args()
+
+    for exe in ("quillary_bench", "quillary_floor"):
+        if not os.path.exists(os.path.join(args.build, "bench", exe)):
+            parser.error("%s/bench/%s is missing: build the benchmark targets first"
+                         % (args.build, exe))
+    if not shutil.which("fc-cache"):
+        parser.error("fontconfig's tools (fc-cache) are needed to warm the font sets' caches")
+    cache = os.path.join(args.build, "CMakeCache.txt")
+    args.build_type = "unknown"
+    if os.path.exists(cache):
+        for line in open(cache, encoding="utf-8", errors="replace"):
+            if line.startswith("CMAKE_BUILD_TYPE:"):
+                args.build_type = line.split("=", 1)[1].strip() or "default"
+    try:
+        args.qt_version = subprocess.run(["qtpaths6", "--qt-version"], capture_output=True,
+                                         text=True).stdout.strip() or "6"
+    except OSError:
+        args.qt_version = "6"
+    args.load = os.getloadavg()[0]
+
+    sizes = [int(s) for s in args.sizes.split(",") if s]
+    os.makedirs(args.scratch, exist_ok=True)
+    measured = {}
+    for count in sizes:
+        log("measuring %d families" % count)
+        measured[count] = measure_size(args.build, args.scratch, count, args.runs, args.timeout)
+        app, base = measured[count]
+        for key, label, unit, floor_key, _, _ in FIGURES:
+            log("  %-45s %10s   floor %10s" % (label, fmt(app.get(key), unit),
+                                              fmt(base.get(floor_key), unit)))
+    write_results(args.results, sizes, measured, args)
+    write_plot(args.plot, sizes, measured)
+    log("wrote %s and %s" % (args.results, args.plot))
+
+
+if __name__ == "__main__":
+    main()

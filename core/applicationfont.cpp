@@ -1,0 +1,132 @@
+#include "applicationfont.h"
+
+#include "fontfilemetrics.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QStringList>
+
+#ifdef QUILLARY_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace quillary {
+
+#ifdef QUILLARY_HAVE_FONTCONFIG
+namespace {
+
+// The family fontconfig ranks first for the same pattern the toolkit's fallback list is sorted
+// by: the family, its slant, the default language and the generic family of a style hint. The
+// first font of that sorted list is fontconfig's best match.
+QString bestFontconfigFamily(const QFont &font)
+{
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return QString();
+    const QByteArray family = font.family().toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
+    const int slant = font.style() == QFont::StyleItalic    ? FC_SLANT_ITALIC
+                      : font.style() == QFont::StyleOblique ? FC_SLANT_OBLIQUE
+                                                            : FC_SLANT_ROMAN;
+    FcPatternAddInteger(pattern, FC_SLANT, slant);
+
+    FcPattern *dummy = FcPatternCreate();
+    FcDefaultSubstitute(dummy);
+    FcChar8 *lang = nullptr;
+    if (FcPatternGetString(dummy, FC_LANG, 0, &lang) == FcResultMatch)
+        FcPatternAddString(pattern, FC_LANG, lang);
+    FcPatternDestroy(dummy);
+
+    QFont::StyleHint hint = font.styleHint();
+    if (hint == QFont::AnyStyle && font.fixedPitch())
+        hint = QFont::TypeWriter;
+    const char *generic = nullptr;
+    switch (hint) {
+    case QFont::SansSerif:
+        generic = "sans-serif";
+        break;
+    case QFont::Serif:
+        generic = "serif";
+        break;
+    case QFont::TypeWriter:
+    case QFont::Monospace:
+        generic = "monospace";
+        break;
+    case QFont::Cursive:
+        generic = "cursive";
+        break;
+    case QFont::Fantasy:
+        generic = "fantasy";
+        break;
+    default:
+        break;
+    }
+    if (generic) {
+        FcValue value;
+        value.type = FcTypeString;
+        value.u.s = reinterpret_cast<const FcChar8 *>(generic);
+        FcPatternAddWeak(pattern, FC_FAMILY, value, FcTrue);
+    }
+
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return QString();
+    FcChar8 *name = nullptr;
+    QString best;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+        best = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    FcPatternDestroy(match);
+    return best;
+}
+
+bool isGenericName(const QString &family)
+{
+    return family.compare(QLatin1String("Sans Serif"), Qt::CaseInsensitive) == 0
+           || family.compare(QLatin1String("Serif"), Qt::CaseInsensitive) == 0
+           || family.compare(QLatin1String("Monospace"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+#endif
+
+QString fallbackFamilyFor(const QFont &font)
+{
+#ifdef QUILLARY_HAVE_FONTCONFIG
+    if (!toolkitUsesFontconfig())
+        return QString();
+    const QString requested = font.family();
+    const QStringList listed = QFontDatabase::families();
+    if (!isGenericName(requested) && listed.contains(requested, Qt::CaseInsensitive))
+        return QString();
+    const QString best = bestFontconfigFamily(font);
+    // The toolkit skips the requested name itself and any name it does not list; then the
+    // answer is further down fontconfig's list, which is not worth sorting for.
+    if (best.isEmpty() || best.compare(requested, Qt::CaseInsensitive) == 0)
+        return QString();
+    for (const QString &family : listed) {
+        if (family.compare(best, Qt::CaseInsensitive) == 0)
+            return family;
+    }
+    return QString();
+#else
+    Q_UNUSED(font);
+    return QString();
+#endif
+}
+
+void pinApplicationFont()
+{
+    const QFont font = QGuiApplication::font();
+    const QString family = fallbackFamilyFor(font);
+    if (family.isEmpty())
+        return;
+    QFont pinned = font;
+    pinned.setFamilies({family});
+    QGuiApplication::setFont(pinned);
+}
+
+} // namespace quillary

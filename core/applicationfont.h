@@ -1,0 +1,26 @@
+#ifndef QUILLARY_APPLICATIONFONT_H
+#define QUILLARY_APPLICATIONFONT_H
+
+#include <QFont>
+#include <QString>
+
+namespace quillary {
+
+// The real family that the toolkit falls back to for font, when font's family is a generic name
+// of the font database ("Sans Serif", "Serif", "Monospace") or a name it does not list; empty
+// when font already names a listed family or the answer cannot be had cheaply (a font database
+// other than fontconfig's). Needs the application object.
+QString fallbackFamilyFor(const QFont &font);
+
+// Makes that real family the application font's family, keeping its size and everything else.
+//
+// With a generic name as the application font, the first text layout resolves it by checking
+// each of fontconfig's fallback families against every listed family, which costs seconds with
+// tens of thousands of families. The family it ends with is the one fontconfig's best match
+// names, so naming it up front shows the same font without the search. Call it once, after the
+// application object and before the first window.
+void pinApplicationFont();
+
+} // namespace quillary
+
+#endif // QUILLARY_APPLICATIONFONT_H
