@@ -135,7 +135,9 @@ INSTALL_FONTS = [
 # Installable fonts whose family names are hostile input: markup, quotes, separators of the
 # export formats, line breaks, right-to-left and bidi-override text, characters beyond the BMP,
 # QString::arg markers, a "[foundry]" look-alike, and names that differ only in letter case.
-# They live in hostile/, outside the fontconfig folder, so no other test sees them.
+# They live in hostile/, outside the fontconfig folder, so no other test sees them. The names
+# that a font request would split or unquote get metrics of their own (fixed pitch, tall), so
+# a test sees whether a panel measured the family itself or the substitute it fell back to.
 HOSTILE_LONG_NAME = "Fixture Long " + " ".join("Word%03d" % i for i in range(100)) + " End"
 HOSTILE_FONTS = [
     ("HostileLong.ttf", HOSTILE_LONG_NAME),
@@ -144,8 +146,8 @@ HOSTILE_FONTS = [
     ("HostileEntity.ttf", "Fixture &amp; Entity &lt;b&gt;"),
     ("HostileDoubleQuote.ttf", 'Fixture "Double" Quote'),
     ("HostileSingleQuote.ttf", "Fixture 'Single' Quote"),
-    ("HostileQuotedWhole.ttf", "'Fixture Quoted Whole'"),
-    ("HostileSeparators.ttf", "Fixture, Comma; Semicolon"),
+    ("HostileQuotedWhole.ttf", "'Fixture Quoted Whole'", dict(ascent=900, descent=100)),
+    ("HostileSeparators.ttf", "Fixture, Comma; Semicolon", dict(fixed_pitch=True)),
     ("HostileLineBreak.ttf", "Fixture Line\nBreak"),
     ("HostileCrLf.ttf", "Fixture Carriage\r\nReturn"),
     ("HostileTabPipe.ttf", "Fixture\tTab | Pipe"),
@@ -696,8 +698,8 @@ def write_fixture_files(stage, final):
         records = [face_record(f, i, t) for i, (f, t) in enumerate(zip(faces, fonts))]
         files.append(file_record("install/" + file_name, "install", data, records))
 
-    for index, (file_name, family) in enumerate(HOSTILE_FONTS):
-        face = regular(family, "FixtureHostile%02d" % index)
+    for index, (file_name, family, *options) in enumerate(HOSTILE_FONTS):
+        face = regular(family, "FixtureHostile%02d" % index, **(options[0] if options else {}))
         font = build_face(face)
         data = compile_font(font)
         write_bytes(os.path.join(stage, "hostile", file_name), data)
