@@ -10,7 +10,7 @@ packages=(
   python3 python3-fonttools
   fonts-dejavu-core fonts-wqy-zenhei
   xvfb xauth xcompmgr x11-utils imagemagick
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file jwm
 )
 
 missing=()

@@ -1,0 +1,294 @@
+// Takes the pictures of the README's user guide from the real program: the main window in each
+// language and every dialog it opens, driven through its own buttons and menu the way a user
+// would. Needs a real display with a compositor (take.sh starts Xvfb and xcompmgr), so that the
+// translucent shadow of the frameless window is drawn as on a desktop.
+//
+// Usage: quillary_screenshots <output folder>
+
+#include "core/resources.h"
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Long enough for the compositor to draw a window that has just been mapped or repainted.
+constexpr int SettleMs = 700;
+
+// Families of the machine that make a telling picture, in order of preference.
+const QStringList PreviewFamilies = {QStringLiteral("WenQuanYi Zen Hei"),
+                                     QStringLiteral("Noto Sans CJK SC"),
+                                     QStringLiteral("DejaVu Serif")};
+const QStringList CompareFamilies = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+                                     QStringLiteral("DejaVu Sans Mono"),
+                                     QStringLiteral("WenQuanYi Zen Hei")};
+
+class GuideShooter
+{
+public:
+    explicit GuideShooter(const QString &folder) : m_folder(folder) {}
+
+    // Returns the number of pictures that could not be taken.
+    int run();
+
+private:
+    template <typename T>
+    T *child(const char *name) const
+    {
+        return m_window->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    void save(const QPixmap &picture, const QString &name);
+    void shootArea(const QRect &area, const QString &name);
+    void shootMainWindow(const QString &name);
+    void shootMenu(const QString &name);
+    void shootDialog(const QString &name, const std::function<void()> &open,
+                     const std::function<void(QWidget *)> &prepare = {});
+    void switchLanguage(const QString &code);
+    QAction *menuAction(const std::function<bool(QAction *)> &match) const;
+    void selectFamily();
+    void selectForComparison();
+    void click(const char *button);
+
+    QString m_folder;
+    MainWindow *m_window = nullptr;
+    int m_failures = 0;
+};
+
+void settle()
+{
+    QTest::qWait(SettleMs);
+}
+
+// A window manager may still be placing and framing a window that is already exposed.
+QRect settledGeometry(QWidget *window)
+{
+    QRect previous;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        settle();
+        const QRect geometry = window->frameGeometry();
+        if (geometry == previous && geometry.width() > 10 && geometry.height() > 10)
+            break;
+        previous = geometry;
+    }
+    return previous;
+}
+
+int GuideShooter::run()
+{
+    MainWindow window;
+    m_window = &window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "the main window never showed\n");
+        return 1;
+    }
+
+    // A first start speaks Simplified Chinese. One family is a favourite, so its mark shows.
+    selectFamily();
+    click("favoriteButton");
+    shootMainWindow(QStringLiteral("main-zh_CN"));
+    shootMenu(QStringLiteral("menu-zh_CN"));
+
+    switchLanguage(QStringLiteral("zh_TW"));
+    selectFamily();
+    shootMainWindow(QStringLiteral("main-zh_TW"));
+
+    // The dialogs are shown in English, the language the guide is written in.
+    switchLanguage(QStringLiteral("en_US"));
+    selectFamily();
+    shootMainWindow(QStringLiteral("main-en_US"));
+
+    shootDialog(QStringLiteral("dialog-install"), [this] { click("installButton"); });
+    shootDialog(QStringLiteral("dialog-tag"), [this] { click("addTagButton"); },
+                [](QWidget *dialog) {
+                    if (auto *edit = dialog->findChild<QLineEdit *>())
+                        edit->setText(QStringLiteral("headings"));
+                });
+    shootDialog(QStringLiteral("dialog-charmap"), [this] { click("charMapButton"); });
+    shootDialog(QStringLiteral("dialog-similar"), [this] { click("similarFontsButton"); });
+    selectForComparison();
+    shootDialog(QStringLiteral("dialog-compare"), [this] { click("compareButton"); });
+    // The last entry of the header menu opens the About dialog.
+    QAction *about = menuAction([](QAction *action) { return !action->isSeparator(); });
+    shootDialog(QStringLiteral("dialog-about"), [about] {
+        if (about)
+            about->trigger();
+    });
+
+    m_window = nullptr;
+    return m_failures;
+}
+
+void GuideShooter::save(const QPixmap &picture, const QString &name)
+{
+    const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+    if (picture.isNull() || !picture.save(path)) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+        ++m_failures;
+        return;
+    }
+    std::printf("%s: %dx%d\n", qPrintable(path), picture.width(), picture.height());
+}
+
+// Grabbed from the screen rather than rendered from the widgets, so that popups, the shadow
+// and whatever the compositor draws are in the picture exactly as a user sees them.
+void GuideShooter::shootArea(const QRect &area, const QString &name)
+{
+    QScreen *screen = m_window->screen();
+    save(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()), name);
+}
+
+void GuideShooter::shootMainWindow(const QString &name)
+{
+    shootArea(settledGeometry(m_window), name);
+}
+
+// The header menu opens as a popup with its own event loop; it is pictured over the window
+// and closed again from inside that loop.
+void GuideShooter::shootMenu(const QString &name)
+{
+    auto *button = child<QPushButton>("menuButton");
+    QMenu *menu = button ? button->menu() : nullptr;
+    if (!menu) {
+        std::fprintf(stderr, "no header menu\n");
+        ++m_failures;
+        return;
+    }
+    QTimer::singleShot(SettleMs, menu, [this, menu, name] {
+        shootArea(m_window->frameGeometry().united(menu->geometry()), name);
+        menu->close();
+    });
+    click("menuButton");
+}
+
+// `open` runs the action that opens a modal dialog and returns when the dialog has closed. A
+// timer waits for the dialog, lets `prepare` fill it in, takes its picture and closes it.
+void GuideShooter::shootDialog(const QString &name, const std::function<void()> &open,
+                               const std::function<void(QWidget *)> &prepare)
+{
+    bool shot = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+            return;
+        poll.stop();
+        if (prepare)
+            prepare(dialog);
+        shootArea(settledGeometry(dialog), name);
+        shot = true;
+        dialog->close();
+    });
+    poll.start();
+    open();
+    poll.stop();
+    if (!shot) {
+        std::fprintf(stderr, "no dialog opened for %s\n", qPrintable(name));
+        ++m_failures;
+    }
+}
+
+QAction *GuideShooter::menuAction(const std::function<bool(QAction *)> &match) const
+{
+    auto *button = child<QPushButton>("menuButton");
+    if (!button || !button->menu())
+        return nullptr;
+    QList<QAction *> actions = button->menu()->actions();
+    std::reverse(actions.begin(), actions.end());
+    for (QAction *action : std::as_const(actions)) {
+        if (match(action))
+            return action;
+    }
+    return nullptr;
+}
+
+// The language entries of the header menu carry their language code.
+void GuideShooter::switchLanguage(const QString &code)
+{
+    QAction *entry = menuAction([&code](QAction *action) { return action->data() == code; });
+    if (!entry) {
+        std::fprintf(stderr, "no menu entry for %s\n", qPrintable(code));
+        ++m_failures;
+        return;
+    }
+    entry->trigger();
+    QApplication::processEvents();
+}
+
+void GuideShooter::selectFamily()
+{
+    auto *list = child<QListWidget>("fontList");
+    for (const QString &family : PreviewFamilies) {
+        const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
+        if (found.isEmpty())
+            continue;
+        list->scrollToItem(found.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(found.first()).center());
+        return;
+    }
+}
+
+// Control-clicks add families to the selection, as a user picks them for the comparison.
+void GuideShooter::selectForComparison()
+{
+    auto *list = child<QListWidget>("fontList");
+    bool first = true;
+    for (const QString &family : CompareFamilies) {
+        const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
+        if (found.isEmpty())
+            continue;
+        list->scrollToItem(found.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton,
+                          first ? Qt::NoModifier : Qt::ControlModifier,
+                          list->visualItemRect(found.first()).center());
+        first = false;
+    }
+}
+
+void GuideShooter::click(const char *button)
+{
+    if (auto *widget = child<QPushButton>(button))
+        QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Qt's own file dialog, the same on every desktop, and one the program can close itself.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 2;
+    }
+
+    quillary::ensureResources();
+    app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
+
+    GuideShooter shooter(folder);
+    return shooter.run() == 0 ? 0 : 1;
+}
