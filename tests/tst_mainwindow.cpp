@@ -203,6 +203,14 @@ void tst_MainWindow::headerDrag()
     QWidget *receiver = widget->childAt(local) ? widget->childAt(local) : widget;
     const QPoint receiverLocal = receiver->mapFromGlobal(global);
 
+    // A press on the menu button opens the header menu and waits in it: close it as a user would.
+    QTimer closePopups;
+    connect(&closePopups, &QTimer::timeout, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    closePopups.start(20);
+
     QMouseEvent press(QEvent::MouseButtonPress, receiverLocal, global, button, button, Qt::NoModifier);
     QApplication::sendEvent(receiver, &press);
     QCOMPARE(MainWindowTestAccess::dragging(window), drags);
