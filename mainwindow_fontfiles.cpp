@@ -33,6 +33,10 @@ void MainWindow::installFontFiles(const QStringList &paths)
 {
     int accepted = 0;
     for (const QString &path : paths) {
+        // Only regular files are read: the database reads a path to its end, so a named pipe
+        // would block the window until some writer came, and a folder or device is no font.
+        if (!QFileInfo(path).isFile())
+            continue;
         const int id = QFontDatabase::addApplicationFont(path);
         if (id == -1)
             continue;
@@ -143,8 +147,12 @@ void MainWindow::onUninstallFont()
         question = tr("确定要卸载字体 '%1' 吗?\n同一文件中的以下字体也会被卸载: %2")
                        .arg(family, quoted.join(QStringLiteral(", ")));
     }
-    if (QMessageBox::question(this, tr("确认卸载"), question, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    // Plain text: a family name is outside data, and markup or entities in it would be drawn
+    // as formatting instead of the name the user is asked about.
+    QMessageBox confirm(QMessageBox::Question, tr("确认卸载"), question,
+                        QMessageBox::Yes | QMessageBox::No, this);
+    confirm.setTextFormat(Qt::PlainText);
+    if (confirm.exec() != QMessageBox::Yes)
         return;
 
     // Removing only a fresh registration of the file would leave the earlier ones in place and
