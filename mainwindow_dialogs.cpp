@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/charmap.h"
+#include "core/familyfont.h"
 #include "core/similarfonts.h"
 
 #include <QDialog>
@@ -40,14 +41,16 @@ void MainWindow::onCompareFonts()
     const QString sample = sampleText();
     for (const QListWidgetItem *item : selected) {
         const QString family = item->text();
-        auto *group = new QGroupBox(family, content);
+        // A group box title reads "&" as the mark of a keyboard shortcut; doubled it is drawn.
+        auto *group = new QGroupBox(QString(family).replace(QLatin1Char('&'), QLatin1String("&&")),
+                                    content);
         auto *groupLayout = new QVBoxLayout(group);
 
         // Plain QLabel text format (AutoText): the presets hold no tags, so their line breaks
         // show, unlike in the rich-text preview.
         auto *sampleLabel = new QLabel(sample, group);
         sampleLabel->setObjectName(QStringLiteral("sampleLabel"));
-        sampleLabel->setFont(QFont(family, 16));
+        sampleLabel->setFont(quillary::familyFont(family, 16));
         sampleLabel->setWordWrap(true);
         sampleLabel->setMinimumHeight(100);
 
@@ -98,7 +101,7 @@ void MainWindow::showCharacterMap(const QString &family)
 
     // A family the database only substitutes would show another font's characters under this
     // family's name, so such a map stays empty.
-    const QFont font(family, 12);
+    const QFont font = quillary::familyFont(family, 12);
     if (font.exactMatch()) {
         // QFontMetrics::inFont also counts characters that fallback fonts would draw, which
         // would fill a symbol font's map with borrowed letters; the raw font is the family's
@@ -150,5 +153,9 @@ void MainWindow::onFindSimilarFonts()
 
     const QString message =
         quillary::similarFontsMessage(tr("与 '%1' 相似的字体:\n\n").arg(family), similar);
-    QMessageBox::information(this, tr("相似字体"), message, QMessageBox::Ok);
+    // Plain text: family names come from font files, and markup or entities in one of them
+    // would otherwise be drawn as formatting (and its line breaks folded away).
+    QMessageBox box(QMessageBox::Information, tr("相似字体"), message, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }

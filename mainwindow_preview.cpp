@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/familyfont.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -69,7 +71,7 @@ void MainWindow::onTextChanged()
         return;
 
     const QString text = sampleText();
-    const QFont font(current->text(), ui->fontSizeSlider->value(), -1, false);
+    const QFont font = quillary::familyFont(current->text(), ui->fontSizeSlider->value());
 
     // The sample is plain text: as rich text its line feeds would be white space and a "<"
     // (the special-characters preset has one) could start a tag and swallow what follows.
@@ -136,7 +138,7 @@ void MainWindow::updateMenuLanguage()
 
 void MainWindow::updateFontInfo(const QString &family)
 {
-    const QFont font(family);
+    const QFont font = quillary::familyFont(family);
     const QFontMetrics metrics(font);
     const QList<int> sizes = sizeRangeOf(font);
     const auto [smallest, largest] = std::minmax_element(sizes.cbegin(), sizes.cend());

@@ -1,5 +1,7 @@
 #include "core/classification.h"
 
+#include "core/familyfont.h"
+
 #include <QFont>
 #include <QFontMetrics>
 
@@ -18,7 +20,7 @@ bool ascentAboveSevenTenths(const FontFigures &figures)
 
 FontFigures measureFontFigures(const QString &family)
 {
-    const QFontMetrics metrics{QFont(family)};
+    const QFontMetrics metrics{familyFont(family)};
     FontFigures figures;
     figures.averageCharWidth = metrics.averageCharWidth();
     figures.maxWidth = metrics.maxWidth();
