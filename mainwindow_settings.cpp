@@ -110,8 +110,7 @@ void MainWindow::loadSettings()
         geometry = DefaultGeometry;
     setGeometry(geometry);
 
-    m_currentLanguage =
-        settings.value(keys::Language, quillary::language::defaultCode()).toString();
+    m_currentLanguage = quillary::language::storedCode(settings.value(keys::Language));
     loadLanguage(m_currentLanguage);
 
     const QString lastText = settings.value(keys::PreviewLastText, QString()).toString();
@@ -183,8 +182,7 @@ void MainWindow::performReset()
 void MainWindow::initLanguage()
 {
     QSettings settings(QString(keys::LanguageOrganization), QString(keys::LanguageApplication));
-    m_currentLanguage =
-        settings.value(keys::Language, quillary::language::defaultCode()).toString();
+    m_currentLanguage = quillary::language::storedCode(settings.value(keys::Language));
     loadLanguage(m_currentLanguage);
 }
 

@@ -1,10 +1,19 @@
 #include "core/language.h"
 
+#include <QVariant>
+
 namespace quillary::language {
 
 QString defaultCode()
 {
     return QStringLiteral("zh_CN");
+}
+
+QString storedCode(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return defaultCode();
+    return value.toString();
 }
 
 bool isValidCode(const QString &code)

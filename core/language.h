@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QVariant;
+
 // Language codes and the catalogue files they name. A code reaches the program from the header
 // menu or from the settings file, and the settings file is outside our control: a code is only
 // ever turned into a file name when it is made of ASCII letters and "_", so no stored value can
@@ -11,6 +13,11 @@ namespace quillary::language {
 
 // "zh_CN", the source language of every text and the language of a first start.
 QString defaultCode();
+
+// The code stored in a settings value: a stored text as it is (checked like any other code
+// before it names a file); a missing value, or one of another type, which the program never
+// writes, gives the default.
+QString storedCode(const QVariant &value);
 
 // True when code is non-empty and holds only the letters A-Z, a-z and "_".
 bool isValidCode(const QString &code);

@@ -5,13 +5,41 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quillary {
 
+namespace {
+
+// The indices (from 0) of the array entries that are present, in ascending order, up to the
+// stored size. Must run inside beginReadArray, where the entries are the child groups "1" to
+// "<size>".
+QList<int> presentEntries(QSettings &settings, int size)
+{
+    QList<int> indices;
+    const QStringList groups = settings.childGroups();
+    for (const QString &group : groups) {
+        bool ok = false;
+        const int number = group.toInt(&ok);
+        // "01" or "+1" would name entry 1 a second time.
+        if (ok && number >= 1 && number <= size && group == QString::number(number))
+            indices.append(number - 1);
+    }
+    std::sort(indices.begin(), indices.end());
+    return indices;
+}
+
+} // namespace
+
+// The stored size is only what the file claims: a damaged file can claim two billion entries
+// and hold two, and visiting every index up to the claim would keep start-up busy for hours.
+// The entries that are there are read in index order, so the later of two entries of one
+// family still wins.
 TagStore readTagStore(QSettings &settings)
 {
     TagStore store;
     const int size = settings.beginReadArray(settings::FontTags);
-    for (int index = 0; index < size; ++index) {
+    for (const int index : presentEntries(settings, size)) {
         settings.setArrayIndex(index);
         const QString family = settings.value(settings::FontTagsFont).toString();
         const QStringList tags = settings.value(settings::FontTagsTags).toStringList();
