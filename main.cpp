@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "core/applicationfont.h"
 #include "core/fontdrop.h"
 #include "core/resources.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     quillary::ensureResources();
     app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
+    quillary::pinApplicationFont();
 
     MainWindow window;
     // Font files the desktop hands over ("Open with", the %F of the desktop entry) install as if

@@ -1,10 +1,12 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/familyfacts.h"
 #include "core/resources.h"
 
 #include <QCloseEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,6 +23,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_translator(new QTranslator(this))
     , m_qtTranslator(new QTranslator(this))
     , m_mainMenu(nullptr)
+    , m_familyFacts(std::make_unique<quillary::FamilyFacts>())
 {
     quillary::ensureResources();
     ui->setupUi(this);
@@ -44,8 +47,14 @@ MainWindow::MainWindow(QWidget *parent)
     initUi();
     setupMainMenu();
     loadSettings();
+    // The list loads of the language loads above were skipped: this is the one the user sees.
+    m_listLoadsDeferred = false;
     loadFontList();
     loadTagsAndFavorites();
+
+    // Installing or removing fonts can change which face a family name gets.
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
+            [this] { m_familyFacts->clear(); });
 }
 
 // The close event has already saved once; saving again here keeps the state when the window is
@@ -67,6 +76,9 @@ void MainWindow::initUi()
         "QListWidget::item { padding: 5px; border: none; border-radius: 0; }"
         "QListWidget::item:selected { background-color: #00b688; color: white; }"
         "QListWidget::item:hover { background-color: #eeeeee; }"));
+    // Every row has the same font and padding; without this the list measures each of its rows
+    // on every relayout, which is what a search keystroke costs with many thousand families.
+    ui->fontList->setUniformItemSizes(true);
 
     ui->installButton->setIcon(QIcon(QStringLiteral(":/icons/add.svg")));
     ui->uninstallButton->setIcon(QIcon(QStringLiteral(":/icons/delete.svg")));

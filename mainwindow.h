@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QListWidgetItem;
 class QMenu;
 class QTranslator;
@@ -28,6 +30,7 @@ QT_BEGIN_NAMESPACE
 namespace Ui { class MainWindow; }
 QT_END_NAMESPACE
 
+namespace quillary { class FamilyFacts; }
 namespace quillary::test { class MainWindowTestAccess; }
 
 class MainWindow : public QMainWindow
@@ -111,6 +114,14 @@ private:
     // Every application-font id that addApplicationFont returned, by font file path. A file
     // installed twice holds two registrations, and unregistering it means removing both.
     QMap<QString, QList<int>> m_fontFileIds;
+
+    // Category and face style per family, each worked out once and dropped whenever the font
+    // database changes: the similar-font search and the list export ask for every row.
+    std::unique_ptr<quillary::FamilyFacts> m_familyFacts;
+
+    // Set while the constructor runs: each of its language loads would rebuild the font list,
+    // and only the list built at its end is ever seen.
+    bool m_listLoadsDeferred = true;
 };
 
 #endif // MAINWINDOW_H

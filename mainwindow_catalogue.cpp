@@ -1,13 +1,11 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "core/classification.h"
+#include "core/familyfacts.h"
 #include "core/fontmatching.h"
 
 #include <QBrush>
-#include <QFont>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QIcon>
 #include <QInputDialog>
 #include <QListWidgetItem>
@@ -16,6 +14,8 @@
 // any search or tag filter is dropped until the search text is edited again.
 void MainWindow::loadFontList()
 {
+    if (m_listLoadsDeferred)
+        return;
     ui->fontList->clear();
 
     QStringList families = QFontDatabase::families(QFontDatabase::Any);
@@ -62,11 +62,10 @@ void MainWindow::updateFavoriteMarks()
 }
 
 // The rule lives in core so that it can be checked branch by branch; here it only gets its
-// figures and its words.
+// words. The figures come from m_familyFacts, once per family.
 QString MainWindow::classifyFont(const QString &family)
 {
-    const quillary::FontFigures figures = quillary::measureFontFigures(family);
-    switch (quillary::classifyFont(figures, family)) {
+    switch (m_familyFacts->category(family)) {
     case quillary::FontCategory::Monospace:
         return tr("等宽字体");
     case quillary::FontCategory::Serif:
@@ -81,16 +80,14 @@ QString MainWindow::classifyFont(const QString &family)
     return tr("无衬线字体");
 }
 
-// Describes the face that QFont(family) really gets. Asking the database about an empty style
-// name would look for a normal, upright face and answer "regular" for every family, even one
-// that only has a bold or an italic face; QFontInfo names the face the matcher chose.
+// Describes the face that familyFont(family) really gets (see quillary::FamilyFacts::style).
 QString MainWindow::fontStyleName(const QString &family)
 {
-    const QFontInfo chosen{QFont(family)};
+    const quillary::FaceStyle style = m_familyFacts->style(family);
     QStringList words;
-    if (QFontDatabase::bold(chosen.family(), chosen.styleName()))
+    if (style.bold)
         words.append(tr("粗体"));
-    if (QFontDatabase::italic(chosen.family(), chosen.styleName()))
+    if (style.italic)
         words.append(tr("斜体"));
     if (words.isEmpty())
         return tr("常规");
@@ -101,9 +98,12 @@ QString MainWindow::fontStyleName(const QString &family)
 // result of an earlier tag filter. Hiding a row leaves the current row and the selection alone.
 void MainWindow::onSearchFonts(QString searchText)
 {
-    for (int row = 0; row < ui->fontList->count(); ++row) {
-        const QString family = ui->fontList->item(row)->text();
-        ui->fontList->setRowHidden(row, !quillary::matchesSearch(family, m_fontTags, searchText));
+    // Rows whose state stays are not touched: every setRowHidden call relayouts the list.
+    QListWidget *list = ui->fontList;
+    for (int row = 0; row < list->count(); ++row) {
+        const bool hide = !quillary::matchesSearch(list->item(row)->text(), m_fontTags, searchText);
+        if (list->isRowHidden(row) != hide)
+            list->setRowHidden(row, hide);
     }
 }
 
@@ -115,8 +115,10 @@ void MainWindow::onFilterByTag()
     const QString tag = QInputDialog::getText(this, tr("按标签筛选"),
                                               tr("请输入标签名称 (留空显示所有):"),
                                               QLineEdit::Normal, QString());
-    for (int row = 0; row < ui->fontList->count(); ++row) {
-        const QString family = ui->fontList->item(row)->text();
-        ui->fontList->setRowHidden(row, !quillary::matchesTagFilter(family, m_fontTags, tag));
+    QListWidget *list = ui->fontList;
+    for (int row = 0; row < list->count(); ++row) {
+        const bool hide = !quillary::matchesTagFilter(list->item(row)->text(), m_fontTags, tag);
+        if (list->isRowHidden(row) != hide)
+            list->setRowHidden(row, hide);
     }
 }

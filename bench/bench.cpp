@@ -11,6 +11,7 @@
 
 #include "benchsupport.h"
 
+#include "core/applicationfont.h"
 #include "core/resources.h"
 #include "mainwindow.h"
 #include "testsupport.h"
@@ -221,6 +222,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     quillary::ensureResources();
     app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
+    quillary::pinApplicationFont();
 
     MainWindow window;
     auto *list = quillary::test::child<QListWidget>(&window, QStringLiteral("fontList"));

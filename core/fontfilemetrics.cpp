@@ -241,7 +241,7 @@ int styleDistance(const Registration &r)
     return d;
 }
 
-// The face the font database would load for QFont(family), when that does not depend on the
+// The face the font database would load for familyFont(family), when that does not depend on the
 // order in which fontconfig happened to list the fonts.
 std::optional<Face> chosenFace(const FamilyGroup &group)
 {
@@ -312,21 +312,11 @@ std::optional<Face> chosenFace(const FamilyGroup &group)
     return styles.at(best).faces.first();
 }
 
-// A name that QFont(family) would split, trim, unquote or read as "family [foundry]" does not
-// reach the font database as given.
+// The database reads "family [foundry]" out of a requested name; such names are left to it.
 bool nameReachesDatabaseAsIs(const QString &family)
 {
-    if (family.isEmpty() || family.contains(QLatin1Char(',')) || family.contains(QLatin1Char('['))
-        || family.contains(QLatin1Char(']')))
-        return false;
-    if (family.trimmed() != family)
-        return false;
-    const QChar first = family.front();
-    const QChar last = family.back();
-    if (family.size() > 1 && first == last
-        && (first == QLatin1Char('"') || first == QLatin1Char('\'')))
-        return false;
-    return true;
+    return !family.isEmpty() && !family.contains(QLatin1Char('['))
+           && !family.contains(QLatin1Char(']'));
 }
 
 bool hasTable(FT_Face face, FT_ULong tag)
@@ -399,8 +389,8 @@ bool readWholeFile(const QByteArray &path, QByteArray &buffer)
 // The figures of the toolkit's FreeType engine for one face, step by step as it computes them:
 // the size set in 26.6 pixels, the size metrics (with the ascent of an embedded bitmap strike of
 // exactly this size), then line metrics from hhea and OS/2 unless the font has bitmap tables.
-std::optional<FontFileMetrics> measureFace(FT_Library library, const Face &source, qreal pixelSize,
-                                           QByteArray &buffer)
+std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, qreal pixelSize,
+                                        QByteArray &buffer)
 {
     // The file is read into a buffer that lives as long as the reader: for thousands of small
     // files, letting FreeType map and unmap each one costs more than parsing it.
@@ -452,7 +442,9 @@ std::optional<FontFileMetrics> measureFace(FT_Library library, const Face &sourc
         return std::nullopt;
 
     const Fixed unitsPerEm = Fixed::fromInt(face->units_per_EM);
-    FontFileMetrics result;
+    FontFileFace found;
+    found.styleName = QString::fromUtf8(face->style_name);
+    FontFileMetrics &result = found.metrics;
     result.averageCharWidth =
         Fixed::fromInt(os2->xAvgCharWidth * face->size->metrics.x_ppem).divided(unitsPerEm).toInt();
     result.maxWidth = qRound(double(metrics.max_advance) / 64.0);
@@ -492,7 +484,7 @@ std::optional<FontFileMetrics> measureFace(FT_Library library, const Face &sourc
     }
     result.ascent = ascent.toInt();
     result.height = ascent.toInt() + descent.toInt();
-    return result;
+    return found;
 }
 
 } // namespace
@@ -582,7 +574,7 @@ FontFileMetricsReader::FontFileMetricsReader() : d(std::make_unique<Private>()) 
 
 FontFileMetricsReader::~FontFileMetricsReader() = default;
 
-std::optional<FontFileMetrics> FontFileMetricsReader::read(const QString &family, qreal pixelSize)
+std::optional<FontFileFace> FontFileMetricsReader::read(const QString &family, qreal pixelSize)
 {
     if (!d->indexed)
         d->buildIndex();
@@ -618,7 +610,7 @@ FontFileMetricsReader::FontFileMetricsReader() : d(std::make_unique<Private>()) 
 
 FontFileMetricsReader::~FontFileMetricsReader() = default;
 
-std::optional<FontFileMetrics> FontFileMetricsReader::read(const QString &, qreal)
+std::optional<FontFileFace> FontFileMetricsReader::read(const QString &, qreal)
 {
     return std::nullopt;
 }

@@ -8,7 +8,8 @@
 
 namespace quillary {
 
-// The four figures of QFontMetrics(QFont(family)) that classification reads.
+// The four figures of QFontMetrics(familyFont(family)) that classification reads (familyFont:
+// core/familyfont.h, the font of exactly that one family).
 struct FontFileMetrics
 {
     int averageCharWidth = 0;
@@ -28,24 +29,34 @@ struct FontFileMetrics
 // Needs the application object.
 bool toolkitUsesFontconfig();
 
-// The pixel size the toolkit gives QFont(family): 12 points at the screen's logical DPI, rounded
-// the way the font database rounds a point size. Needs the application object.
+// What the reader knows of the face familyFont(family) loads: its figures and the style name of
+// the face itself (what QFontInfo(familyFont(family)).styleName() reports).
+struct FontFileFace
+{
+    FontFileMetrics metrics;
+    QString styleName;
+};
+
+// The pixel size the toolkit gives a font of default size: 12 points at the screen's logical
+// DPI, rounded the way the font database rounds a point size. Needs the application object.
 qreal defaultFontPixelSize();
 
-// Reads those figures straight from the family's font file instead of building a font engine.
+// Reads those figures (and the face's style name) straight from the family's font file instead
+// of building a font engine.
 //
 // On fontconfig platforms every new font engine makes fontconfig match the request against all
 // installed fonts, so measuring each of N families costs N x N; opening the one file with
 // FreeType costs microseconds. The reader picks the face the toolkit's font database would pick
-// for QFont(family) (the same registration and style choice over fontconfig's font sets), sizes
-// it as the toolkit's FreeType engine does and applies the same fixed-point arithmetic, so the
-// figures are identical to what QFontMetrics reports.
+// for familyFont(family) (the same registration and style choice over fontconfig's font sets),
+// sizes it as the toolkit's FreeType engine does and applies the same fixed-point arithmetic,
+// so the figures are identical to what QFontMetrics reports.
 //
 // Whenever that cannot be guaranteed it gives no answer, and the caller measures with
 // QFontMetrics: another font database (Windows, macOS, a platform without fontconfig), a name
-// the toolkit would rewrite or look up loosely (commas, brackets, outer blanks, quotes, case
-// twins), a family whose face the database would choose by registration order, bitmap, variable
-// or non-SFNT faces, fonts without an average width in their OS/2 table, unreadable files.
+// the database would read as "family [foundry]" or could match in another spelling (case
+// twins), a family whose face the database would choose by registration order, bitmap,
+// variable or non-SFNT faces, fonts without an average width in their OS/2 table, unreadable
+// files.
 class FontFileMetricsReader
 {
 public:
@@ -54,8 +65,10 @@ public:
     FontFileMetricsReader(const FontFileMetricsReader &) = delete;
     FontFileMetricsReader &operator=(const FontFileMetricsReader &) = delete;
 
-    // The figures for family at pixelSize (defaultFontPixelSize() for QFont(family)), or nothing.
-    std::optional<FontFileMetrics> read(const QString &family, qreal pixelSize);
+    // The face for family at pixelSize (defaultFontPixelSize() for familyFont(family)), or
+    // nothing. A family the reader answers for is the one QFontInfo(familyFont(family)).family()
+    // names.
+    std::optional<FontFileFace> read(const QString &family, qreal pixelSize);
 
     // Forgets which file holds which family. Call it whenever fonts were added to or removed
     // from the font database; the next read() indexes the fonts again.

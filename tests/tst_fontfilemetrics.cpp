@@ -1,16 +1,20 @@
 #include "testsupport.h"
 
+#include "core/familyfont.h"
 #include "core/fontfilemetrics.h"
 
 #include <QFile>
 #include <QFont>
+#include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
+using quillary::FontFileFace;
 using quillary::FontFileMetrics;
 using quillary::FontFileMetricsReader;
 
@@ -25,7 +29,7 @@ bool onMachineFonts()
 
 FontFileMetrics toolkitMetrics(const QString &family)
 {
-    const QFontMetrics metrics{QFont(family)};
+    const QFontMetrics metrics{quillary::familyFont(family)};
     return {metrics.averageCharWidth(), metrics.maxWidth(), metrics.ascent(), metrics.height()};
 }
 
@@ -63,9 +67,10 @@ private slots:
     void sameFiguresAsFontMetrics_data();
     void sameFiguresAsFontMetrics();
     void answersForEveryFixtureFamily();
-    void declinesNamesTheToolkitRewrites_data();
-    void declinesNamesTheToolkitRewrites();
+    void declinesNamesTheDatabaseDoesNotList_data();
+    void declinesNamesTheDatabaseDoesNotList();
     void followsInstalledFontsAfterInvalidate();
+    void hostileNamesAnswerAsTheToolkitOrNotAtAll();
     void defaultPixelSizeIsTheToolkits();
 };
 
@@ -76,20 +81,27 @@ void tst_FontFileMetrics::sameFiguresAsFontMetrics_data()
         QTest::newRow(family.toUtf8().constData()) << family;
 }
 
-// Wherever the file path answers, it must give exactly what QFontMetrics gives.
+// Wherever the file path answers, it must give exactly what QFontMetrics and QFontInfo give.
+static void compareWithToolkit(const QString &family, const FontFileFace &fromFile)
+{
+    const FontFileMetrics expected = toolkitMetrics(family);
+    if (fromFile.metrics != expected)
+        qWarning("%s: file %s, toolkit %s", qPrintable(family), describe(fromFile.metrics).constData(),
+                 describe(expected).constData());
+    QCOMPARE(fromFile.metrics, expected);
+    const QFontInfo info{quillary::familyFont(family)};
+    QCOMPARE(info.family(), family);
+    QCOMPARE(fromFile.styleName, info.styleName());
+}
+
 void tst_FontFileMetrics::sameFiguresAsFontMetrics()
 {
     QFETCH(QString, family);
     static FontFileMetricsReader reader;
-    const std::optional<FontFileMetrics> fromFile =
+    const std::optional<FontFileFace> fromFile =
         reader.read(family, quillary::defaultFontPixelSize());
-    if (!fromFile)
-        return;
-    const FontFileMetrics expected = toolkitMetrics(family);
-    if (*fromFile != expected)
-        qWarning("%s: file %s, toolkit %s", qPrintable(family), describe(*fromFile).constData(),
-                 describe(expected).constData());
-    QCOMPARE(*fromFile, expected);
+    if (fromFile)
+        compareWithToolkit(family, *fromFile);
 }
 
 // The fixture fonts are plain single-face TrueType families, so the fast path must take every
@@ -104,19 +116,21 @@ void tst_FontFileMetrics::answersForEveryFixtureFamily()
     QVERIFY(!families.isEmpty());
     const qreal pixelSize = quillary::defaultFontPixelSize();
     for (const QString &family : families) {
-        const std::optional<FontFileMetrics> fromFile = reader.read(family, pixelSize);
+        const std::optional<FontFileFace> fromFile = reader.read(family, pixelSize);
         QVERIFY2(fromFile.has_value(), qPrintable(family));
-        QCOMPARE(*fromFile, toolkitMetrics(family));
+        compareWithToolkit(family, *fromFile);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
-void tst_FontFileMetrics::declinesNamesTheToolkitRewrites_data()
+void tst_FontFileMetrics::declinesNamesTheDatabaseDoesNotList_data()
 {
     QTest::addColumn<QString>("family");
     QTest::newRow("unknown family") << QStringLiteral("No Such Fixture Family");
     QTest::newRow("trailing blank") << QStringLiteral("Fixture Sans ");
     QTest::newRow("leading blank") << QStringLiteral(" Fixture Sans");
-    QTest::newRow("comma separated list") << QStringLiteral("Fixture Sans,Fixture Mono");
+    QTest::newRow("list of two families") << QStringLiteral("Fixture Sans,Fixture Mono");
     QTest::newRow("quoted") << QStringLiteral("\"Fixture Sans\"");
     QTest::newRow("foundry suffix") << QStringLiteral("Fixture Sans [fixture]");
     QTest::newRow("other letter case") << QStringLiteral("fixture sans");
@@ -124,10 +138,10 @@ void tst_FontFileMetrics::declinesNamesTheToolkitRewrites_data()
     QTest::newRow("empty") << QString();
 }
 
-// QFont(family) splits, trims and unquotes its argument and the database matches names without
-// regard to case or falls back to other families; none of that is copied, so such names go to
-// QFontMetrics.
-void tst_FontFileMetrics::declinesNamesTheToolkitRewrites()
+// Names the database does not list as they are: it would look them up in another spelling, read
+// a foundry out of them or fall back to another family; none of that is copied, so such names
+// go to QFontMetrics.
+void tst_FontFileMetrics::declinesNamesTheDatabaseDoesNotList()
 {
     QFETCH(QString, family);
     if (onMachineFonts())
@@ -155,18 +169,56 @@ void tst_FontFileMetrics::followsInstalledFontsAfterInvalidate()
     QVERIFY(copyId >= 0);
 
     reader.invalidate();
-    const std::optional<FontFileMetrics> installed = reader.read(installFamily, pixelSize);
+    const std::optional<FontFileFace> installed = reader.read(installFamily, pixelSize);
     QVERIFY(installed.has_value());
-    QCOMPARE(*installed, toolkitMetrics(installFamily));
-    const std::optional<FontFileMetrics> twice = reader.read(QStringLiteral("Fixture Mono"), pixelSize);
+    compareWithToolkit(installFamily, *installed);
+    const std::optional<FontFileFace> twice = reader.read(QStringLiteral("Fixture Mono"), pixelSize);
     if (twice)
-        QCOMPARE(*twice, toolkitMetrics(QStringLiteral("Fixture Mono")));
+        compareWithToolkit(QStringLiteral("Fixture Mono"), *twice);
 
     QVERIFY(QFontDatabase::removeApplicationFont(copyId));
     QVERIFY(QFontDatabase::removeApplicationFont(id));
     reader.invalidate();
     QVERIFY(!reader.read(installFamily, pixelSize).has_value());
     QVERIFY(reader.read(QStringLiteral("Fixture Mono"), pixelSize).has_value());
+}
+
+// Names with markup, quotes, commas, line breaks, brackets, right-to-left text, emoji and
+// three spellings of one name, all installed at once.
+void tst_FontFileMetrics::hostileNamesAnswerAsTheToolkitOrNotAtAll()
+{
+    if (onMachineFonts())
+        return;
+    QList<int> ids;
+    const QDir hostile(quillary::test::fixturePath(QStringLiteral("hostile")));
+    for (const QString &file : hostile.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+        const int id = QFontDatabase::addApplicationFont(hostile.filePath(file));
+        QVERIFY2(id >= 0, qPrintable(file));
+        ids << id;
+    }
+    QVERIFY(!ids.isEmpty());
+
+    FontFileMetricsReader reader;
+    const qreal pixelSize = quillary::defaultFontPixelSize();
+    int answered = 0;
+    for (const QString &family : QFontDatabase::families()) {
+        const std::optional<FontFileFace> fromFile = reader.read(family, pixelSize);
+        if (!fromFile)
+            continue;
+        ++answered;
+        compareWithToolkit(family, *fromFile);
+        if (QTest::currentTestFailed())
+            break;
+    }
+    QVERIFY(answered > 0);
+    // One exact family reaches the database even with a comma or quotes in its name.
+    QVERIFY(reader.read(QStringLiteral("Fixture, Comma; Semicolon"), pixelSize).has_value());
+    QVERIFY(reader.read(QStringLiteral("'Fixture Quoted Whole'"), pixelSize).has_value());
+    QVERIFY(!reader.read(QStringLiteral("Fixture Case Twin"), pixelSize).has_value());
+    QVERIFY(!reader.read(QStringLiteral("Fixture [Bracket]"), pixelSize).has_value());
+
+    for (int id : std::as_const(ids))
+        QFontDatabase::removeApplicationFont(id);
 }
 
 void tst_FontFileMetrics::defaultPixelSizeIsTheToolkits()

@@ -1,0 +1,69 @@
+#include "familyfacts.h"
+
+#include "familyfont.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+
+namespace quillary {
+
+namespace {
+
+// Asking the database about an empty style name would look for a normal, upright face and
+// answer "regular" for every family, even one that only has a bold or an italic face; the style
+// name of the face the matcher chose is what tells.
+FaceStyle styleOf(const QString &chosenFamily, const QString &chosenStyle)
+{
+    return {QFontDatabase::bold(chosenFamily, chosenStyle),
+            QFontDatabase::italic(chosenFamily, chosenStyle)};
+}
+
+} // namespace
+
+bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
+{
+    const std::optional<FontFileFace> face = m_reader.read(family, defaultFontPixelSize());
+    if (!face)
+        return false;
+    FontFigures figures;
+    figures.averageCharWidth = face->metrics.averageCharWidth;
+    figures.maxWidth = face->metrics.maxWidth;
+    figures.ascent = face->metrics.ascent;
+    figures.height = face->metrics.height;
+    entry.category = classifyFont(figures, family);
+    entry.hasCategory = true;
+    // The reader only answers for a family that QFont(family) gets under its own name.
+    entry.style = styleOf(family, face->styleName);
+    entry.hasStyle = true;
+    return true;
+}
+
+FontCategory FamilyFacts::category(const QString &family)
+{
+    Entry &entry = m_entries[family];
+    if (!entry.hasCategory && !readFromFile(family, entry)) {
+        entry.category = classifyFont(measureFontFigures(family), family);
+        entry.hasCategory = true;
+    }
+    return entry.category;
+}
+
+FaceStyle FamilyFacts::style(const QString &family)
+{
+    Entry &entry = m_entries[family];
+    if (!entry.hasStyle && !readFromFile(family, entry)) {
+        const QFontInfo chosen{familyFont(family)};
+        entry.style = styleOf(chosen.family(), chosen.styleName());
+        entry.hasStyle = true;
+    }
+    return entry.style;
+}
+
+void FamilyFacts::clear()
+{
+    m_entries.clear();
+    m_reader.invalidate();
+}
+
+} // namespace quillary

@@ -1,0 +1,52 @@
+#ifndef QUILLARY_FAMILYFACTS_H
+#define QUILLARY_FAMILYFACTS_H
+
+#include "classification.h"
+#include "fontfilemetrics.h"
+
+#include <QHash>
+#include <QString>
+
+namespace quillary {
+
+// Whether the face familyFont(family) gets is a bold and/or an italic one.
+struct FaceStyle
+{
+    bool bold = false;
+    bool italic = false;
+};
+
+// The category and the face style of font families, each worked out once per family and kept
+// until the font database changes (call clear() then: installing or removing fonts can change
+// which face a family name gets).
+//
+// Both come from the family's font file where FontFileMetricsReader can read it exactly, and
+// from the toolkit (QFontMetrics, QFontInfo) otherwise. Building a font engine per family costs
+// a fontconfig match over all installed fonts, which is what made classifying every family of
+// a large collection take minutes.
+class FamilyFacts
+{
+public:
+    FontCategory category(const QString &family);
+    FaceStyle style(const QString &family);
+    void clear();
+
+private:
+    struct Entry
+    {
+        bool hasCategory = false;
+        bool hasStyle = false;
+        FontCategory category = FontCategory::SansSerif;
+        FaceStyle style;
+    };
+
+    // Fills what the font file tells (both facts); false when the file path cannot answer.
+    bool readFromFile(const QString &family, Entry &entry);
+
+    FontFileMetricsReader m_reader;
+    QHash<QString, Entry> m_entries;
+};
+
+} // namespace quillary
+
+#endif // QUILLARY_FAMILYFACTS_H
