@@ -10,12 +10,16 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRect>
+#include <QScreen>
 #include <QSettings>
 #include <QTranslator>
+
+#include <algorithm>
 
 namespace keys = quillary::settings;
 
@@ -27,6 +31,14 @@ const QRect DefaultGeometry(100, 100, 960, 600);
 QSettings windowSettings()
 {
     return QSettings(QString(keys::Organization), QString(keys::Application));
+}
+
+bool isOnSomeScreen(const QRect &geometry)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(), [&geometry](const QScreen *screen) {
+        return screen->availableGeometry().intersects(geometry);
+    });
 }
 
 } // namespace
@@ -104,9 +116,11 @@ void MainWindow::loadSettings()
 {
     QSettings settings = windowSettings();
 
-    // A value that is present but unusable falls back to the same default as a missing one.
+    // A value that is present but unusable falls back to the same default as a missing one. So
+    // does a place on no screen (saved on a monitor that is gone, or damaged): the window has
+    // no frame, and the user could never drag it back.
     QRect geometry = settings.value(keys::WindowGeometry, DefaultGeometry).toRect();
-    if (!geometry.isValid())
+    if (!geometry.isValid() || !isOnSomeScreen(geometry))
         geometry = DefaultGeometry;
     setGeometry(geometry);
 
