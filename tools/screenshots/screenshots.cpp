@@ -5,6 +5,7 @@
 //
 // Usage: quillary_screenshots <output folder>
 
+#include "core/applicationfont.h"
 #include "core/resources.h"
 #include "mainwindow.h"
 
@@ -286,8 +287,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // The same start-up as the program's own main().
     quillary::ensureResources();
     app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
+    quillary::pinApplicationFont();
 
     GuideShooter shooter(folder);
     return shooter.run() == 0 ? 0 : 1;
