@@ -59,6 +59,7 @@ private slots:
     void startsWithDefaults();
     void oversizedTagArrayKeepsItsEntries_data();
     void oversizedTagArrayKeepsItsEntries();
+    void settingsFileThatIsAFolder();
 };
 
 void tst_DamagedSettings::init()
@@ -140,6 +141,15 @@ void tst_DamagedSettings::startsWithDefaults_data()
         DefaultGeometry, zh, 24, 0, QStringLiteral("kept"));
     row("preset: a list", "preview\\presetIndex=1, 2\npreview\\lastText=kept\n", {},
         DefaultGeometry, zh, 24, 0, QStringLiteral("kept"));
+
+    // A file that is no settings file at all: random bytes, NULs, broken UTF-8, open sections.
+    QByteArray noise;
+    quint32 state = 20240101;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise += char(state >> 24);
+    }
+    row("file of random bytes", noise + "\n[fontTags\n\xff\xfe=\xc3\n", {});
 
     // Everything at once.
     row("every key damaged",
@@ -255,6 +265,25 @@ void tst_DamagedSettings::oversizedTagArrayKeepsItsEntries()
     MainWindow again;
     QCOMPARE(MainWindowTestAccess::fontTags(again), tags);
     QCOMPARE(MainWindowTestAccess::favoriteFonts(again), favourites);
+}
+
+// A folder where the settings file belongs can be neither read nor written: the window starts
+// with the defaults and closes without harm, and the folder is left as it was.
+void tst_DamagedSettings::settingsFileThatIsAFolder()
+{
+    const QString path = settingsFilePath(QString(keys::Organization), QString(keys::Application));
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    {
+        MainWindow w;
+        QCOMPARE(w.geometry(), DefaultGeometry);
+        QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("zh_CN"));
+        QCOMPARE(child<QSlider>(&w, "fontSizeSlider")->value(), 24);
+        QVERIFY(MainWindowTestAccess::fontTags(w).isEmpty());
+        QVERIFY(MainWindowTestAccess::favoriteFonts(w).isEmpty());
+        w.close();
+    }
+    QVERIFY(QFileInfo(path).isDir());
+    QVERIFY(QFileInfo::exists(path + QStringLiteral("/inside")));
 }
 
 QUILLARY_TEST_MAIN(tst_DamagedSettings)
