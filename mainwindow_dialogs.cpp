@@ -51,6 +51,9 @@ void MainWindow::onCompareFonts()
         auto *sampleLabel = new QLabel(sample, group);
         sampleLabel->setObjectName(QStringLiteral("sampleLabel"));
         sampleLabel->setFont(quillary::familyFont(family, 16));
+        // Like the preview, the sample is shown as typed: text that looks like markup is still
+        // just text to compare fonts with.
+        sampleLabel->setTextFormat(Qt::PlainText);
         sampleLabel->setWordWrap(true);
         sampleLabel->setMinimumHeight(100);
 

@@ -208,7 +208,7 @@ void tst_Compare::twoFamiliesInSelectionOrder()
         QCOMPARE(group.sampleFont.pointSize(), 16);
         QCOMPARE(group.sampleFont.weight(), QFont::Normal);
         QCOMPARE(group.sampleFont.italic(), false);
-        QCOMPARE(group.sampleFormat, Qt::AutoText);
+        QCOMPARE(group.sampleFormat, Qt::PlainText);
         QVERIFY(group.sampleWordWrap);
         QCOMPARE(group.sampleMinimumHeight, 100);
     }
@@ -255,7 +255,8 @@ void tst_Compare::fortyFamiliesScroll()
 
 void tst_Compare::sampleFollowsTypedText()
 {
-    const QString typed = QStringLiteral("Typed sample 样本 0123");
+    // Text that looks like markup is compared as typed, not drawn as formatting.
+    const QString typed = QStringLiteral("Typed <b>sample</b> 样本 0123");
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
     child<QLineEdit>(&w, "textEdit")->setText(typed);
@@ -274,6 +275,7 @@ void tst_Compare::sampleFollowsTypedText()
     QCOMPARE(seen.groups.size(), 3);
     for (const Group &group : std::as_const(seen.groups)) {
         QCOMPARE(group.sampleText, typed);
+        QCOMPARE(group.sampleFormat, Qt::PlainText);
         QCOMPARE(group.sampleFont.pointSize(), 16);
     }
 }
@@ -303,7 +305,7 @@ void tst_Compare::sampleFollowsCodePresetWhenBoxIsEmpty()
     QCOMPARE(seen.groups.size(), 2);
     for (const Group &group : std::as_const(seen.groups)) {
         QCOMPARE(group.sampleText, code);
-        QCOMPARE(group.sampleFormat, Qt::AutoText);
+        QCOMPARE(group.sampleFormat, Qt::PlainText);
     }
     QVERIFY(edit->text().isEmpty());
 }
