@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMargins>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -76,16 +78,39 @@ void settle()
     QTest::qWait(SettleMs);
 }
 
-// A window manager may still be placing and framing a window that is already exposed.
-QRect settledGeometry(QWidget *window)
+// The frame a window manager drew around a window, from the window's _NET_FRAME_EXTENTS. Qt's
+// own frameGeometry() keeps the margins it saw before the frame was finished, which for many
+// dialogs is none at all.
+QMargins frameExtents(QWidget *window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(5000) || xprop.exitCode() != 0)
+        return {};
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QString answer = QString::fromLatin1(xprop.readAllStandardOutput());
+    const QStringList values = answer.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (values.size() != 4)
+        return {};
+    return QMargins(values[0].trimmed().toInt(), values[2].trimmed().toInt(),
+                    values[1].trimmed().toInt(), values[3].trimmed().toInt());
+}
+
+// The screen area of a window once it has stopped moving. take.sh runs a window manager, so a
+// dialog's area includes its title bar; the wait for that frame ends after a few seconds, and
+// without a window manager the bare window is taken.
+QRect settledArea(QWidget *window, bool framed)
 {
     QRect previous;
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < 15; ++attempt) {
         settle();
-        const QRect geometry = window->frameGeometry();
-        if (geometry == previous && geometry.width() > 10 && geometry.height() > 10)
+        const QMargins frame = framed ? frameExtents(window) : QMargins();
+        const QRect area = window->geometry().marginsAdded(frame);
+        if (area == previous && area.width() > 10 && area.height() > 10
+            && (!frame.isNull() || !framed || attempt >= 6))
             break;
-        previous = geometry;
+        previous = area;
     }
     return previous;
 }
@@ -157,7 +182,7 @@ void GuideShooter::shootArea(const QRect &area, const QString &name)
 
 void GuideShooter::shootMainWindow(const QString &name)
 {
-    shootArea(settledGeometry(m_window), name);
+    shootArea(settledArea(m_window, false), name);
 }
 
 // The header menu opens as a popup with its own event loop; it is pictured over the window
@@ -193,7 +218,7 @@ void GuideShooter::shootDialog(const QString &name, const std::function<void()> 
         poll.stop();
         if (prepare)
             prepare(dialog);
-        shootArea(settledGeometry(dialog), name);
+        shootArea(settledArea(dialog, true), name);
         shot = true;
         dialog->close();
     });
