@@ -116,6 +116,10 @@ void MainWindow::initUi()
 
     ui->previewLabel->setAlignment(Qt::AlignCenter);
     ui->previewLabel->setMinimumHeight(150);
+    // A sample word that cannot wrap would otherwise make the label's minimum width that of
+    // the word at the preview size, and the layout would take that width from the list panel,
+    // cutting off its button texts. The preview clips such a word instead.
+    ui->previewLabel->setMinimumWidth(1);
 
     ui->fontSizeSlider->setRange(8, 120);
     ui->fontSizeSlider->setValue(24);
