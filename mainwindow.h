@@ -22,6 +22,8 @@
 
 #include <memory>
 
+#include "core/familysearch.h"
+
 class QListWidgetItem;
 class QMenu;
 class QTranslator;
@@ -118,6 +120,9 @@ private:
     // Category and face style per family, each worked out once and dropped whenever the font
     // database changes: the similar-font search and the list export ask for every row.
     std::unique_ptr<quillary::FamilyFacts> m_familyFacts;
+
+    // The family names of the list's rows, prepared for the search box; rebuilt with the list.
+    quillary::FamilySearchIndex m_familySearch;
 
     // Set while the constructor runs: each of its language loads would rebuild the font list,
     // and only the list built at its end is ever seen.

@@ -25,10 +25,13 @@ void MainWindow::loadFontList()
     const QBrush plain(Qt::black);
     const QBrush favourite(Qt::blue);
     const QIcon favouriteIcon(QStringLiteral(":/icons/favorite.svg"));
+    QStringList listed;
+    listed.reserve(families.size());
     for (const QString &family : std::as_const(families)) {
         // Names beginning with "." are the platform's hidden fonts.
         if (family.isEmpty() || family.startsWith(QLatin1Char('.')))
             continue;
+        listed.append(family);
         auto *item = new QListWidgetItem(family);
         item->setBackground(background);
         item->setForeground(plain);
@@ -38,6 +41,7 @@ void MainWindow::loadFontList()
         }
         ui->fontList->insertItem(ui->fontList->count(), item);
     }
+    m_familySearch.reset(listed);
 
     ui->state_abel->setText(tr("已加载 %1 种字体").arg(families.size()));
 
@@ -94,17 +98,54 @@ QString MainWindow::fontStyleName(const QString &family)
     return words.join(QStringLiteral(", "));
 }
 
+namespace {
+
+// Hides and shows rows as `shown` says. Rows whose state stays are not touched, and the list
+// neither updates nor relayouts row by row: with tens of thousands of rows the hide calls
+// themselves are most of a keystroke's work.
+void applyRowVisibility(QListWidget *list, const QList<bool> &shown)
+{
+    bool changing = false;
+    for (int row = 0; row < list->count() && row < shown.size(); ++row) {
+        const bool hide = !shown.at(row);
+        if (list->isRowHidden(row) == hide)
+            continue;
+        if (!changing) {
+            list->setUpdatesEnabled(false);
+            changing = true;
+        }
+        list->setRowHidden(row, hide);
+    }
+    if (changing)
+        list->setUpdatesEnabled(true);
+}
+
+// The rows' family names, from the index built with the list; read from the rows themselves
+// should the two ever disagree.
+const quillary::FamilySearchIndex &searchIndexFor(QListWidget *list,
+                                                  quillary::FamilySearchIndex &index)
+{
+    bool same = index.size() == list->count();
+    for (int row = 0; same && row < list->count(); row += qMax(1, list->count() / 16))
+        same = list->item(row)->text() == index.families().at(row);
+    if (!same) {
+        QStringList families;
+        families.reserve(list->count());
+        for (int row = 0; row < list->count(); ++row)
+            families.append(list->item(row)->text());
+        index.reset(families);
+    }
+    return index;
+}
+
+} // namespace
+
 // Every edit of the search box decides each row's hidden flag anew, so it also replaces the
 // result of an earlier tag filter. Hiding a row leaves the current row and the selection alone.
 void MainWindow::onSearchFonts(QString searchText)
 {
-    // Rows whose state stays are not touched: every setRowHidden call relayouts the list.
-    QListWidget *list = ui->fontList;
-    for (int row = 0; row < list->count(); ++row) {
-        const bool hide = !quillary::matchesSearch(list->item(row)->text(), m_fontTags, searchText);
-        if (list->isRowHidden(row) != hide)
-            list->setRowHidden(row, hide);
-    }
+    const quillary::FamilySearchIndex &index = searchIndexFor(ui->fontList, m_familySearch);
+    applyRowVisibility(ui->fontList, index.matches(searchText, m_fontTags));
 }
 
 // Leaves the search box as it is: its text may no longer describe what is visible until the
@@ -115,10 +156,9 @@ void MainWindow::onFilterByTag()
     const QString tag = QInputDialog::getText(this, tr("按标签筛选"),
                                               tr("请输入标签名称 (留空显示所有):"),
                                               QLineEdit::Normal, QString());
-    QListWidget *list = ui->fontList;
-    for (int row = 0; row < list->count(); ++row) {
-        const bool hide = !quillary::matchesTagFilter(list->item(row)->text(), m_fontTags, tag);
-        if (list->isRowHidden(row) != hide)
-            list->setRowHidden(row, hide);
-    }
+    const QStringList &families = searchIndexFor(ui->fontList, m_familySearch).families();
+    QList<bool> shown(families.size());
+    for (qsizetype row = 0; row < families.size(); ++row)
+        shown[row] = quillary::matchesTagFilter(families.at(row), m_fontTags, tag);
+    applyRowVisibility(ui->fontList, shown);
 }

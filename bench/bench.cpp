@@ -5,7 +5,11 @@
 //   quillary_bench startup   start-up as main.cpp does it, until the list is painted; peak memory
 //   quillary_bench ops       list rebuild, search keystrokes, tag filter, language switch and the
 //                            similar-font search (the first one cold), each until painted
-//   quillary_bench export    the list export, cold and then warm, and a warm similar-font search
+//   quillary_bench export    the list export, cold and then warm
+//   quillary_bench classify  every row classified as the similar-font search does it, without
+//                            showing the result, cold and then warm
+//   quillary_bench similar   the similar-font search alone, cold and then warm
+//   quillary_bench search    the search keystrokes alone
 //
 // Every figure is printed as "RESULT <name> <value>" (milliseconds, megabytes).
 
@@ -109,11 +113,9 @@ struct Bench
     // Time from the start of work until the list has been painted with its result.
     double untilPainted(const std::function<void()> &work)
     {
-        const int before = probe.paints();
         const double start = nowMs();
         work();
-        probe.waitForPaintAfter(before);
-        return nowMs() - start;
+        return probe.settle(clock_) - start;
     }
 
     double rebuild()
@@ -127,7 +129,15 @@ struct Bench
         auto *search = quillary::test::child<QLineEdit>(&window, QStringLiteral("searchEdit"));
         if (search->text() != typedBefore)
             untilPainted([&] { search->setText(typedBefore); });
-        return untilPainted([&] { QTest::keyClick(search, last); });
+        double slot = 0;
+        const double total = untilPainted([&] {
+            const double start = nowMs();
+            QTest::keyClick(search, last);
+            slot = nowMs() - start;
+        });
+        if (qEnvironmentVariableIsSet("QUILLARY_BENCH_DETAIL"))
+            report("keystroke_handler_ms", slot);
+        return total;
     }
 
     void clearSearch()
@@ -141,18 +151,15 @@ struct Bench
     double tagFilter(const QString &tag)
     {
         double acceptedAt = 0;
-        int paintsAtAccept = 0;
         dialogs.arm([&](QDialog *dialog) {
             auto *input = qobject_cast<QInputDialog *>(dialog);
             if (input)
                 input->setTextValue(tag);
             acceptedAt = nowMs();
-            paintsAtAccept = probe.paints();
             dialog->accept();
         });
         quillary::test::child<QPushButton>(&window, QStringLiteral("filterTagButton"))->click();
-        probe.waitForPaintAfter(paintsAtAccept);
-        return nowMs() - acceptedAt;
+        return probe.settle(clock_) - acceptedAt;
     }
 
     // From the click until the result box is painted.
@@ -259,6 +266,29 @@ int main(int argc, char *argv[])
             switches << bench.switchLanguage(QString::fromLatin1(code));
         std::sort(switches.begin(), switches.end());
         report("language_ms", switches.at(switches.size() / 2));
+        report("similar_cold_ms", bench.similarFonts());
+        report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
+    } else if (mode == "classify") {
+        // The classification alone, without the result box: every row, as the similar-font
+        // search asks for it.
+        const QString family = list->currentItem()->text();
+        const auto classifyAll = [&] {
+            const double start = nowMs();
+            MainWindowTestAccess::findSimilarFonts(window, family);
+            return nowMs() - start;
+        };
+        report("classify_cold_ms", classifyAll());
+        report("classify_warm_ms", median(2, classifyAll));
+    } else if (mode == "search") {
+        report("search1_ms", median(5, [&] {
+                   bench.clearSearch();
+                   return bench.keystroke(QString(), 'a');
+               }));
+        report("search4_ms", median(5, [&] {
+                   bench.clearSearch();
+                   return bench.keystroke(QStringLiteral("alp"), 'h');
+               }));
+    } else if (mode == "similar") {
         report("similar_cold_ms", bench.similarFonts());
         report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
     } else if (mode == "export") {

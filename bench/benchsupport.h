@@ -58,6 +58,26 @@ public:
         return true;
     }
 
+    // Handles pending events until a few rounds in a row paint nothing more, and returns the
+    // time (on clock) at which the last paint was done, or now if nothing was painted: work
+    // that changes nothing visible ends without a paint.
+    double settle(const QElapsedTimer &clock)
+    {
+        double end = millisecondsSince(clock);
+        int seen = m_paints;
+        for (int quiet = 0; quiet < 3;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (m_paints != seen) {
+                seen = m_paints;
+                end = millisecondsSince(clock);
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
+        return end;
+    }
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {

@@ -4,7 +4,8 @@
 // by, so the ratios hold on a loaded machine.
 //
 //   quillary_floor startup   time to the first paint and the peak memory at that moment
-//   quillary_floor ops       list refill, bare search loops, bare tag lookup, font file reads
+//   quillary_floor ops       list refill, bare search loops, bare tag lookup, font file reads,
+//                            and the toolkit's first glyph fallback for one family
 
 #include "benchsupport.h"
 
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QSet>
 #include <QStringList>
+#include <QTextLayout>
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -25,6 +27,9 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quillary::bench;
 
@@ -63,6 +68,7 @@ double readEveryFontFile()
     if (FT_Init_FreeType(&library) != 0)
         return -1;
     FcFontSet *set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
+    QByteArray buffer(1 << 20, Qt::Uninitialized); // larger than any file of the set
     int opened = 0;
     for (int i = 0; set && i < set->nfont; ++i) {
         FcChar8 *file = nullptr;
@@ -70,8 +76,18 @@ double readEveryFontFile()
         if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
             continue;
         FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        // Read into one reused buffer, as the window's reader does: cheaper than letting
+        // FreeType map and unmap each small file.
+        const int fd = ::open(reinterpret_cast<const char *>(file), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const ssize_t got = ::read(fd, buffer.data(), size_t(buffer.size()));
+        ::close(fd);
         FT_Face face = nullptr;
-        if (FT_New_Face(library, reinterpret_cast<const char *>(file), index, &face) == 0) {
+        if (got > 0
+            && FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(buffer.constData()),
+                                  FT_Long(got), index, &face)
+                   == 0) {
             FT_Set_Char_Size(face, 16 * 64, 16 * 64, 0, 0);
             opened += face->size->metrics.max_advance > 0;
             FT_Done_Face(face);
@@ -102,6 +118,7 @@ int main(int argc, char *argv[])
     families.sort(Qt::CaseSensitive);
     QListWidget list;
     list.resize(300, 500);
+    list.setUniformItemSizes(true);
     PaintProbe probe(list.viewport());
     fill(list, families);
     list.show();
@@ -116,11 +133,9 @@ int main(int argc, char *argv[])
     report("rebuild_ms", median(3, [&] {
                QElapsedTimer timer;
                timer.start();
-               const int before = probe.paints();
                list.clear();
                fill(list, families);
-               probe.waitForPaintAfter(before);
-               return millisecondsSince(timer);
+               return probe.settle(timer);
            }));
 
     for (const char *text : {"a", "alph"}) {
@@ -155,6 +170,18 @@ int main(int argc, char *argv[])
            }));
 
     report("fontfiles_ms", readEveryFontFile());
+
+    // What the toolkit charges the first time a text needs a glyph from another family: the
+    // window pays it when its preview draws the Chinese sample in a Latin family.
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QTextLayout layout(QString::fromUtf8("中文预览字体效果"), QFont(QStringList{families.first()}));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        report("fallback_ms", millisecondsSince(timer));
+    }
     report("ops_peak_mb", peakResidentMegabytes());
     return 0;
 }

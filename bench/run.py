@@ -29,6 +29,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIGURES = [
     ("startup_ms", "Start-up until the list is painted", "ms", "startup_ms",
      "≤ 1.5 × floor", lambda v, f: v <= 1.5 * f),
+    ("", "Toolkit's first glyph fallback for one family (start-up pays it once)", "ms",
+     "fallback_ms", "", None),
     ("startup_peak_mb", "Peak memory after start-up", "MB", "startup_peak_mb",
      "≤ 2 × floor", lambda v, f: v <= 2 * f),
     ("rebuild_ms", "One list rebuild", "ms", "rebuild_ms", "", None),
@@ -41,6 +43,10 @@ FIGURES = [
     ("similar_cold_ms", "Similar-font search, cold", "ms", "fontfiles_ms",
      "< 1 s", lambda v, f: v < 1000),
     ("similar_warm_ms", "Similar-font search, warm", "ms", "fontfiles_ms", "", None),
+    ("classify_cold_ms", "Classifying every row (no result box), cold", "ms", "fontfiles_ms",
+     "", None),
+    ("classify_warm_ms", "Classifying every row (no result box), warm", "ms", "fontfiles_ms",
+     "", None),
     ("export_cold_ms", "List export, cold", "ms", "fontfiles_ms",
      "< 1 s", lambda v, f: v < 1000),
     ("export_warm_ms", "List export, warm", "ms", "fontfiles_ms", "", None),
@@ -100,6 +106,9 @@ def environment(conf, home):
         "XDG_CACHE_HOME": os.path.join(home, "cache"),
         "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
         "LC_ALL": "C.UTF-8",
+        # A Chinese desktop, which this program's interface is written for: fontconfig ranks
+        # the font set's Chinese family first for the generic names and for fallback.
+        "FC_LANG": "zh-cn",
     })
     for sub in ("config", "data", "cache", "runtime"):
         os.makedirs(os.path.join(home, sub), exist_ok=True)
@@ -159,10 +168,10 @@ def measure_size(build, scratch, count, runs, timeout):
 
         results, _ = run_program([floor, "ops"], env, timeout)
         for key in ("rebuild_ms", "search1_ms", "search4_ms", "tagfilter_ms", "fontfiles_ms",
-                    "ops_peak_mb"):
+                    "fallback_ms", "ops_peak_mb"):
             if key in results:
                 base[key] = results[key]
-        for mode in ("ops", "export"):
+        for mode in ("ops", "export", "classify"):
             results, _ = run_program([bench, mode], env, timeout)
             for key, value in results.items():
                 if key.endswith("_ms") and not key.startswith("startup"):

@@ -1,5 +1,6 @@
 #include "familyfacts.h"
 
+#include "applicationfont.h"
 #include "familyfont.h"
 
 #include <QFont>
@@ -23,9 +24,18 @@ FaceStyle styleOf(const QString &chosenFamily, const QString &chosenStyle)
 
 bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
 {
-    const std::optional<FontFileFace> face = m_reader.read(family, defaultFontPixelSize());
-    if (!face)
-        return false;
+    // A generic name ("Sans Serif") has no face of its own: the toolkit measures the family its
+    // fallback search ends with, which fallbackFamilyFor names without that search.
+    QString loaded = family;
+    std::optional<FontFileFace> face = m_reader.read(family, defaultFontPixelSize());
+    if (!face) {
+        loaded = fallbackFamilyFor(familyFont(family));
+        if (loaded.isEmpty())
+            return false;
+        face = m_reader.read(loaded, defaultFontPixelSize());
+        if (!face)
+            return false;
+    }
     FontFigures figures;
     figures.averageCharWidth = face->metrics.averageCharWidth;
     figures.maxWidth = face->metrics.maxWidth;
@@ -33,8 +43,8 @@ bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
     figures.height = face->metrics.height;
     entry.category = classifyFont(figures, family);
     entry.hasCategory = true;
-    // The reader only answers for a family that QFont(family) gets under its own name.
-    entry.style = styleOf(family, face->styleName);
+    // The reader answers only for a family that familyFont(loaded) gets under its own name.
+    entry.style = styleOf(loaded, face->styleName);
     entry.hasStyle = true;
     return true;
 }

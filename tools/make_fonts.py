@@ -53,7 +53,19 @@ ITALIC_ANGLE = -12.0
 ITALIC_SKEW = 0.2126  # tan(12 degrees): the outlines lean as much as italicAngle says
 
 LATIN = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100))
-BENCH_CHARS = [0x20] + list(range(0x30, 0x3A)) + list(range(0x41, 0x5B)) + list(range(0x61, 0x7B))
+BENCH_CHARS = list(range(0x20, 0x7F))  # printable ASCII, as any real text font has
+# The one benchmark family per set that can write the Chinese interface, as a Chinese desktop
+# has: whole blocks map onto one shared glyph each, so the file stays small.
+# fontconfig counts a font as Chinese (zh-cn) only when it covers all of GB 2312, Greek,
+# Cyrillic, kana and box drawing included.
+BENCH_CJK_SHARED = [
+    (0x4E00, range(0x4E00, 0xA000)),  # CJK unified ideographs
+    (0x3001, list(range(0x3000, 0x3130)) + list(range(0x3200, 0x3300))
+     + list(range(0xFF01, 0xFF5F)) + list(range(0xFFE0, 0xFFE7))),  # CJK symbols, kana, full width
+    (0x2022, list(range(0xA0, 0x250)) + list(range(0x2B0, 0x300)) + list(range(0x370, 0x530))
+     + list(range(0x2010, 0x2028)) + list(range(0x2030, 0x205F))
+     + list(range(0x2100, 0x2700))),  # Latin, Greek, Cyrillic, punctuation, symbols
+]
 SYMBOLS = [0x20, 0xA9, 0xAE, 0xB0, 0xB1, 0xD7, 0xF7] + list(range(0x2600, 0x2606))
 CJK_SAMPLE = "中文预览字体效果测试"
 CJK = sorted(set(ord(c) for c in CJK_SAMPLE) | set(range(0x4E00, 0x4E21)))
@@ -722,8 +734,9 @@ def write_fixture_files(stage, final):
 
 # --- benchmark set --------------------------------------------------------
 #
-# Tens of thousands of files: compile two base fonts (proportional and fixed
-# pitch) once and derive each family by swapping in a new name table and
+# Tens of thousands of files: compile three base fonts (proportional, fixed
+# pitch, and one that also covers Chinese text for the family in the middle of
+# the set) once and derive each family by swapping in a new name table and
 # patching a handful of metric fields, then assembling the sfnt directly.
 # A full fontTools save per file costs about fifty times as much.
 
@@ -741,9 +754,9 @@ OS2_WEIGHT, OS2_FS_SELECTION = 4, 62
 OS2_TYPO_ASC, OS2_TYPO_DESC, OS2_WIN_ASC, OS2_WIN_DESC = 68, 70, 74, 76
 
 
-def bench_family(i, rng):
-    fixed = i % 10 == 7
-    kind = "Mono" if fixed else BENCH_KINDS[(i // 26) % len(BENCH_KINDS)]
+def bench_family(i, rng, cjk=False):
+    fixed = i % 10 == 7 and not cjk
+    kind = "Hei" if cjk else "Mono" if fixed else BENCH_KINDS[(i // 26) % len(BENCH_KINDS)]
     family = "Bench %s %05d %s" % (BENCH_WORDS[i % 26], i, kind)
     # Ascent shares from 0.6 to 0.82 of the height: the metric serif test goes both ways.
     ascent = rng.randrange(600, 901, 5)
@@ -796,10 +809,17 @@ def sfnt(tables):
     return bytes(out)
 
 
-def bench_base(fixed):
+def bench_base(fixed, cjk=False):
     # Outlines sized for the smallest ascent and descent that bench_family picks.
-    face = regular("Bench Base", "BenchBase", 600, 200, chars=list(BENCH_CHARS), fixed_pitch=fixed)
-    data = compile_font(build_face(face))
+    chars = list(BENCH_CHARS) + ([glyph for glyph, _ in BENCH_CJK_SHARED] if cjk else [])
+    face = regular("Bench Base", "BenchBase", 600, 200, chars=chars, fixed_pitch=fixed)
+    font = build_face(face)
+    if cjk:
+        for glyph, cps in BENCH_CJK_SHARED:
+            for table in font["cmap"].tables:
+                table.cmap.update({cp: glyph_name(glyph) for cp in cps})
+            face.chars = face.chars + list(cps)
+    data = compile_font(font)
     font = TTFont(io.BytesIO(data))
     tables = {tag: bytes(font.reader[tag]) for tag in font.reader.keys()}
     head = bytearray(tables["head"])
@@ -856,14 +876,15 @@ def make_bench(count, out):
 
 def write_bench_files(count, stage, final):
     os.makedirs(os.path.join(stage, "fccache"))
-    bases = {False: bench_base(False), True: bench_base(True)}
+    bases = {False: bench_base(False), True: bench_base(True), "cjk": bench_base(False, cjk=True)}
     rng = random.Random(4242)
     files, expected = [], []
     for i in range(count):
-        family, fixed, ascent, descent, bold = bench_family(i, rng)
-        tables, template = bases[fixed]
+        cjk = i == count // 2
+        family, fixed, ascent, descent, bold = bench_family(i, rng, cjk)
+        tables, template = bases["cjk" if cjk else fixed]
         data, style = bench_font(tables, family, ascent, descent, bold)
-        if i < 2 or (fixed and i < 20):
+        if i < 2 or (fixed and i < 20) or cjk:
             check_bench_font(data, family, ascent, descent, bold)
         sub = "%03d" % (i // BENCH_FILES_PER_DIR)
         file_name = "Bench%05d.ttf" % i

@@ -1,0 +1,38 @@
+#ifndef QUILLARY_FAMILYSEARCH_H
+#define QUILLARY_FAMILYSEARCH_H
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace quillary {
+
+// The family names of the list's rows, prepared once per list build so that each search
+// keystroke is a quick scan. matches() gives, row by row, exactly what matchesSearch() gives
+// for that row's family (core/fontmatching.h); only the work differs:
+// - names and texts made only of ASCII compare as lower-cased bytes, which is what ignoring
+//   case means for them; any other pair takes QString's own case-insensitive search;
+// - the tags are searched once per keystroke, not once per row.
+class FamilySearchIndex
+{
+public:
+    void reset(const QStringList &families);
+
+    const QStringList &families() const { return m_families; }
+    int size() const { return int(m_families.size()); }
+
+    // One entry per row: whether the search shows it.
+    QList<bool> matches(const QString &searchText,
+                        const QMap<QString, QSet<QString>> &tags) const;
+
+private:
+    QStringList m_families;
+    QList<QByteArray> m_folded; // lower-cased ASCII name; null when the name is not ASCII
+};
+
+} // namespace quillary
+
+#endif // QUILLARY_FAMILYSEARCH_H

@@ -1,0 +1,83 @@
+#include "testsupport.h"
+
+#include "core/classification.h"
+#include "core/familyfacts.h"
+#include "core/familyfont.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QTest>
+
+namespace {
+
+// What the toolkit says, measured the slow way for every family.
+quillary::FontCategory toolkitCategory(const QString &family)
+{
+    return quillary::classifyFont(quillary::measureFontFigures(family), family);
+}
+
+quillary::FaceStyle toolkitStyle(const QString &family)
+{
+    const QFontInfo chosen{quillary::familyFont(family)};
+    return {QFontDatabase::bold(chosen.family(), chosen.styleName()),
+            QFontDatabase::italic(chosen.family(), chosen.styleName())};
+}
+
+} // namespace
+
+// The cached facts, however they were read, are the toolkit's. QUILLARY_TEST_SYSTEM_FONTS runs
+// the same checks over the machine's own fonts (a second CTest entry).
+class tst_FamilyFacts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsTheToolkit_data();
+    void sameAsTheToolkit();
+    void clearFollowsInstalledFonts();
+};
+
+void tst_FamilyFacts::sameAsTheToolkit_data()
+{
+    QTest::addColumn<QString>("family");
+    // Generic names ("Sans Serif", "Serif", "Monospace") are listed too.
+    for (const QString &family : QFontDatabase::families())
+        QTest::newRow(family.toUtf8().constData()) << family;
+}
+
+void tst_FamilyFacts::sameAsTheToolkit()
+{
+    QFETCH(QString, family);
+    static quillary::FamilyFacts facts;
+    QCOMPARE(facts.category(family), toolkitCategory(family));
+    const quillary::FaceStyle style = facts.style(family);
+    const quillary::FaceStyle expected = toolkitStyle(family);
+    QCOMPARE(style.bold, expected.bold);
+    QCOMPARE(style.italic, expected.italic);
+}
+
+// A family that appears with an installed file has facts only after clear(); removing it again
+// makes its name fall back to a substitute.
+void tst_FamilyFacts::clearFollowsInstalledFonts()
+{
+    if (qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS"))
+        return;
+    quillary::FamilyFacts facts;
+    const QString family = QStringLiteral("Fixture Install C");
+    QCOMPARE(facts.category(family), toolkitCategory(family));
+
+    const int id = QFontDatabase::addApplicationFont(
+        quillary::test::fixturePath(QStringLiteral("install/FixtureInstallC.otf")));
+    QVERIFY(id >= 0);
+    facts.clear();
+    QCOMPARE(facts.category(family), toolkitCategory(family));
+    QCOMPARE(facts.style(family).bold, toolkitStyle(family).bold);
+
+    QVERIFY(QFontDatabase::removeApplicationFont(id));
+    facts.clear();
+    QCOMPARE(facts.category(family), toolkitCategory(family));
+}
+
+QUILLARY_TEST_MAIN(tst_FamilyFacts)
+#include "tst_familyfacts.moc"

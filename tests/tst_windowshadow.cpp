@@ -1,0 +1,73 @@
+#include "testsupport.h"
+
+#include "mainwindow.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+using quillary::test::child;
+
+// The window keeps its blurred drop shadow between repaints; what it draws must stay exactly
+// what the toolkit's own drop-shadow effect draws for the same window.
+class tst_WindowShadow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { quillary::test::clearSettings(); }
+    void drawsWhatTheToolkitEffectDraws_data();
+    void drawsWhatTheToolkitEffectDraws();
+};
+
+void tst_WindowShadow::drawsWhatTheToolkitEffectDraws_data()
+{
+    using Step = std::function<void(MainWindow &)>;
+    QTest::addColumn<Step>("step");
+    QTest::newRow("first paint") << Step([](MainWindow &) {});
+    QTest::newRow("after typing in the search box") << Step([](MainWindow &window) {
+        QTest::keyClicks(child<QLineEdit>(&window, QStringLiteral("searchEdit")), QStringLiteral("fix"));
+    });
+    QTest::newRow("after a search that hides every row") << Step([](MainWindow &window) {
+        child<QLineEdit>(&window, QStringLiteral("searchEdit"))->setText(QStringLiteral("no such"));
+    });
+    QTest::newRow("after a resize") << Step([](MainWindow &window) {
+        window.resize(window.width() + 40, window.height() + 30);
+    });
+}
+
+void tst_WindowShadow::drawsWhatTheToolkitEffectDraws()
+{
+    QFETCH(std::function<void(MainWindow &)>, step);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.grab(); // the first shadow is made and kept
+    step(window);
+    QCoreApplication::processEvents();
+    const QImage kept = window.grab().toImage();
+
+    auto *own = qobject_cast<QGraphicsDropShadowEffect *>(window.centralWidget()->graphicsEffect());
+    QVERIFY(own);
+    auto *plain = new QGraphicsDropShadowEffect(&window);
+    plain->setBlurRadius(own->blurRadius());
+    plain->setColor(own->color());
+    plain->setOffset(own->offset());
+    window.centralWidget()->setGraphicsEffect(plain);
+    QCoreApplication::processEvents();
+    const QImage toolkit = window.grab().toImage();
+
+    QCOMPARE(kept.size(), toolkit.size());
+    QVERIFY(kept == toolkit);
+
+    // The comparison does see the shadow: without any effect the picture differs.
+    window.centralWidget()->setGraphicsEffect(nullptr);
+    QCoreApplication::processEvents();
+    QVERIFY(window.grab().toImage() != toolkit);
+}
+
+QUILLARY_TEST_MAIN(tst_WindowShadow)
+#include "tst_windowshadow.moc"
