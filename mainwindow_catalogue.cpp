@@ -2,7 +2,6 @@
 #include "ui_mainwindow.h"
 
 #include "core/familyfacts.h"
-#include "core/fontmatching.h"
 
 #include <QBrush>
 #include <QFontDatabase>
@@ -100,30 +99,31 @@ QString MainWindow::fontStyleName(const QString &family)
 
 namespace {
 
-// Hides and shows rows as `shown` says. Rows whose state stays are not touched, and the list
-// neither updates nor relayouts row by row: with tens of thousands of rows the hide calls
-// themselves are most of a keystroke's work.
-void applyRowVisibility(QListWidget *list, const QList<bool> &shown)
+// Hides and shows rows as `shown` says. Only rows whose state changes are touched (the index
+// remembers what was applied last), and the list neither updates nor relayouts row by row:
+// with tens of thousands of rows the hide calls themselves are most of a keystroke's work.
+void applyRowVisibility(QListWidget *list, quillary::FamilySearchIndex &index,
+                        const QList<bool> &shown)
 {
+    const QList<bool> &applied = index.shownRows();
     bool changing = false;
     for (int row = 0; row < list->count() && row < shown.size(); ++row) {
-        const bool hide = !shown.at(row);
-        if (list->isRowHidden(row) == hide)
+        if (applied.at(row) == shown.at(row))
             continue;
         if (!changing) {
             list->setUpdatesEnabled(false);
             changing = true;
         }
-        list->setRowHidden(row, hide);
+        list->setRowHidden(row, !shown.at(row));
     }
     if (changing)
         list->setUpdatesEnabled(true);
+    index.setShownRows(shown);
 }
 
 // The rows' family names, from the index built with the list; read from the rows themselves
 // should the two ever disagree.
-const quillary::FamilySearchIndex &searchIndexFor(QListWidget *list,
-                                                  quillary::FamilySearchIndex &index)
+quillary::FamilySearchIndex &searchIndexFor(QListWidget *list, quillary::FamilySearchIndex &index)
 {
     bool same = index.size() == list->count();
     for (int row = 0; same && row < list->count(); row += qMax(1, list->count() / 16))
@@ -131,9 +131,14 @@ const quillary::FamilySearchIndex &searchIndexFor(QListWidget *list,
     if (!same) {
         QStringList families;
         families.reserve(list->count());
-        for (int row = 0; row < list->count(); ++row)
+        QList<bool> shown;
+        shown.reserve(list->count());
+        for (int row = 0; row < list->count(); ++row) {
             families.append(list->item(row)->text());
+            shown.append(!list->isRowHidden(row));
+        }
         index.reset(families);
+        index.setShownRows(shown);
     }
     return index;
 }
@@ -144,8 +149,8 @@ const quillary::FamilySearchIndex &searchIndexFor(QListWidget *list,
 // result of an earlier tag filter. Hiding a row leaves the current row and the selection alone.
 void MainWindow::onSearchFonts(QString searchText)
 {
-    const quillary::FamilySearchIndex &index = searchIndexFor(ui->fontList, m_familySearch);
-    applyRowVisibility(ui->fontList, index.matches(searchText, m_fontTags));
+    quillary::FamilySearchIndex &index = searchIndexFor(ui->fontList, m_familySearch);
+    applyRowVisibility(ui->fontList, index, index.matches(searchText, m_fontTags));
 }
 
 // Leaves the search box as it is: its text may no longer describe what is visible until the
@@ -156,9 +161,6 @@ void MainWindow::onFilterByTag()
     const QString tag = QInputDialog::getText(this, tr("按标签筛选"),
                                               tr("请输入标签名称 (留空显示所有):"),
                                               QLineEdit::Normal, QString());
-    const QStringList &families = searchIndexFor(ui->fontList, m_familySearch).families();
-    QList<bool> shown(families.size());
-    for (qsizetype row = 0; row < families.size(); ++row)
-        shown[row] = quillary::matchesTagFilter(families.at(row), m_fontTags, tag);
-    applyRowVisibility(ui->fontList, shown);
+    quillary::FamilySearchIndex &index = searchIndexFor(ui->fontList, m_familySearch);
+    applyRowVisibility(ui->fontList, index, index.tagFilterMatches(tag, m_fontTags));
 }

@@ -12,6 +12,7 @@ between runs). Writes bench/results.md and docs/bench.svg.
 
 import argparse
 import datetime
+import json
 import math
 import os
 import platform
@@ -93,6 +94,17 @@ def ensure_fonts(scratch, count):
     return conf
 
 
+def warm_file_cache(conf):
+    """Reads every font file of the set once, so that "cold" figures mean the program's own
+    caches are empty, not that the files have to come from the disk."""
+    root = os.path.join(os.path.dirname(conf), "system")
+    for folder, _, files in os.walk(root):
+        for name in files:
+            with open(os.path.join(folder, name), "rb") as f:
+                while f.read(1 << 16):
+                    pass
+
+
 def environment(conf, home):
     env = dict(os.environ)
     for name in ("FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "QT_FONT_DPI", "QT_SCALE_FACTOR"):
@@ -166,12 +178,14 @@ def measure_size(build, scratch, count, runs, timeout):
         if startups["floor_mb"]:
             base["startup_peak_mb"] = statistics.median(startups["floor_mb"])
 
+        warm_file_cache(conf)
         results, _ = run_program([floor, "ops"], env, timeout)
         for key in ("rebuild_ms", "search1_ms", "search4_ms", "tagfilter_ms", "fontfiles_ms",
                     "fallback_ms", "ops_peak_mb"):
             if key in results:
                 base[key] = results[key]
         for mode in ("ops", "export", "classify"):
+            warm_file_cache(conf)
             results, _ = run_program([bench, mode], env, timeout)
             for key, value in results.items():
                 if key.endswith("_ms") and not key.startswith("startup"):
@@ -288,10 +302,10 @@ def write_plot(path, sizes, measured):
     for index, (label, colour, floor, series) in enumerate(points):
         dash = ' stroke-dasharray="5,4"' if floor else ""
         if len(series) > 1:
-            path = " ".join("%s%.1f,%.1f" % ("M" if i == 0 else "L", x_of(c), y_of(v))
+            line = " ".join("%s%.1f,%.1f" % ("M" if i == 0 else "L", x_of(c), y_of(v))
                             for i, (c, v) in enumerate(series))
             out.append('<path d="%s" fill="none" stroke="%s" stroke-width="2"%s/>'
-                       % (path, colour, dash))
+                       % (line, colour, dash))
         for c, v in series:
             out.append('<circle cx="%.1f" cy="%.1f" r="3" fill="%s"/>' % (x_of(c), y_of(v), colour))
         ly = top + 10 + index * 20
@@ -316,6 +330,8 @@ def main():
     parser.add_argument("--timeout", type=int, default=900, help="seconds per measuring process")
     parser.add_argument("--results", default=os.path.join(ROOT, "bench", "results.md"))
     parser.add_argument("--plot", default=os.path.join(ROOT, "docs", "bench.svg"))
+    parser.add_argument("--replot", action="store_true",
+                        help="rewrite the table and the plot from the scratch folder's last run")
     args = parser.parse_args()
 
     for exe in ("quillary_bench", "quillary_floor"):
@@ -339,14 +355,26 @@ def main():
 
     sizes = [int(s) for s in args.sizes.split(",") if s]
     os.makedirs(args.scratch, exist_ok=True)
-    measured = {}
-    for count in sizes:
-        log("measuring %d families" % count)
-        measured[count] = measure_size(args.build, args.scratch, count, args.runs, args.timeout)
-        app, base = measured[count]
-        for key, label, unit, floor_key, _, _ in FIGURES:
-            log("  %-45s %10s   floor %10s" % (label, fmt(app.get(key), unit),
-                                              fmt(base.get(floor_key), unit)))
+    raw = os.path.join(args.scratch, "last-run.json")
+    if args.replot:
+        # Tables and plot again from the figures of the last run, measuring nothing.
+        with open(raw, encoding="utf-8") as f:
+            saved = json.load(f)
+        sizes = saved["sizes"]
+        measured = {int(k): tuple(v) for k, v in saved["measured"].items()}
+        args.load = saved["load"]
+    else:
+        measured = {}
+        for count in sizes:
+            log("measuring %d families" % count)
+            measured[count] = measure_size(args.build, args.scratch, count, args.runs,
+                                           args.timeout)
+            app, base = measured[count]
+            for key, label, unit, floor_key, _, _ in FIGURES:
+                log("  %-45s %10s   floor %10s" % (label, fmt(app.get(key), unit),
+                                                  fmt(base.get(floor_key), unit)))
+            with open(raw, "w", encoding="utf-8") as f:
+                json.dump({"sizes": sizes, "measured": measured, "load": args.load}, f)
     write_results(args.results, sizes, measured, args)
     write_plot(args.plot, sizes, measured)
     log("wrote %s and %s" % (args.results, args.plot))

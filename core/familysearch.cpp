@@ -39,6 +39,7 @@ void FamilySearchIndex::reset(const QStringList &families)
     m_folded.reserve(families.size());
     for (const QString &family : families)
         m_folded.append(foldedAscii(family));
+    m_shown = QList<bool>(families.size(), true);
 }
 
 QList<bool> FamilySearchIndex::matches(const QString &searchText,
@@ -68,6 +69,24 @@ QList<bool> FamilySearchIndex::matches(const QString &searchText,
             match = m_families.at(row).contains(searchText, Qt::CaseInsensitive);
         shown[row] = match || (!tagged.isEmpty() && tagged.contains(m_families.at(row)));
     }
+    return shown;
+}
+
+QList<bool> FamilySearchIndex::tagFilterMatches(const QString &tag,
+                                                const QMap<QString, QSet<QString>> &tags) const
+{
+    if (tag.isEmpty())
+        return QList<bool>(m_families.size(), true);
+    QSet<QString> carrying;
+    for (auto it = tags.cbegin(); it != tags.cend(); ++it) {
+        if (it.value().contains(tag))
+            carrying.insert(it.key());
+    }
+    QList<bool> shown(m_families.size(), false);
+    if (carrying.isEmpty())
+        return shown;
+    for (qsizetype row = 0; row < m_families.size(); ++row)
+        shown[row] = carrying.contains(m_families.at(row));
     return shown;
 }
 

@@ -14,6 +14,8 @@ class tst_FamilySearch : public QObject
 private slots:
     void sameRowsAsTheSearchRule_data();
     void sameRowsAsTheSearchRule();
+    void sameRowsAsTheTagFilter_data();
+    void sameRowsAsTheTagFilter();
     void followsANewList();
 };
 
@@ -90,6 +92,33 @@ void tst_FamilySearch::sameRowsAsTheSearchRule()
     QCOMPARE(shown.size(), families.size());
     for (qsizetype row = 0; row < families.size(); ++row) {
         const bool expected = quillary::matchesSearch(families.at(row), tags, text);
+        QVERIFY2(shown.at(row) == expected, qPrintable(families.at(row)));
+    }
+}
+
+void tst_FamilySearch::sameRowsAsTheTagFilter_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("empty tag shows every row") << QString();
+    QTest::newRow("exact tag") << QStringLiteral("Heading");
+    QTest::newRow("other letter case") << QStringLiteral("heading");
+    QTest::newRow("part of a tag") << QStringLiteral("Head");
+    QTest::newRow("tag of a family without a row") << QStringLiteral("heading");
+    QTest::newRow("Chinese tag") << QStringLiteral("中文");
+    QTest::newRow("tag nobody carries") << QStringLiteral("none");
+    QTest::newRow("blank") << QStringLiteral(" ");
+}
+
+void tst_FamilySearch::sameRowsAsTheTagFilter()
+{
+    QFETCH(QString, tag);
+    const Tags tags = someTags();
+    quillary::FamilySearchIndex index;
+    index.reset(families);
+    const QList<bool> shown = index.tagFilterMatches(tag, tags);
+    QCOMPARE(shown.size(), families.size());
+    for (qsizetype row = 0; row < families.size(); ++row) {
+        const bool expected = quillary::matchesTagFilter(families.at(row), tags, tag);
         QVERIFY2(shown.at(row) == expected, qPrintable(families.at(row)));
     }
 }
