@@ -6,14 +6,14 @@
 
 #include <QCloseEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QImage>
-#include <QPainter>
-#include <QPixmap>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QTranslator>
 
 // The toolkit's blur, which its drop-shadow effect uses; exported by QtWidgets, not declared in

@@ -65,6 +65,33 @@ FLOOR_NOTES = [
     "its size, the least that reading the metrics from the files can cost.",
 ]
 
+# What limits the figures that miss their targets; structural, so it holds for any run.
+BOUNDS = """## What bounds the figures
+
+- **Start-up.** Everything the window does before its first paint costs about what the floor
+  costs, except one thing the floor never does: the preview draws its Chinese sample in the first
+  family of the list, which has no Chinese glyphs, so the toolkit looks for a fallback family.
+  Qt 6.4 (`fallbacksForFamily` in `qfontdatabase.cpp`) takes fontconfig's list of every installed
+  family and checks each one against its own family table with a linear search, O(families²)
+  string comparisons, once per family and script. The floor program measures that one step on its
+  own (the "first glyph fallback" row): it is nearly all of the difference, and it grows with the
+  square of the count. The window's own Chinese texts do not pay it, because the application
+  font is pinned to the family the generic name resolves to, which on a Chinese desktop covers
+  them. Avoiding the fallback for the preview would take either a change in Qt or a preview that
+  does not merge fonts.
+- **Similar-font search.** The classification of every row costs about one read of each font
+  file (the "classifying every row" rows against the font-file floor). The rest is the result
+  box: one QMessageBox whose text lists every similar family, which Qt lays out several times
+  while sizing the box. The box and its uncapped text are the design of the search.
+- **List export, cold.** The same reading of every font file, plus building and writing the
+  file; at 50,000 families both the reads and the writing are a sizeable part of a second.
+- **Search keystroke.** A keystroke that changes which rows show pays the toolkit's per-row cost
+  of hiding or showing a row in QListView (every hidden row is a persistent model index) and a
+  relayout of all rows; the first letter typed changes the most rows. Keystrokes that change no
+  row cost the matching (a byte search over names prepared with the list) and one repaint.
+- **Memory after the similar-font search.** The result box lays out its whole text; its peak
+  stays in the process's peak figure after the box has closed.""".splitlines()
+
 PLOT_SERIES = [
     ("startup_ms", "Start-up", "#1f77b4", False),
     ("startup_ms", "Start-up floor", "#1f77b4", True),
@@ -240,8 +267,54 @@ def write_results(path, sizes, measured, args):
         lines.append("")
     lines.append("![Time against family count](../docs/bench.svg)")
     lines.append("")
+    lines.extend(BOUNDS)
+    lines.append("")
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
+
+
+README_BEGIN = "<!-- bench:begin -->"
+README_END = "<!-- bench:end -->"
+
+
+def summary_table(sizes, measured):
+    """One table for all sizes: each cell the figure and its ratio to the floor."""
+    lines = ["| Figure | " + " | ".join("%s families" % format(c, ",") for c in sizes)
+             + " | Target |",
+             "|---|" + "---:|" * len(sizes) + "---|"]
+    for key, label, unit, floor_key, target, check in FIGURES:
+        if not key:
+            continue
+        cells = []
+        for count in sizes:
+            app, base = measured[count]
+            value, floor = app.get(key), base.get(floor_key)
+            cell = fmt(value, unit)
+            if value is not None and floor:
+                cell += " (%.1f×)" % (value / floor)
+            if check and value is not None and floor and not check(value, floor):
+                cell = "**%s**" % cell
+            cells.append(cell)
+        lines.append("| %s | %s | %s |" % (label, " | ".join(cells), target))
+    return lines
+
+
+def update_readme(path, sizes, measured):
+    """Replaces the table between the README's bench markers, when it has them."""
+    if not os.path.exists(path):
+        return
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    begin, end = text.find(README_BEGIN), text.find(README_END)
+    if begin < 0 or end < begin:
+        return
+    block = [README_BEGIN] + summary_table(sizes, measured) + [
+        "", "Ratios are to the floor measured in the same run; bold figures miss their target. "
+        "Details and the floors: [bench/results.md](bench/results.md).", "",
+        "![Time against family count](docs/bench.svg)", README_END]
+    text = text[:begin] + "\n".join(block) + text[end + len(README_END):]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
 
 
 def write_plot(path, sizes, measured):
@@ -330,6 +403,8 @@ def main():
     parser.add_argument("--timeout", type=int, default=900, help="seconds per measuring process")
     parser.add_argument("--results", default=os.path.join(ROOT, "bench", "results.md"))
     parser.add_argument("--plot", default=os.path.join(ROOT, "docs", "bench.svg"))
+    parser.add_argument("--readme", default=os.path.join(ROOT, "README.md"),
+                        help="file whose bench markers get the summary table ('' for none)")
     parser.add_argument("--replot", action="store_true",
                         help="rewrite the table and the plot from the scratch folder's last run")
     args = parser.parse_args()
@@ -377,6 +452,8 @@ def main():
                 json.dump({"sizes": sizes, "measured": measured, "load": args.load}, f)
     write_results(args.results, sizes, measured, args)
     write_plot(args.plot, sizes, measured)
+    if args.readme:
+        update_readme(args.readme, sizes, measured)
     log("wrote %s and %s" % (args.results, args.plot))
 
 

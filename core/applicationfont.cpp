@@ -18,7 +18,7 @@ namespace {
 // The family fontconfig ranks first for the same pattern the toolkit's fallback list is sorted
 // by: the family, its slant, the default language and the generic family of a style hint. The
 // first font of that sorted list is fontconfig's best match.
-QString bestFontconfigFamily(const QFont &font)
+QString fontconfigFamilyFor(const QFont &font)
 {
     FcPattern *pattern = FcPatternCreate();
     if (!pattern)
@@ -83,15 +83,27 @@ QString bestFontconfigFamily(const QFont &font)
     return best;
 }
 
-bool isGenericName(const QString &family)
+} // namespace
+#endif
+
+bool isGenericFamilyName(const QString &family)
 {
     return family.compare(QLatin1String("Sans Serif"), Qt::CaseInsensitive) == 0
            || family.compare(QLatin1String("Serif"), Qt::CaseInsensitive) == 0
            || family.compare(QLatin1String("Monospace"), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+QString fontconfigBestFamily(const QFont &font)
+{
+#ifdef QUILLARY_HAVE_FONTCONFIG
+    if (!toolkitUsesFontconfig())
+        return QString();
+    return fontconfigFamilyFor(font);
+#else
+    Q_UNUSED(font);
+    return QString();
 #endif
+}
 
 QString fallbackFamilyFor(const QFont &font)
 {
@@ -100,9 +112,9 @@ QString fallbackFamilyFor(const QFont &font)
         return QString();
     const QString requested = font.family();
     const QStringList listed = QFontDatabase::families();
-    if (!isGenericName(requested) && listed.contains(requested, Qt::CaseInsensitive))
+    if (!isGenericFamilyName(requested) && listed.contains(requested, Qt::CaseInsensitive))
         return QString();
-    const QString best = bestFontconfigFamily(font);
+    const QString best = fontconfigFamilyFor(font);
     // The toolkit skips the requested name itself and any name it does not list; then the
     // answer is further down fontconfig's list, which is not worth sorting for.
     if (best.isEmpty() || best.compare(requested, Qt::CaseInsensitive) == 0)

@@ -12,6 +12,14 @@ namespace quillary {
 // other than fontconfig's). Needs the application object.
 QString fallbackFamilyFor(const QFont &font);
 
+// Whether family is one of the font database's generic names, which have no face of their own.
+bool isGenericFamilyName(const QString &family);
+
+// The family fontconfig ranks first for font, with the same pattern the toolkit's fallback
+// list is sorted by; empty without fontconfig. Whether the toolkit lists that family is not
+// checked (fallbackFamilyFor does).
+QString fontconfigBestFamily(const QFont &font);
+
 // Makes that real family the application font's family, keeping its size and everything else.
 //
 // With a generic name as the application font, the first text layout resolves it by checking

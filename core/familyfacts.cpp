@@ -25,17 +25,18 @@ FaceStyle styleOf(const QString &chosenFamily, const QString &chosenStyle)
 bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
 {
     // A generic name ("Sans Serif") has no face of its own: the toolkit measures the family its
-    // fallback search ends with, which fallbackFamilyFor names without that search.
+    // fallback search ends with, fontconfig's best match for the name, found here without that
+    // search. The reader answers only for names the database lists under that very spelling.
     QString loaded = family;
     std::optional<FontFileFace> face = m_reader.read(family, defaultFontPixelSize());
-    if (!face) {
-        loaded = fallbackFamilyFor(familyFont(family));
-        if (loaded.isEmpty())
+    if (!face && isGenericFamilyName(family)) {
+        loaded = fontconfigBestFamily(familyFont(family));
+        if (loaded.isEmpty() || loaded.compare(family, Qt::CaseInsensitive) == 0)
             return false;
         face = m_reader.read(loaded, defaultFontPixelSize());
-        if (!face)
-            return false;
     }
+    if (!face)
+        return false;
     FontFigures figures;
     figures.averageCharWidth = face->metrics.averageCharWidth;
     figures.maxWidth = face->metrics.maxWidth;
@@ -44,7 +45,8 @@ bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
     entry.category = classifyFont(figures, family);
     entry.hasCategory = true;
     // The reader answers only for a family that familyFont(loaded) gets under its own name.
-    entry.style = styleOf(loaded, face->styleName);
+    entry.style = face->styleKnown ? FaceStyle{face->bold, face->italic}
+                                   : styleOf(loaded, face->styleName);
     entry.hasStyle = true;
     return true;
 }

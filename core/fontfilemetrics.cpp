@@ -6,8 +6,8 @@
 #include <QList>
 #include <QScreen>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QStringList>
-#include <QtMath>
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -17,6 +17,7 @@
 #include FT_TRUETYPE_TAGS_H
 #endif
 
+#include <algorithm>
 #include <cmath>
 
 #ifdef Q_OS_UNIX
@@ -48,9 +49,9 @@ bool toolkitUsesFontconfig()
 {
 #ifdef QUILLARY_HAVE_FONTCONFIG
     static const QStringList platforms = {
-        QStringLiteral("xcb"),     QStringLiteral("offscreen"),   QStringLiteral("wayland"),
-        QStringLiteral("wayland-egl"), QStringLiteral("eglfs"),   QStringLiteral("linuxfb"),
-        QStringLiteral("vnc"),     QStringLiteral("minimalegl"),  QStringLiteral("vkkhrdisplay"),
+        QStringLiteral("xcb"),        QStringLiteral("offscreen"),    QStringLiteral("wayland"),
+        QStringLiteral("wayland-egl"), QStringLiteral("eglfs"),       QStringLiteral("linuxfb"),
+        QStringLiteral("vnc"),        QStringLiteral("minimalegl"),   QStringLiteral("vkkhrdisplay"),
         QStringLiteral("bsdfb")};
     return qGuiApp && platforms.contains(QGuiApplication::platformName());
 #else
@@ -132,28 +133,48 @@ struct Face
 {
     QByteArray file;
     int index = 0;
-
-    bool operator==(const Face &o) const { return index == o.index && file == o.file; }
 };
 
-// One registration of a face under a family name, as the font database makes it.
+// One registration of a face under a family name, as the font database makes it. The strings
+// of fontconfig's patterns are used in place while the index is built.
 struct Registration
 {
-    QString family;
     QString styleName;
-    QString foundry; // case-folded; null when the face names none
+    const char *foundry = nullptr; // null when the face names none
+    const char *file = nullptr;
+    int index = 0;
     int weight = 400;
     int style = 0; // 0 normal, 1 italic, 2 oblique
     int stretch = 100;
     bool readable = false; // scalable, not variable, a file on disk
+
+    bool sameFace(const Registration &o) const
+    {
+        return index == o.index && qstrcmp(file, o.file) == 0;
+    }
+};
+
+// What the database's bold() and italic() find for a style name of the family: its styles by
+// name, each with the weight and slant of the first face registered under that name.
+struct StyleFacts
+{
+    QString name;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct FamilyEntry
+{
     Face face;
+    QVarLengthArray<StyleFacts, 1> styles;
+    // Every style has a name; otherwise the database compares style keys parsed from the name
+    // (with translated words), which is left to it.
+    bool stylesByName = true;
 };
 
 struct FamilyGroup
 {
-    QString name; // the first spelling registered
-    bool spellings = false; // registered under more than one spelling
-    QList<Registration> registrations;
+    QVarLengthArray<Registration, 1> registrations;
 };
 
 QString patternString(FcPattern *pattern, const char *object, int n)
@@ -175,29 +196,30 @@ int patternInt(FcPattern *pattern, const char *object, int fallback)
 // The registrations the font database makes for one fontconfig pattern: the first family name,
 // plus every further name that fontconfig gives in the same language with another style name
 // (a subfamily). Further names in other languages are only aliases, which it does not list.
-void registrationsOf(FcPattern *pattern, QList<Registration> &out)
+using NamedRegistration = std::pair<QString, Registration>;
+
+void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &out)
 {
     const QString family = patternString(pattern, FC_FAMILY, 0);
     if (family.isNull())
         return;
 
     Registration r;
-    r.family = family;
     r.styleName = patternString(pattern, FC_STYLE, 0);
 
-    FcChar8 *foundry = nullptr;
-    if (FcPatternGetString(pattern, FC_FOUNDRY, 0, &foundry) == FcResultMatch && foundry)
-        r.foundry = QString::fromLatin1(reinterpret_cast<const char *>(foundry)).toCaseFolded();
+    FcChar8 *text = nullptr;
+    if (FcPatternGetString(pattern, FC_FOUNDRY, 0, &text) == FcResultMatch && text)
+        r.foundry = reinterpret_cast<const char *>(text);
 
     r.weight = weightFromFcWeight(patternInt(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR));
     const int slant = patternInt(pattern, FC_SLANT, FC_SLANT_ROMAN);
     r.style = slant == FC_SLANT_ITALIC ? 1 : slant == FC_SLANT_OBLIQUE ? 2 : 0;
     r.stretch = qBound(1, patternInt(pattern, FC_WIDTH, FC_WIDTH_NORMAL), 4000);
 
-    FcChar8 *file = nullptr;
-    if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch && file)
-        r.face.file = QByteArray(reinterpret_cast<const char *>(file));
-    r.face.index = patternInt(pattern, FC_INDEX, 0);
+    text = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &text) == FcResultMatch && text)
+        r.file = reinterpret_cast<const char *>(text);
+    r.index = patternInt(pattern, FC_INDEX, 0);
 
     FcBool scalable = FcTrue;
     if (FcPatternGetBool(pattern, FC_SCALABLE, 0, &scalable) != FcResultMatch)
@@ -206,15 +228,17 @@ void registrationsOf(FcPattern *pattern, QList<Registration> &out)
     if (FcPatternGetBool(pattern, FC_VARIABLE, 0, &variable) != FcResultMatch)
         variable = FcFalse;
     // Named instances of variable fonts carry the instance in the upper half of the index.
-    r.readable = scalable && !variable && r.face.index >= 0 && r.face.index <= 0xFFFF
-                 && r.face.file.startsWith('/') && r.stretch <= 2047;
-    out.append(r);
+    r.readable = scalable && !variable && r.index >= 0 && r.index <= 0xFFFF && r.file
+                 && r.file[0] == '/' && r.stretch <= 2047;
+    out.append({family, r});
 
-    const QString familyLang = patternString(pattern, FC_FAMILYLANG, 0);
+    QString familyLang;
     for (int k = 1;; ++k) {
         const QString altFamily = patternString(pattern, FC_FAMILY, k);
         if (altFamily.isNull())
             break;
+        if (k == 1)
+            familyLang = patternString(pattern, FC_FAMILYLANG, 0);
         QString altStyle = patternString(pattern, FC_STYLE, k);
         if (altStyle.isNull())
             altStyle = r.styleName;
@@ -223,9 +247,8 @@ void registrationsOf(FcPattern *pattern, QList<Registration> &out)
             altLang = familyLang;
         if (altLang == familyLang && altStyle != r.styleName) {
             Registration alt = r;
-            alt.family = altFamily;
             alt.styleName = altStyle;
-            out.append(alt);
+            out.append({altFamily, alt});
         }
     }
 }
@@ -245,23 +268,26 @@ int styleDistance(const Registration &r)
 // order in which fontconfig happened to list the fonts.
 std::optional<Face> chosenFace(const FamilyGroup &group)
 {
-    if (group.spellings || group.registrations.isEmpty())
+    const auto &regs = group.registrations;
+    if (regs.isEmpty())
         return std::nullopt;
-    const QList<Registration> &regs = group.registrations;
+    const auto faceOf = [](const Registration &r) { return Face{QByteArray(r.file), r.index}; };
     if (regs.size() == 1) {
         if (!regs.first().readable)
             return std::nullopt;
-        return regs.first().face;
+        return faceOf(regs.first());
     }
 
-    // One foundry only: a face without a foundry joins whichever foundry came first.
-    const QString &foundry = regs.first().foundry;
+    // One foundry only: a face without a foundry joins whichever foundry came first, and the
+    // database compares foundry names without regard to case, which is not copied.
+    const char *foundry = regs.first().foundry;
     for (const Registration &r : regs) {
-        if (r.foundry.isNull() != foundry.isNull() || r.foundry != foundry)
+        if ((r.foundry == nullptr) != (foundry == nullptr)
+            || (foundry && qstrcmp(r.foundry, foundry) != 0))
             return std::nullopt;
         // Without a style name the database compares style keys, where a wildcard stretch
         // makes the outcome depend on order.
-        if (r.styleName.isEmpty())
+        if (r.styleName.isEmpty() || !r.readable)
             return std::nullopt;
     }
 
@@ -270,9 +296,9 @@ std::optional<Face> chosenFace(const FamilyGroup &group)
     struct Style
     {
         const Registration *first;
-        QList<Face> faces;
+        QVarLengthArray<const Registration *, 2> faces;
     };
-    QList<Style> styles;
+    QVarLengthArray<Style, 8> styles;
     for (const Registration &r : regs) {
         Style *found = nullptr;
         for (Style &s : styles) {
@@ -288,10 +314,10 @@ std::optional<Face> chosenFace(const FamilyGroup &group)
                    || found->first->stretch != r.stretch) {
             return std::nullopt;
         }
-        if (!r.readable)
-            return std::nullopt;
-        if (!found->faces.contains(r.face))
-            found->faces.append(r.face);
+        const bool known = std::any_of(found->faces.cbegin(), found->faces.cend(),
+                                       [&](const Registration *f) { return f->sameFace(r); });
+        if (!known)
+            found->faces.append(&r);
     }
 
     int best = -1;
@@ -309,7 +335,23 @@ std::optional<Face> chosenFace(const FamilyGroup &group)
     }
     if (tie || styles.at(best).faces.size() != 1)
         return std::nullopt;
-    return styles.at(best).faces.first();
+    return faceOf(*styles.at(best).faces.first());
+}
+
+// The styles of a family as the database keeps them: merged by name, the first registration of
+// a name deciding its weight and slant.
+void collectStyles(const FamilyGroup &group, FamilyEntry &entry)
+{
+    for (const Registration &r : group.registrations) {
+        if (r.styleName.isEmpty()) {
+            entry.stylesByName = false;
+            continue;
+        }
+        const bool known = std::any_of(entry.styles.cbegin(), entry.styles.cend(),
+                                       [&](const StyleFacts &s) { return s.name == r.styleName; });
+        if (!known)
+            entry.styles.append({r.styleName, r.weight >= 700, r.style == 1});
+    }
 }
 
 // The database reads "family [foundry]" out of a requested name; such names are left to it.
@@ -503,7 +545,7 @@ struct FontFileMetricsReader::Private
     bool active = false;
     FT_Library library = nullptr;
     QByteArray buffer;
-    QHash<QString, Face> faces; // family name as the database lists it -> its face
+    QHash<QString, FamilyEntry> faces; // family name as the database lists it -> its face
 };
 
 void FontFileMetricsReader::Private::buildIndex()
@@ -522,8 +564,9 @@ void FontFileMetricsReader::Private::buildIndex()
     // application set holds what it registered.
     const QStringList listed = QFontDatabase::families();
 
-    QHash<QString, FamilyGroup> groups; // by case-folded name: the database ignores case
-    QList<Registration> registrations;
+    QHash<QString, FamilyGroup> groups; // by the name as registered
+    groups.reserve(listed.size());
+    QVarLengthArray<NamedRegistration, 2> registrations;
     FcConfig *config = FcConfigGetCurrent();
     for (FcSetName setName : {FcSetSystem, FcSetApplication}) {
         FcFontSet *set = FcConfigGetFonts(config, setName);
@@ -532,40 +575,54 @@ void FontFileMetricsReader::Private::buildIndex()
         for (int i = 0; i < set->nfont; ++i) {
             registrations.clear();
             registrationsOf(set->fonts[i], registrations);
-            for (Registration &r : registrations) {
-                FamilyGroup &group = groups[r.family.toCaseFolded()];
-                if (group.name.isNull())
-                    group.name = r.family;
-                else if (group.name != r.family)
-                    group.spellings = true;
-                group.registrations.append(std::move(r));
-            }
+            for (NamedRegistration &named : registrations)
+                groups[named.first].registrations.append(std::move(named.second));
         }
     }
 
-    // The database adds three generic names of its own, without files.
-    for (const char *generic : {"serif", "sans serif", "monospace"})
-        groups[QString::fromLatin1(generic)].spellings = true;
+    // The database finds families without regard to case and keeps the spelling registered
+    // first: names that differ only in case, and its three generic names (which have no file),
+    // are left to it.
+    QHash<QString, QString> spellings; // case-folded -> a spelling
+    QSet<QString> twins;
+    spellings.reserve(groups.size());
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const QString folded = it.key().toCaseFolded();
+        const auto known = spellings.constFind(folded);
+        if (known == spellings.cend()) {
+            spellings.insert(folded, it.key());
+        } else {
+            twins.insert(it.key());
+            twins.insert(*known);
+        }
+    }
+    const auto isGeneric = [](const QString &name) {
+        return name.compare(QLatin1String("Serif"), Qt::CaseInsensitive) == 0
+               || name.compare(QLatin1String("Sans Serif"), Qt::CaseInsensitive) == 0
+               || name.compare(QLatin1String("Monospace"), Qt::CaseInsensitive) == 0;
+    };
 
     faces.reserve(groups.size());
     for (const QString &family : listed) {
         if (family.contains(QLatin1Char('[')))
             continue;
-        const QString folded = family.toCaseFolded();
-        const auto it = groups.constFind(folded);
+        const auto it = groups.constFind(family);
         if (it == groups.constEnd()) {
-            if (folded == QLatin1String("serif") || folded == QLatin1String("sans serif")
-                || folded == QLatin1String("monospace"))
+            if (isGeneric(family) || spellings.contains(family.toCaseFolded()))
                 continue;
             // The database lists a family fontconfig does not know: it is not the fontconfig
             // database this reader copies, so measure everything the slow way.
             faces.clear();
             return;
         }
-        if (it->name != family)
+        if (twins.contains(family) || isGeneric(family))
             continue;
-        if (const std::optional<Face> face = chosenFace(*it))
-            faces.insert(family, *face);
+        if (const std::optional<Face> face = chosenFace(*it)) {
+            FamilyEntry entry;
+            entry.face = *face;
+            collectStyles(*it, entry);
+            faces.insert(family, entry);
+        }
     }
     active = true;
 }
@@ -583,7 +640,18 @@ std::optional<FontFileFace> FontFileMetricsReader::read(const QString &family, q
     const auto it = d->faces.constFind(family);
     if (it == d->faces.constEnd())
         return std::nullopt;
-    return measureFace(d->library, *it, pixelSize, d->buffer);
+    std::optional<FontFileFace> found = measureFace(d->library, it->face, pixelSize, d->buffer);
+    if (found && it->stylesByName && !found->styleName.isEmpty()) {
+        found->styleKnown = true;
+        for (const StyleFacts &style : it->styles) {
+            if (style.name == found->styleName) {
+                found->bold = style.bold;
+                found->italic = style.italic;
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 void FontFileMetricsReader::invalidate()

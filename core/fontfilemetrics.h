@@ -35,6 +35,11 @@ struct FontFileFace
 {
     FontFileMetrics metrics;
     QString styleName;
+    // When styleKnown: what QFontDatabase::bold() and italic() answer for the family and that
+    // style name, worked out from the same registrations the database made.
+    bool styleKnown = false;
+    bool bold = false;
+    bool italic = false;
 };
 
 // The pixel size the toolkit gives a font of default size: 12 points at the screen's logical

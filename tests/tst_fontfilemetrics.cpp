@@ -92,6 +92,10 @@ static void compareWithToolkit(const QString &family, const FontFileFace &fromFi
     const QFontInfo info{quillary::familyFont(family)};
     QCOMPARE(info.family(), family);
     QCOMPARE(fromFile.styleName, info.styleName());
+    if (fromFile.styleKnown) {
+        QCOMPARE(fromFile.bold, QFontDatabase::bold(info.family(), info.styleName()));
+        QCOMPARE(fromFile.italic, QFontDatabase::italic(info.family(), info.styleName()));
+    }
 }
 
 void tst_FontFileMetrics::sameFiguresAsFontMetrics()
