@@ -95,6 +95,7 @@ BOUNDS = """## What bounds the figures
 PLOT_SERIES = [
     ("startup_ms", "Start-up", "#1f77b4", False),
     ("startup_ms", "Start-up floor", "#1f77b4", True),
+    ("fallback_ms", "Toolkit's first glyph fallback", "#7f7f7f", True),
     ("rebuild_ms", "List rebuild", "#2ca02c", False),
     ("search4_ms", "Search keystroke (4 letters)", "#d62728", False),
     ("search4_ms", "Search floor", "#d62728", True),
