@@ -3,110 +3,15 @@
 
 #include "core/familyfacts.h"
 #include "core/resources.h"
+#include "widgets/dropshadoweffect.h"
 
 #include <QCloseEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPalette>
-#include <QPixmap>
 #include <QTranslator>
-
-// The toolkit's blur, which its drop-shadow effect uses; exported by QtWidgets, not declared in
-// a public header.
-void qt_blurImage(QPainter *p, QImage &blurImage, qreal radius, bool quality, bool alphaOnly,
-                  int transposed);
-
-namespace {
-
-// A drop shadow that draws exactly what QGraphicsDropShadowEffect draws, but keeps the blurred
-// shadow while the outline of what it surrounds stays the same. The toolkit's effect renders
-// and blurs the shadow of the whole window again whenever anything inside it repaints (a
-// search keystroke, a hovered row), which costs more than the repaint itself; the shadow
-// only depends on the alpha channel of the window's content, which a keystroke never changes.
-class CachedDropShadowEffect : public QGraphicsDropShadowEffect
-{
-public:
-    using QGraphicsDropShadowEffect::QGraphicsDropShadowEffect;
-
-protected:
-    void draw(QPainter *painter) override
-    {
-        if (blurRadius() <= 0 && offset().isNull()) {
-            drawSource(painter);
-            return;
-        }
-        QPoint at;
-        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &at, PadToEffectiveBoundingRect);
-        if (pixmap.isNull())
-            return;
-        if (!shadowFits(pixmap))
-            makeShadow(pixmap);
-        const QTransform restore = painter->worldTransform();
-        painter->setWorldTransform(QTransform());
-        painter->drawImage(at, m_shadow);
-        painter->drawPixmap(at, pixmap);
-        painter->setWorldTransform(restore);
-    }
-
-private:
-    // The same steps as the toolkit's shadow filter: the source's alpha moved by the offset,
-    // blurred, filled with the colour.
-    void makeShadow(const QPixmap &pixmap)
-    {
-        QImage moved(pixmap.size(), QImage::Format_ARGB32_Premultiplied);
-        moved.setDevicePixelRatio(pixmap.devicePixelRatio());
-        moved.fill(0);
-        QPainter movedPainter(&moved);
-        movedPainter.setCompositionMode(QPainter::CompositionMode_Source);
-        movedPainter.drawPixmap(offset(), pixmap);
-        movedPainter.end();
-
-        QImage blurred(moved.size(), QImage::Format_ARGB32_Premultiplied);
-        blurred.setDevicePixelRatio(pixmap.devicePixelRatio());
-        blurred.fill(0);
-        QPainter blurPainter(&blurred);
-        qt_blurImage(&blurPainter, moved, blurRadius(), false, true, 0);
-        blurPainter.end();
-
-        QPainter colourPainter(&blurred);
-        colourPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        colourPainter.fillRect(blurred.rect(), color());
-        colourPainter.end();
-
-        m_shadow = blurred;
-        m_alpha = alphaOf(pixmap);
-        m_radius = blurRadius();
-        m_colour = color();
-        m_offset = offset();
-        m_ratio = pixmap.devicePixelRatio();
-    }
-
-    bool shadowFits(const QPixmap &pixmap) const
-    {
-        return !m_shadow.isNull() && m_radius == blurRadius() && m_colour == color()
-               && m_offset == offset() && m_ratio == pixmap.devicePixelRatio()
-               && m_alpha == alphaOf(pixmap);
-    }
-
-    static QImage alphaOf(const QPixmap &pixmap)
-    {
-        return pixmap.toImage().convertToFormat(QImage::Format_Alpha8);
-    }
-
-    QImage m_shadow;
-    QImage m_alpha;
-    qreal m_radius = 0;
-    QColor m_colour;
-    QPointF m_offset;
-    qreal m_ratio = 1;
-};
-
-} // namespace
 
 // Start-up order matters: the language is loaded three times (recorded switch, the default, the
 // saved settings) and only the last load decides what the user sees; the tag store is read last
@@ -133,7 +38,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     // The central widget keeps the layout's default margins; the shadow falls into that
     // transparent border around frameMain.
-    auto *shadow = new CachedDropShadowEffect(this);
+    auto *shadow = new quillary::CachedDropShadowEffect(this);
     shadow->setBlurRadius(20.0);
     shadow->setColor(QColor(0, 0, 0, 80));
     shadow->setOffset(0, 0);

@@ -1,0 +1,39 @@
+#ifndef QUILLARY_DROPSHADOWEFFECT_H
+#define QUILLARY_DROPSHADOWEFFECT_H
+
+#include <QColor>
+#include <QGraphicsDropShadowEffect>
+#include <QImage>
+#include <QPointF>
+
+namespace quillary {
+
+// A drop shadow that draws exactly what QGraphicsDropShadowEffect draws, but keeps the blurred
+// shadow while the outline of what it surrounds stays the same. The toolkit's effect renders
+// and blurs the shadow of the whole window again whenever anything inside it repaints (a
+// search keystroke, a hovered row), which costs more than the repaint itself; the shadow
+// only depends on the alpha channel of the window's content, which a keystroke never changes.
+class CachedDropShadowEffect : public QGraphicsDropShadowEffect
+{
+public:
+    using QGraphicsDropShadowEffect::QGraphicsDropShadowEffect;
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    void makeShadow(const QPixmap &pixmap);
+    bool shadowFits(const QPixmap &pixmap) const;
+    static QImage alphaOf(const QPixmap &pixmap);
+
+    QImage m_shadow;
+    QImage m_alpha;
+    qreal m_radius = 0;
+    QColor m_colour;
+    QPointF m_offset;
+    qreal m_ratio = 1;
+};
+
+} // namespace quillary
+
+#endif
