@@ -1,5 +1,7 @@
 #include "fontfilemetrics.h"
 
+#include "applicationfont.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
@@ -23,6 +25,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #else
 #include <QFile>
@@ -389,42 +392,52 @@ quint16 uint16At(const QByteArray &data, int offset)
     return quint16((quint8(data.at(offset)) << 8) | quint8(data.at(offset + 1)));
 }
 
-// Reads a whole file into buffer (resized to the file's length), reusing its memory.
+// Reads a whole font file into buffer (resized to the file's length), reusing its memory.
+//
+// The path comes from the font database and may have been replaced since it was registered: by
+// a FIFO (a blocking open or read would hang the window), a device such as /dev/zero (reading
+// to the end would never finish), or a file that grows while it is read. So the file is opened
+// without blocking, must be a regular file once open, and is read only up to the size it had
+// then, which must not exceed maxFontFileSize.
 bool readWholeFile(const QByteArray &path, QByteArray &buffer)
 {
 #ifdef Q_OS_UNIX
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    if (buffer.size() < 65536)
-        buffer.resize(65536);
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0
+        || status.st_size > maxFontFileSize)
+        return false;
+    const qsizetype size = qsizetype(status.st_size);
+    buffer.resize(size);
     qsizetype length = 0;
-    for (;;) {
-        if (length == buffer.size())
-            buffer.resize(buffer.size() * 2);
-        const ssize_t got = ::read(fd, buffer.data() + length, size_t(buffer.size() - length));
+    while (length < size) {
+        const ssize_t got = ::read(fd, buffer.data() + length, size_t(size - length));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (got == 0)
+        if (got <= 0)
             break;
         length += got;
-        // A regular file returns less than asked only at its end; skip the extra empty read.
-        if (length < buffer.size())
-            break;
     }
-    ::close(fd);
-    buffer.resize(length);
-    return length > 0;
+    // A file that shrank meanwhile is no longer the font that was registered.
+    if (length != size)
+        return false;
+    return true;
 #else
     QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return false;
-    buffer = file.readAll();
-    return !buffer.isEmpty();
+    const qint64 size = file.size();
+    if (size <= 0 || size > maxFontFileSize)
+        return false;
+    buffer = file.read(size);
+    return buffer.size() == size;
 #endif
 }
 
@@ -486,7 +499,7 @@ std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, 
     const Fixed unitsPerEm = Fixed::fromInt(face->units_per_EM);
     FontFileFace found;
     found.styleName = QString::fromUtf8(face->style_name);
-    FontFileMetrics &result = found.metrics;
+    FontFigures &result = found.metrics;
     result.averageCharWidth =
         Fixed::fromInt(os2->xAvgCharWidth * face->size->metrics.x_ppem).divided(unitsPerEm).toInt();
     result.maxWidth = qRound(double(metrics.max_advance) / 64.0);
@@ -596,11 +609,6 @@ void FontFileMetricsReader::Private::buildIndex()
             twins.insert(*known);
         }
     }
-    const auto isGeneric = [](const QString &name) {
-        return name.compare(QLatin1String("Serif"), Qt::CaseInsensitive) == 0
-               || name.compare(QLatin1String("Sans Serif"), Qt::CaseInsensitive) == 0
-               || name.compare(QLatin1String("Monospace"), Qt::CaseInsensitive) == 0;
-    };
 
     faces.reserve(groups.size());
     for (const QString &family : listed) {
@@ -608,14 +616,14 @@ void FontFileMetricsReader::Private::buildIndex()
             continue;
         const auto it = groups.constFind(family);
         if (it == groups.constEnd()) {
-            if (isGeneric(family) || spellings.contains(family.toCaseFolded()))
+            if (isGenericFamilyName(family) || spellings.contains(family.toCaseFolded()))
                 continue;
             // The database lists a family fontconfig does not know: it is not the fontconfig
             // database this reader copies, so measure everything the slow way.
             faces.clear();
             return;
         }
-        if (twins.contains(family) || isGeneric(family))
+        if (twins.contains(family) || isGenericFamilyName(family))
             continue;
         if (const std::optional<Face> face = chosenFace(*it)) {
             FamilyEntry entry;

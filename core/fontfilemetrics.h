@@ -1,6 +1,8 @@
 #ifndef QUILLARY_FONTFILEMETRICS_H
 #define QUILLARY_FONTFILEMETRICS_H
 
+#include "classification.h"
+
 #include <QString>
 
 #include <memory>
@@ -8,22 +10,9 @@
 
 namespace quillary {
 
-// The four figures of QFontMetrics(familyFont(family)) that classification reads (familyFont:
-// core/familyfont.h, the font of exactly that one family).
-struct FontFileMetrics
-{
-    int averageCharWidth = 0;
-    int maxWidth = 0;
-    int ascent = 0;
-    int height = 0;
-
-    friend bool operator==(const FontFileMetrics &a, const FontFileMetrics &b)
-    {
-        return a.averageCharWidth == b.averageCharWidth && a.maxWidth == b.maxWidth
-               && a.ascent == b.ascent && a.height == b.height;
-    }
-    friend bool operator!=(const FontFileMetrics &a, const FontFileMetrics &b) { return !(a == b); }
-};
+// The largest font file the reader reads (bytes); a larger one is left to the toolkit. The
+// largest fonts shipped (CJK collections) are a few tens of megabytes.
+inline constexpr qint64 maxFontFileSize = qint64(128) * 1024 * 1024;
 
 // Whether the toolkit's font database is its fontconfig one (the fast paths copy only that one).
 // Needs the application object.
@@ -33,7 +22,8 @@ bool toolkitUsesFontconfig();
 // the face itself (what QFontInfo(familyFont(family)).styleName() reports).
 struct FontFileFace
 {
-    FontFileMetrics metrics;
+    // The figures of QFontMetrics(familyFont(family)) (familyFont: core/familyfont.h).
+    FontFigures metrics;
     QString styleName;
     // When styleKnown: what QFontDatabase::bold() and italic() answer for the family and that
     // style name, worked out from the same registrations the database made.

@@ -36,7 +36,13 @@ private slots:
     void sameAsTheToolkit_data();
     void sameAsTheToolkit();
     void clearFollowsInstalledFonts();
+    void comparedSomeMachineFonts();
 };
+
+namespace {
+// Families whose facts came from their font file, each compared with the toolkit.
+int fromFileFamilies = 0;
+} // namespace
 
 void tst_FamilyFacts::sameAsTheToolkit_data()
 {
@@ -50,6 +56,9 @@ void tst_FamilyFacts::sameAsTheToolkit()
 {
     QFETCH(QString, family);
     static quillary::FamilyFacts facts;
+    static quillary::FontFileMetricsReader reader;
+    if (reader.read(family, quillary::defaultFontPixelSize()))
+        ++fromFileFamilies;
     QCOMPARE(facts.category(family), toolkitCategory(family));
     const quillary::FaceStyle style = facts.style(family);
     const quillary::FaceStyle expected = toolkitStyle(family);
@@ -77,6 +86,18 @@ void tst_FamilyFacts::clearFollowsInstalledFonts()
     QVERIFY(QFontDatabase::removeApplicationFont(id));
     facts.clear();
     QCOMPARE(facts.category(family), toolkitCategory(family));
+}
+
+// Over the machine's fonts, a run whose facts all came from the toolkit compared the toolkit
+// with itself.
+void tst_FamilyFacts::comparedSomeMachineFonts()
+{
+    if (!qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS"))
+        return;
+    qInfo("compared %d of %lld families read from their files", fromFileFamilies,
+          qlonglong(QFontDatabase::families().size()));
+    if (fromFileFamilies == 0)
+        QSKIP("the reader declined every font of this machine");
 }
 
 QUILLARY_TEST_MAIN(tst_FamilyFacts)
