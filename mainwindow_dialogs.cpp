@@ -148,6 +148,8 @@ void MainWindow::onFindSimilarFonts()
     }
 
     const QString family = item->text();
+    if (!measureListedFamilies())
+        return;
     const QStringList similar = findSimilarFonts(family);
     if (similar.isEmpty()) {
         QMessageBox::information(this, tr("查找结果"), tr("未找到相似字体"), QMessageBox::Ok);

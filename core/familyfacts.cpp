@@ -67,6 +67,18 @@ FaceStyle FamilyFacts::style(const QString &family)
     return entry.style;
 }
 
+bool FamilyFacts::hasFacts(const QString &family) const
+{
+    const auto it = m_entries.constFind(family);
+    return it != m_entries.constEnd() && it->hasCategory && it->hasStyle;
+}
+
+void FamilyFacts::measure(const QString &family)
+{
+    category(family);
+    style(family);
+}
+
 void FamilyFacts::clear()
 {
     m_entries.clear();

@@ -198,10 +198,12 @@ int patternInt(FcPattern *pattern, const char *object, int fallback)
 
 // The registrations the font database makes for one fontconfig pattern: the first family name,
 // plus every further name that fontconfig gives in the same language with another style name
-// (a subfamily). Further names in other languages are only aliases, which it does not list.
+// (a subfamily). Every other further name is an alias, which it does not list but still matches
+// a request by: those go to aliases, case-folded.
 using NamedRegistration = std::pair<QString, Registration>;
 
-void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &out)
+void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &out,
+                     QSet<QString> &aliases)
 {
     const QString family = patternString(pattern, FC_FAMILY, 0);
     if (family.isNull())
@@ -252,6 +254,8 @@ void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &
             Registration alt = r;
             alt.styleName = altStyle;
             out.append({altFamily, alt});
+        } else {
+            aliases.insert(altFamily.toCaseFolded());
         }
     }
 }
@@ -269,15 +273,18 @@ int styleDistance(const Registration &r)
 
 // The face the font database would load for familyFont(family), when that does not depend on the
 // order in which fontconfig happened to list the fonts.
-std::optional<Face> chosenFace(const FamilyGroup &group)
+std::optional<Face> chosenFace(const FamilyGroup &group, FontFileDecline &why)
 {
     const auto &regs = group.registrations;
+    why = FontFileDecline::StyleChoice;
     if (regs.isEmpty())
         return std::nullopt;
     const auto faceOf = [](const Registration &r) { return Face{QByteArray(r.file), r.index}; };
     if (regs.size() == 1) {
-        if (!regs.first().readable)
+        if (!regs.first().readable) {
+            why = FontFileDecline::FaceKind;
             return std::nullopt;
+        }
         return faceOf(regs.first());
     }
 
@@ -286,11 +293,17 @@ std::optional<Face> chosenFace(const FamilyGroup &group)
     const char *foundry = regs.first().foundry;
     for (const Registration &r : regs) {
         if ((r.foundry == nullptr) != (foundry == nullptr)
-            || (foundry && qstrcmp(r.foundry, foundry) != 0))
+            || (foundry && qstrcmp(r.foundry, foundry) != 0)) {
+            why = FontFileDecline::SeveralFoundries;
             return std::nullopt;
+        }
+        if (!r.readable) {
+            why = FontFileDecline::FaceKind;
+            return std::nullopt;
+        }
         // Without a style name the database compares style keys, where a wildcard stretch
         // makes the outcome depend on order.
-        if (r.styleName.isEmpty() || !r.readable)
+        if (r.styleName.isEmpty())
             return std::nullopt;
     }
 
@@ -445,8 +458,9 @@ bool readWholeFile(const QByteArray &path, QByteArray &buffer)
 // the size set in 26.6 pixels, the size metrics (with the ascent of an embedded bitmap strike of
 // exactly this size), then line metrics from hhea and OS/2 unless the font has bitmap tables.
 std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, qreal pixelSize,
-                                        QByteArray &buffer)
+                                        QByteArray &buffer, FontFileDecline &why)
 {
+    why = FontFileDecline::Unreadable;
     // The file is read into a buffer that lives as long as the reader: for thousands of small
     // files, letting FreeType map and unmap each one costs more than parsing it.
     if (!readWholeFile(source.file, buffer))
@@ -462,6 +476,7 @@ std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, 
         ~Closer() { FT_Done_Face(face); }
     } closer{face};
 
+    why = FontFileDecline::FaceKind;
     if (!FT_IS_SCALABLE(face) || !FT_IS_SFNT(face) || FT_HAS_MULTIPLE_MASTERS(face)
         || face->units_per_EM == 0)
         return std::nullopt;
@@ -493,8 +508,10 @@ std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, 
 
     const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     // Without an average width the engine measures the glyph x, with hinting: not ours to copy.
+    why = FontFileDecline::NoAverageWidth;
     if (!os2 || os2->xAvgCharWidth == 0)
         return std::nullopt;
+    why = FontFileDecline::None;
 
     const Fixed unitsPerEm = Fixed::fromInt(face->units_per_EM);
     FontFileFace found;
@@ -559,6 +576,7 @@ struct FontFileMetricsReader::Private
     FT_Library library = nullptr;
     QByteArray buffer;
     QHash<QString, FamilyEntry> faces; // family name as the database lists it -> its face
+    QHash<QString, FontFileDecline> declined; // listed families without a face, and why
 };
 
 void FontFileMetricsReader::Private::buildIndex()
@@ -566,6 +584,7 @@ void FontFileMetricsReader::Private::buildIndex()
     indexed = true;
     active = false;
     faces.clear();
+    declined.clear();
     if (!toolkitUsesFontconfig())
         return;
     if (!library && FT_Init_FreeType(&library) != FT_Err_Ok) {
@@ -580,6 +599,7 @@ void FontFileMetricsReader::Private::buildIndex()
     QHash<QString, FamilyGroup> groups; // by the name as registered
     groups.reserve(listed.size());
     QVarLengthArray<NamedRegistration, 2> registrations;
+    QSet<QString> aliases; // case-folded
     FcConfig *config = FcConfigGetCurrent();
     for (FcSetName setName : {FcSetSystem, FcSetApplication}) {
         FcFontSet *set = FcConfigGetFonts(config, setName);
@@ -587,7 +607,7 @@ void FontFileMetricsReader::Private::buildIndex()
             continue;
         for (int i = 0; i < set->nfont; ++i) {
             registrations.clear();
-            registrationsOf(set->fonts[i], registrations);
+            registrationsOf(set->fonts[i], registrations, aliases);
             for (NamedRegistration &named : registrations)
                 groups[named.first].registrations.append(std::move(named.second));
         }
@@ -612,24 +632,48 @@ void FontFileMetricsReader::Private::buildIndex()
 
     faces.reserve(groups.size());
     for (const QString &family : listed) {
-        if (family.contains(QLatin1Char('[')))
+        if (family.contains(QLatin1Char('['))) {
+            declined.insert(family, FontFileDecline::FoundryName);
             continue;
+        }
         const auto it = groups.constFind(family);
         if (it == groups.constEnd()) {
-            if (isGenericFamilyName(family) || spellings.contains(family.toCaseFolded()))
+            if (isGenericFamilyName(family)) {
+                declined.insert(family, FontFileDecline::GenericName);
                 continue;
+            }
+            if (spellings.contains(family.toCaseFolded())) {
+                declined.insert(family, FontFileDecline::CaseTwin);
+                continue;
+            }
             // The database lists a family fontconfig does not know: it is not the fontconfig
             // database this reader copies, so measure everything the slow way.
             faces.clear();
+            declined.clear();
             return;
         }
-        if (twins.contains(family) || isGenericFamilyName(family))
+        if (isGenericFamilyName(family)) {
+            declined.insert(family, FontFileDecline::GenericName);
             continue;
-        if (const std::optional<Face> face = chosenFace(*it)) {
+        }
+        if (twins.contains(family)) {
+            declined.insert(family, FontFileDecline::CaseTwin);
+            continue;
+        }
+        // The database matches a request against the aliases of every family too and takes
+        // the best face of all of them, in an order this reader does not copy.
+        if (aliases.contains(family.toCaseFolded())) {
+            declined.insert(family, FontFileDecline::Alias);
+            continue;
+        }
+        FontFileDecline why = FontFileDecline::None;
+        if (const std::optional<Face> face = chosenFace(*it, why)) {
             FamilyEntry entry;
             entry.face = *face;
             collectStyles(*it, entry);
             faces.insert(family, entry);
+        } else {
+            declined.insert(family, why);
         }
     }
     active = true;
@@ -639,16 +683,32 @@ FontFileMetricsReader::FontFileMetricsReader() : d(std::make_unique<Private>()) 
 
 FontFileMetricsReader::~FontFileMetricsReader() = default;
 
-std::optional<FontFileFace> FontFileMetricsReader::read(const QString &family, qreal pixelSize)
+std::optional<FontFileFace> FontFileMetricsReader::read(const QString &family, qreal pixelSize,
+                                                      FontFileDecline *why)
 {
+    FontFileDecline ignored;
+    FontFileDecline &reason = why ? *why : ignored;
     if (!d->indexed)
         d->buildIndex();
-    if (!d->active || !nameReachesDatabaseAsIs(family))
+    reason = FontFileDecline::OtherDatabase;
+    if (!d->active)
         return std::nullopt;
+    reason = FontFileDecline::NotListed;
+    if (!nameReachesDatabaseAsIs(family)) {
+        if (family.contains(QLatin1Char('[')) || family.contains(QLatin1Char(']')))
+            reason = FontFileDecline::FoundryName;
+        return std::nullopt;
+    }
     const auto it = d->faces.constFind(family);
-    if (it == d->faces.constEnd())
+    if (it == d->faces.constEnd()) {
+        reason = d->declined.value(family, FontFileDecline::NotListed);
         return std::nullopt;
-    std::optional<FontFileFace> found = measureFace(d->library, it->face, pixelSize, d->buffer);
+    }
+    std::optional<FontFileFace> found =
+        measureFace(d->library, it->face, pixelSize, d->buffer, reason);
+    // One very large file must not keep its size in memory for the reader's whole life.
+    if (d->buffer.capacity() > 4 * 1024 * 1024)
+        d->buffer = QByteArray();
     if (found && it->stylesByName && !found->styleName.isEmpty()) {
         found->styleKnown = true;
         for (const StyleFacts &style : it->styles) {
@@ -667,6 +727,7 @@ void FontFileMetricsReader::invalidate()
     d->indexed = false;
     d->active = false;
     d->faces.clear();
+    d->declined.clear();
 }
 
 bool FontFileMetricsReader::isActive()
@@ -686,8 +747,11 @@ FontFileMetricsReader::FontFileMetricsReader() : d(std::make_unique<Private>()) 
 
 FontFileMetricsReader::~FontFileMetricsReader() = default;
 
-std::optional<FontFileFace> FontFileMetricsReader::read(const QString &, qreal)
+std::optional<FontFileFace> FontFileMetricsReader::read(const QString &, qreal,
+                                                      FontFileDecline *why)
 {
+    if (why)
+        *why = FontFileDecline::OtherDatabase;
     return std::nullopt;
 }
 
@@ -699,5 +763,36 @@ bool FontFileMetricsReader::isActive()
 }
 
 #endif
+
+QLatin1StringView fontFileDeclineKey(FontFileDecline why)
+{
+    switch (why) {
+    case FontFileDecline::None:
+        return QLatin1StringView("none");
+    case FontFileDecline::OtherDatabase:
+        return QLatin1StringView("other-database");
+    case FontFileDecline::NotListed:
+        return QLatin1StringView("not-listed");
+    case FontFileDecline::FoundryName:
+        return QLatin1StringView("foundry-name");
+    case FontFileDecline::GenericName:
+        return QLatin1StringView("generic-name");
+    case FontFileDecline::CaseTwin:
+        return QLatin1StringView("case-twin");
+    case FontFileDecline::Alias:
+        return QLatin1StringView("alias-of-another-family");
+    case FontFileDecline::SeveralFoundries:
+        return QLatin1StringView("several-foundries");
+    case FontFileDecline::StyleChoice:
+        return QLatin1StringView("style-choice");
+    case FontFileDecline::FaceKind:
+        return QLatin1StringView("bitmap-variable-or-non-sfnt");
+    case FontFileDecline::NoAverageWidth:
+        return QLatin1StringView("no-average-width");
+    case FontFileDecline::Unreadable:
+        break;
+    }
+    return QLatin1StringView("unreadable-file");
+}
 
 } // namespace quillary

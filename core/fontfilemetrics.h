@@ -36,8 +36,27 @@ struct FontFileFace
 // DPI, rounded the way the font database rounds a point size. Needs the application object.
 qreal defaultFontPixelSize();
 
-// Reads those figures (and the face's style name) straight from the family's font file instead
-// of building a font engine.
+// Why the reader gave no answer for a family.
+enum class FontFileDecline {
+    None,
+    OtherDatabase,    // the toolkit's font database is not fontconfig's
+    NotListed,        // the database does not list the name as it is
+    FoundryName,      // "family [foundry]": the database reads a foundry out of the name
+    GenericName,      // "Sans Serif", "Serif", "Monospace"
+    CaseTwin,         // another listed family differs only in letter case
+    Alias,            // another family answers to this name too
+    SeveralFoundries, // faces of several foundries under one name
+    StyleChoice,      // which face the database picks depends on registration order
+    FaceKind,         // bitmap, variable, Type 1 or other non-SFNT face, or not a file
+    NoAverageWidth,   // no average width in the OS/2 table
+    Unreadable,       // the file is missing, not a regular file, too large or damaged
+};
+
+// A stable ASCII name of a reason, for reports.
+QLatin1StringView fontFileDeclineKey(FontFileDecline why);
+
+// Reads the figures of QFontMetrics(familyFont(family)) (and the face's style name) straight
+// from the family's font file instead of building a font engine.
 //
 // On fontconfig platforms every new font engine makes fontconfig match the request against all
 // installed fonts, so measuring each of N families costs N x N; opening the one file with
@@ -63,7 +82,9 @@ public:
     // The face for family at pixelSize (defaultFontPixelSize() for familyFont(family)), or
     // nothing. A family the reader answers for is the one QFontInfo(familyFont(family)).family()
     // names.
-    std::optional<FontFileFace> read(const QString &family, qreal pixelSize);
+    // why, when given, receives the reason when there is no answer (None otherwise).
+    std::optional<FontFileFace> read(const QString &family, qreal pixelSize,
+                                     FontFileDecline *why = nullptr);
 
     // Forgets which file holds which family. Call it whenever fonts were added to or removed
     // from the font database; the next read() indexes the fonts again.
