@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -36,6 +37,7 @@ private slots:
     void sameAsTheToolkit_data();
     void sameAsTheToolkit();
     void clearFollowsInstalledFonts();
+    void bitmapFaceIsMeasuredFromItsStrike();
     void comparedSomeMachineFonts();
 };
 
@@ -86,6 +88,23 @@ void tst_FamilyFacts::clearFollowsInstalledFonts()
     QVERIFY(QFontDatabase::removeApplicationFont(id));
     facts.clear();
     QCOMPARE(facts.category(family), toolkitCategory(family));
+}
+
+// A bitmap-only face whose glyphs are all equally wide is monospace, although the toolkit reports
+// its average width unscaled from the OS/2 table.
+void tst_FamilyFacts::bitmapFaceIsMeasuredFromItsStrike()
+{
+    if (qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS"))
+        return;
+    const int id = QFontDatabase::addApplicationFont(
+        quillary::test::fixturePath(QStringLiteral("bitmap/FixtureBitmap.ttf")));
+    QVERIFY(id >= 0);
+    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    const QString family = QStringLiteral("Fixture Bitmap");
+    const quillary::FontFigures figures = quillary::measureFontFigures(family);
+    QCOMPARE(figures.averageCharWidth, figures.maxWidth);
+    quillary::FamilyFacts facts;
+    QCOMPARE(quillary::categoryKey(facts.category(family)), QLatin1StringView("monospace"));
 }
 
 // Over the machine's fonts, a run whose facts all came from the toolkit compared the toolkit

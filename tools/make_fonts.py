@@ -27,6 +27,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import zlib
 from dataclasses import dataclass, field
 from xml.sax.saxutils import escape
@@ -361,6 +362,61 @@ def build_face(face):
     return fb.font
 
 
+def bitmap_only_font(family, ps_name, ppem=13, ascent=10, descent=3, advance=7):
+    """A bitmap-only OpenType face: empty outlines, every glyph drawn from one strike."""
+    chars = [0x20] + list(range(0x41, 0x5B)) + list(range(0x61, 0x7B))
+    order = [".notdef"] + [glyph_name(cp) for cp in chars]
+    units = UNITS_PER_EM // ppem
+    fb = FontBuilder(units * ppem, isTTF=True)
+    fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({cp: glyph_name(cp) for cp in chars})
+    fb.setupGlyf({name: TTGlyphPen(None).glyph() for name in order})
+    fb.setupHorizontalMetrics({name: (advance * units, 0) for name in order})
+    fb.setupHorizontalHeader(ascent=ascent * units, descent=-descent * units, lineGap=0)
+    fb.setupNameTable({"familyName": family, "styleName": "Regular",
+                       "uniqueFontIdentifier": ps_name + "-Regular",
+                       "fullName": family + " Regular", "psName": ps_name + "-Regular",
+                       "version": "Version 1.000"}, mac=False)
+    fb.setupOS2(version=4, usWeightClass=400, fsType=0, achVendID=VENDOR_ID,
+                fsSelection=FS_REGULAR, sTypoAscender=ascent * units,
+                sTypoDescender=-descent * units, sTypoLineGap=0,
+                usWinAscent=ascent * units, usWinDescent=descent * units)
+    fb.setupPost(keepGlyphNames=True, isFixedPitch=1)
+    height = ascent + descent
+    rows = "".join("%02x" % 0x7c for _ in range(height))  # a 5-pixel-wide bar in each row
+    bitmaps = "".join(
+        '<ebdt_bitmap_format_1 name="%s"><SmallGlyphMetrics><height value="%d"/>'
+        '<width value="8"/><BearingX value="0"/><BearingY value="%d"/><Advance value="%d"/>'
+        '</SmallGlyphMetrics><rawimagedata>%s</rawimagedata></ebdt_bitmap_format_1>'
+        % (name, height, ascent, advance, rows) for name in order)
+    locs = "".join('<glyphLoc id="%d" name="%s"/>' % (i, n) for i, n in enumerate(order))
+    line = ('<sbitLineMetrics direction="%s"><ascender value="%d"/><descender value="%d"/>'
+            '<widthMax value="%d"/><caretSlopeNumerator value="1"/>'
+            '<caretSlopeDenominator value="0"/><caretOffset value="0"/>'
+            '<minOriginSB value="0"/><minAdvanceSB value="0"/><maxBeforeBL value="%d"/>'
+            '<minAfterBL value="%d"/><pad1 value="0"/><pad2 value="0"/></sbitLineMetrics>')
+    xml = ('<ttFont><EBDT><header version="2.0"/><strikedata index="0">%s</strikedata></EBDT>'
+           '<EBLC><header version="2.0"/><strike index="0"><bitmapSizeTable>%s%s'
+           '<colorRef value="0"/><startGlyphIndex value="0"/><endGlyphIndex value="%d"/>'
+           '<ppemX value="%d"/><ppemY value="%d"/><bitDepth value="1"/><flags value="1"/>'
+           '</bitmapSizeTable><eblc_index_sub_table_1 imageFormat="1" firstGlyphIndex="0" '
+           'lastGlyphIndex="%d">%s</eblc_index_sub_table_1></strike></EBLC></ttFont>'
+           % (bitmaps, line % ("hori", ascent, -descent, advance, ascent, -descent),
+              line % ("vert", ascent, -descent, advance, 0, 0), len(order) - 1, ppem, ppem,
+              len(order) - 1, locs))
+    with tempfile.NamedTemporaryFile("w", suffix=".ttx", encoding="utf-8") as f:
+        f.write(xml)
+        f.flush()
+        fb.font.importXML(f.name)
+    # No outline table at all: the face is its strike and nothing else.
+    del fb.font["glyf"]
+    del fb.font["loca"]
+    fb.font["maxp"].tableVersion = 0x5000
+    fb.font.recalcBBoxes = False
+    return compile_font(fb.font)
+
+
 def compile_font(ttfont):
     buf = io.BytesIO()
     ttfont.save(buf)
@@ -684,7 +740,7 @@ def make_fixtures(out):
 
 
 def write_fixture_files(stage, final):
-    for sub in ("system", "install", "hostile", "bad", "fccache"):
+    for sub in ("system", "install", "hostile", "bad", "bitmap", "fccache"):
         os.makedirs(os.path.join(stage, sub))
     files, expected = [], []
 
@@ -717,6 +773,10 @@ def write_fixture_files(stage, final):
         write_bytes(os.path.join(stage, "hostile", file_name), data)
         files.append(file_record("hostile/" + file_name, "hostile", data,
                                  [face_record(face, 0, font)]))
+
+    # A bitmap-only OpenType face named like an outline font, outside the fontconfig folder.
+    write_bytes(os.path.join(stage, "bitmap", "FixtureBitmap.ttf"),
+                bitmap_only_font("Fixture Bitmap", "FixtureBitmap"))
 
     bad = []
     for file_name, kind, data in bad_files():
