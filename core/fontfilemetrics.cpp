@@ -168,7 +168,10 @@ struct StyleFacts
 
 struct FamilyEntry
 {
-    Face face;
+    // The face the database loads, or the files one of which it loads: the same face shipped
+    // several times (as .ttf, .otf, .woff, .woff2) and registered under one style name, where
+    // the database keeps whichever it registered last.
+    QVarLengthArray<Face, 1> faces;
     QVarLengthArray<StyleFacts, 1> styles;
     // Every style has a name; otherwise the database compares style keys parsed from the name
     // (with translated words), which is left to it.
@@ -273,7 +276,10 @@ int styleDistance(const Registration &r)
 
 // The face the font database would load for familyFont(family), when that does not depend on the
 // order in which fontconfig happened to list the fonts.
-std::optional<Face> chosenFace(const FamilyGroup &group, FontFileDecline &why)
+// Several faces when the chosen style has several files: the caller answers only if all agree.
+using Faces = QVarLengthArray<Face, 1>;
+
+std::optional<Faces> chosenFace(const FamilyGroup &group, FontFileDecline &why)
 {
     const auto &regs = group.registrations;
     why = FontFileDecline::StyleChoice;
@@ -285,7 +291,7 @@ std::optional<Face> chosenFace(const FamilyGroup &group, FontFileDecline &why)
             why = FontFileDecline::FaceKind;
             return std::nullopt;
         }
-        return faceOf(regs.first());
+        return Faces{faceOf(regs.first())};
     }
 
     // One foundry only: a face without a foundry joins whichever foundry came first, and the
@@ -303,8 +309,10 @@ std::optional<Face> chosenFace(const FamilyGroup &group, FontFileDecline &why)
         }
         // Without a style name the database compares style keys, where a wildcard stretch
         // makes the outcome depend on order.
-        if (r.styleName.isEmpty())
+        if (r.styleName.isEmpty()) {
+            why = FontFileDecline::UnnamedStyle;
             return std::nullopt;
+        }
     }
 
     // Styles are merged by name; the first registration of a name sets its key and a later
@@ -328,6 +336,7 @@ std::optional<Face> chosenFace(const FamilyGroup &group, FontFileDecline &why)
             found = &styles.last();
         } else if (found->first->weight != r.weight || found->first->style != r.style
                    || found->first->stretch != r.stretch) {
+            why = FontFileDecline::StyleClash;
             return std::nullopt;
         }
         const bool known = std::any_of(found->faces.cbegin(), found->faces.cend(),
@@ -349,9 +358,12 @@ std::optional<Face> chosenFace(const FamilyGroup &group, FontFileDecline &why)
             tie = true;
         }
     }
-    if (tie || styles.at(best).faces.size() != 1)
+    if (tie)
         return std::nullopt;
-    return faceOf(*styles.at(best).faces.first());
+    Faces chosen;
+    for (const Registration *r : styles.at(best).faces)
+        chosen.append(faceOf(*r));
+    return chosen;
 }
 
 // The styles of a family as the database keeps them: merged by name, the first registration of
@@ -667,9 +679,9 @@ void FontFileMetricsReader::Private::buildIndex()
             continue;
         }
         FontFileDecline why = FontFileDecline::None;
-        if (const std::optional<Face> face = chosenFace(*it, why)) {
+        if (const std::optional<Faces> chosen = chosenFace(*it, why)) {
             FamilyEntry entry;
-            entry.face = *face;
+            entry.faces = *chosen;
             collectStyles(*it, entry);
             faces.insert(family, entry);
         } else {
@@ -704,8 +716,21 @@ std::optional<FontFileFace> FontFileMetricsReader::read(const QString &family, q
         reason = d->declined.value(family, FontFileDecline::NotListed);
         return std::nullopt;
     }
-    std::optional<FontFileFace> found =
-        measureFace(d->library, it->face, pixelSize, d->buffer, reason);
+    std::optional<FontFileFace> found;
+    for (const Face &face : it->faces) {
+        std::optional<FontFileFace> one =
+            measureFace(d->library, face, pixelSize, d->buffer, reason);
+        if (!one) {
+            found.reset();
+            break;
+        }
+        if (found && (found->metrics != one->metrics || found->styleName != one->styleName)) {
+            reason = FontFileDecline::SeveralFiles;
+            found.reset();
+            break;
+        }
+        found = std::move(one);
+    }
     // One very large file must not keep its size in memory for the reader's whole life.
     if (d->buffer.capacity() > 4 * 1024 * 1024)
         d->buffer = QByteArray();
@@ -784,7 +809,13 @@ QLatin1StringView fontFileDeclineKey(FontFileDecline why)
     case FontFileDecline::SeveralFoundries:
         return QLatin1StringView("several-foundries");
     case FontFileDecline::StyleChoice:
-        return QLatin1StringView("style-choice");
+        return QLatin1StringView("equally-near-styles");
+    case FontFileDecline::UnnamedStyle:
+        return QLatin1StringView("unnamed-style");
+    case FontFileDecline::StyleClash:
+        return QLatin1StringView("one-style-name-two-styles");
+    case FontFileDecline::SeveralFiles:
+        return QLatin1StringView("several-files-for-the-style");
     case FontFileDecline::FaceKind:
         return QLatin1StringView("bitmap-variable-or-non-sfnt");
     case FontFileDecline::NoAverageWidth:

@@ -46,7 +46,10 @@ enum class FontFileDecline {
     CaseTwin,         // another listed family differs only in letter case
     Alias,            // another family answers to this name too
     SeveralFoundries, // faces of several foundries under one name
-    StyleChoice,      // which face the database picks depends on registration order
+    StyleChoice,      // two styles are equally near a regular one: registration order picks
+    UnnamedStyle,     // a face without a style name: the database compares parsed style keys
+    StyleClash,       // one style name for faces of different weight, slant or width
+    SeveralFiles,     // several files for the chosen style that measure differently
     FaceKind,         // bitmap, variable, Type 1 or other non-SFNT face, or not a file
     NoAverageWidth,   // no average width in the OS/2 table
     Unreadable,       // the file is missing, not a regular file, too large or damaged

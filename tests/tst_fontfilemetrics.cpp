@@ -169,8 +169,8 @@ void tst_FontFileMetrics::declinesNamesTheDatabaseDoesNotList()
     QVERIFY(!reader.read(family, quillary::defaultFontPixelSize()).has_value());
 }
 
-// Application fonts join the index once it is rebuilt; a second file of an existing family
-// makes the choice of file the database's own, and the reader steps back.
+// Application fonts join the index once it is rebuilt; a second file of an existing family is
+// read too, and the reader answers when both files agree.
 void tst_FontFileMetrics::followsInstalledFontsAfterInvalidate()
 {
     if (onMachineFonts())
@@ -191,9 +191,10 @@ void tst_FontFileMetrics::followsInstalledFontsAfterInvalidate()
     const std::optional<FontFileFace> installed = reader.read(installFamily, pixelSize);
     QVERIFY(installed.has_value());
     compareWithToolkit(installFamily, *installed);
+    // Two files of one face: whichever of them the database loads, the figures are the same.
     const std::optional<FontFileFace> twice = reader.read(QStringLiteral("Fixture Mono"), pixelSize);
-    if (twice)
-        compareWithToolkit(QStringLiteral("Fixture Mono"), *twice);
+    QVERIFY(twice.has_value());
+    compareWithToolkit(QStringLiteral("Fixture Mono"), *twice);
 
     QVERIFY(QFontDatabase::removeApplicationFont(copyId));
     QVERIFY(QFontDatabase::removeApplicationFont(id));
