@@ -58,8 +58,9 @@ FontFigures measureFontFigures(const QString &family)
     figures.maxWidth = metrics.maxWidth();
     figures.ascent = metrics.ascent();
     figures.height = metrics.height();
-    const QFontInfo chosen{font};
-    if (!QFontDatabase::isScalable(chosen.family(), chosen.styleName()))
+    // Any style counts: asked with the chosen style's name, the database finds no style when
+    // that name is one of its aliases, and would call an outline face a bitmap one.
+    if (!QFontDatabase::isScalable(QFontInfo(font).family()))
         strikeWidths(font, figures);
     return figures;
 }

@@ -205,15 +205,90 @@ int patternInt(FcPattern *pattern, const char *object, int fallback)
 // a request by: those go to aliases, case-folded.
 using NamedRegistration = std::pair<QString, Registration>;
 
-void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &out,
-                     QSet<QString> &aliases)
+// fontconfig's comparison of two language tags ("zh-cn", "en"), which it does not export: equal
+// ignoring case, the same language in another territory, or another language; "und-" prefixes
+// compare by what follows them.
+FcLangResult compareLanguages(const FcChar8 *a, const FcChar8 *b)
 {
-    const QString family = patternString(pattern, FC_FAMILY, 0);
-    if (family.isNull())
+    const auto lower = [](FcChar8 c) { return FcChar8(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    const auto ends = [](FcChar8 c) { return c == '-' || c == '\0'; };
+    const FcChar8 *start = a;
+    const bool undetermined = lower(a[0]) == 'u' && lower(a[1]) == 'n' && lower(a[2]) == 'd'
+                              && ends(a[3]);
+    FcLangResult result = FcLangDifferentLang;
+    for (;;) {
+        const FcChar8 c1 = lower(*a++);
+        const FcChar8 c2 = lower(*b++);
+        if (c1 != c2) {
+            if (!undetermined && ends(c1) && ends(c2))
+                result = FcLangDifferentTerritory;
+            return result;
+        }
+        if (!c1)
+            return undetermined ? result : FcLangEqual;
+        if (c1 == '-' && !undetermined)
+            result = FcLangDifferentTerritory;
+        if (undetermined && a - start == 4)
+            return compareLanguages(a, b);
+    }
+}
+
+// The index of the value that fontconfig's font listing puts first, by the language list beside
+// it: the first value in the default language, else the first in another country's variant of
+// it, else the first English one (for fonts that list another language first), else the first.
+int defaultLanguageIndex(FcPattern *pattern, const char *langObject, const FcChar8 *lang)
+{
+    int sameLanguage = -1;
+    int english = -1;
+    FcChar8 *value = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, langObject, i, &value) == FcResultMatch; ++i) {
+        const FcLangResult result = compareLanguages(value, lang);
+        if (result == FcLangEqual)
+            return i;
+        if (result == FcLangDifferentCountry && sameLanguage < 0)
+            sameLanguage = i;
+        if (english < 0
+            && compareLanguages(value, reinterpret_cast<const FcChar8 *>("en")) == FcLangEqual)
+            english = i;
+    }
+    return sameLanguage > 0 ? sameLanguage : english > 0 ? english : 0;
+}
+
+// The values of a name object (family, style) in the order the database receives them: the
+// font listing it populates from moves the default language's value to the front. The language
+// lists themselves keep their order, so after the move names and languages no longer pair up by
+// position; the database reads them as they come, and so does this.
+QVarLengthArray<QString, 2> listedValues(FcPattern *pattern, const char *object,
+                                         const char *langObject, const FcChar8 *lang)
+{
+    QVarLengthArray<QString, 2> values;
+    for (int i = 0;; ++i) {
+        const QString value = patternString(pattern, object, i);
+        if (value.isNull())
+            break;
+        values.append(value);
+    }
+    const int first = lang ? defaultLanguageIndex(pattern, langObject, lang) : 0;
+    if (first > 0 && first < values.size()) {
+        const QString moved = values.at(first);
+        values.remove(first);
+        values.insert(values.begin(), moved);
+    }
+    return values;
+}
+
+void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &out,
+                     QSet<QString> &aliases, const FcChar8 *lang)
+{
+    const QVarLengthArray<QString, 2> families =
+        listedValues(pattern, FC_FAMILY, FC_FAMILYLANG, lang);
+    if (families.isEmpty())
         return;
+    const QVarLengthArray<QString, 2> styles = listedValues(pattern, FC_STYLE, FC_STYLELANG, lang);
+    const QString &family = families.first();
 
     Registration r;
-    r.styleName = patternString(pattern, FC_STYLE, 0);
+    r.styleName = styles.isEmpty() ? QString() : styles.first();
 
     FcChar8 *text = nullptr;
     if (FcPatternGetString(pattern, FC_FOUNDRY, 0, &text) == FcResultMatch && text)
@@ -241,13 +316,11 @@ void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &
     out.append({family, r});
 
     QString familyLang;
-    for (int k = 1;; ++k) {
-        const QString altFamily = patternString(pattern, FC_FAMILY, k);
-        if (altFamily.isNull())
-            break;
+    for (int k = 1; k < families.size(); ++k) {
+        const QString &altFamily = families.at(k);
         if (k == 1)
             familyLang = patternString(pattern, FC_FAMILYLANG, 0);
-        QString altStyle = patternString(pattern, FC_STYLE, k);
+        QString altStyle = k < styles.size() ? styles.at(k) : QString();
         if (altStyle.isNull())
             altStyle = r.styleName;
         QString altLang = patternString(pattern, FC_FAMILYLANG, k);
@@ -612,6 +685,18 @@ void FontFileMetricsReader::Private::buildIndex()
     groups.reserve(listed.size());
     QVarLengthArray<NamedRegistration, 2> registrations;
     QSet<QString> aliases; // case-folded
+    // The language fontconfig's listing orders names by (FC_LANG, else the locale's).
+    QByteArray lang;
+    if (FcStrSet *langs = FcGetDefaultLangs()) {
+        if (FcStrList *list = FcStrListCreate(langs)) {
+            if (const FcChar8 *first = FcStrListNext(list))
+                lang = QByteArray(reinterpret_cast<const char *>(first));
+            FcStrListDone(list);
+        }
+        FcStrSetDestroy(langs);
+    }
+    const FcChar8 *langText =
+        lang.isEmpty() ? nullptr : reinterpret_cast<const FcChar8 *>(lang.constData());
     FcConfig *config = FcConfigGetCurrent();
     for (FcSetName setName : {FcSetSystem, FcSetApplication}) {
         FcFontSet *set = FcConfigGetFonts(config, setName);
@@ -619,7 +704,7 @@ void FontFileMetricsReader::Private::buildIndex()
             continue;
         for (int i = 0; i < set->nfont; ++i) {
             registrations.clear();
-            registrationsOf(set->fonts[i], registrations, aliases);
+            registrationsOf(set->fonts[i], registrations, aliases, langText);
             for (NamedRegistration &named : registrations)
                 groups[named.first].registrations.append(std::move(named.second));
         }
