@@ -705,6 +705,10 @@ void FontFileMetricsReader::Private::buildIndex()
         for (int i = 0; i < set->nfont; ++i) {
             registrations.clear();
             registrationsOf(set->fonts[i], registrations, aliases, langText);
+            // The database registers an application font once more straight from the file's
+            // own pattern, with the names in the file's order.
+            if (setName == FcSetApplication && langText)
+                registrationsOf(set->fonts[i], registrations, aliases, nullptr);
             for (NamedRegistration &named : registrations)
                 groups[named.first].registrations.append(std::move(named.second));
         }

@@ -79,6 +79,7 @@ private slots:
     void defaultPixelSizeIsTheToolkits();
     void declinesFilesReplacedByNonFonts_data();
     void declinesFilesReplacedByNonFonts();
+    void namesInTheDesktopLanguage();
     void comparedSomeMachineFonts();
 };
 
@@ -307,6 +308,37 @@ void tst_FontFileMetrics::declinesFilesReplacedByNonFonts()
 
     reader.invalidate();
     QVERIFY(!reader.read(family, pixelSize).has_value());
+}
+
+// The database lists a family under its name in the desktop's language (FC_LANG=zh-cn in the
+// second fixture run): the reader knows that name, and stays on for every other family.
+void tst_FontFileMetrics::namesInTheDesktopLanguage()
+{
+    if (onMachineFonts())
+        return;
+    const int id = QFontDatabase::addApplicationFont(
+        quillary::test::fixturePath(QStringLiteral("reader/FixtureBilingual.ttf")));
+    QVERIFY(id >= 0);
+    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    const bool chinese = qgetenv("FC_LANG") == "zh-cn";
+    const QString family =
+        chinese ? QStringLiteral("双语测试字体") : QStringLiteral("Fixture Bilingual");
+    QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+    FontFileMetricsReader reader;
+    QVERIFY(reader.isActive());
+    quillary::FontFileDecline why = quillary::FontFileDecline::None;
+    const std::optional<FontFileFace> fromFile =
+        reader.read(family, quillary::defaultFontPixelSize(), &why);
+    // An installed font is registered under its file's first name too, which makes the Chinese
+    // name an alias of that family as well: then the toolkit decides.
+    if (chinese && !fromFile)
+        QCOMPARE(why, quillary::FontFileDecline::Alias);
+    else
+        QVERIFY(fromFile.has_value());
+    if (fromFile)
+        compareWithToolkit(family, *fromFile);
+    // The other families are still read from their files.
+    QVERIFY(reader.read(QStringLiteral("Fixture Sans"), quillary::defaultFontPixelSize()));
 }
 
 // Over the machine's fonts, a run that compared nothing proves nothing.

@@ -470,7 +470,7 @@ void tst_Preview::infoDoesNotDependOnPreviewSize()
 void tst_Preview::infoBitmapFaceWithEqualWidthsIsFixedWidth()
 {
     const int id = QFontDatabase::addApplicationFont(
-        fixturePath(QStringLiteral("bitmap/FixtureBitmap.ttf")));
+        fixturePath(QStringLiteral("reader/FixtureBitmap.ttf")));
     QVERIFY(id >= 0);
     const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
     MainWindow window;

@@ -740,7 +740,7 @@ def make_fixtures(out):
 
 
 def write_fixture_files(stage, final):
-    for sub in ("system", "install", "hostile", "bad", "bitmap", "fccache"):
+    for sub in ("system", "install", "hostile", "bad", "reader", "fccache"):
         os.makedirs(os.path.join(stage, sub))
     files, expected = [], []
 
@@ -774,9 +774,13 @@ def write_fixture_files(stage, final):
         files.append(file_record("hostile/" + file_name, "hostile", data,
                                  [face_record(face, 0, font)]))
 
-    # A bitmap-only OpenType face named like an outline font, outside the fontconfig folder.
-    write_bytes(os.path.join(stage, "bitmap", "FixtureBitmap.ttf"),
+    # Faces for the font-file reader's own tests, outside the fontconfig folder: a bitmap-only
+    # OpenType face named like an outline font, and a family whose name differs by language.
+    write_bytes(os.path.join(stage, "reader", "FixtureBitmap.ttf"),
                 bitmap_only_font("Fixture Bitmap", "FixtureBitmap"))
+    write_bytes(os.path.join(stage, "reader", "FixtureBilingual.ttf"),
+                compile_font(build_face(regular("Fixture Bilingual", "FixtureBilingual",
+                                                family_zh_cn="双语测试字体"))))
 
     bad = []
     for file_name, kind, data in bad_files():
