@@ -455,13 +455,6 @@ void collectStyles(const FamilyGroup &group, FamilyEntry &entry)
     }
 }
 
-// The database reads "family [foundry]" out of a requested name; such names are left to it.
-bool nameReachesDatabaseAsIs(const QString &family)
-{
-    return !family.isEmpty() && !family.contains(QLatin1Char('['))
-           && !family.contains(QLatin1Char(']'));
-}
-
 bool hasTable(FT_Face face, FT_ULong tag)
 {
     FT_ULong length = 0;
@@ -655,6 +648,9 @@ struct FontFileMetricsReader::Private
     }
 
     void buildIndex();
+    void addFoundryFamily(const QString &listed, const QHash<QString, FamilyGroup> &groups,
+                          const QHash<QString, QString> &spellings, const QSet<QString> &twins,
+                          const QSet<QString> &aliases);
 
     bool indexed = false;
     bool active = false;
@@ -734,7 +730,7 @@ void FontFileMetricsReader::Private::buildIndex()
     faces.reserve(groups.size());
     for (const QString &family : listed) {
         if (family.contains(QLatin1Char('['))) {
-            declined.insert(family, FontFileDecline::FoundryName);
+            addFoundryFamily(family, groups, spellings, twins, aliases);
             continue;
         }
         const auto it = groups.constFind(family);
@@ -780,6 +776,52 @@ void FontFileMetricsReader::Private::buildIndex()
     active = true;
 }
 
+// A family that several foundries make is listed as "family [foundry]", and the database reads
+// a request for that name back into the family and the foundry (which it compares ignoring
+// case), choosing among that foundry's faces alone.
+void FontFileMetricsReader::Private::addFoundryFamily(const QString &listed,
+                                                      const QHash<QString, FamilyGroup> &groups,
+                                                      const QHash<QString, QString> &spellings,
+                                                      const QSet<QString> &twins,
+                                                      const QSet<QString> &aliases)
+{
+    declined.insert(listed, FontFileDecline::FoundryName);
+    qsizetype open = listed.indexOf(QLatin1Char('['));
+    const qsizetype close = listed.lastIndexOf(QLatin1Char(']'));
+    // Only the shape the database lists: "family [foundry]" and nothing after it.
+    if (open <= 0 || close != listed.size() - 1 || listed.at(open - 1) != QLatin1Char(' '))
+        return;
+    const QString foundry = listed.mid(open + 1, close - open - 1);
+    const QString family = listed.left(open - 1);
+    if (foundry.isEmpty() || family.contains(QLatin1Char('[')) || isGenericFamilyName(family))
+        return;
+    const QString folded = family.toCaseFolded();
+    const auto spelled = spellings.constFind(folded);
+    if (spelled == spellings.constEnd() || twins.contains(*spelled) || aliases.contains(folded))
+        return;
+    const FamilyGroup &all = groups[*spelled];
+    FamilyGroup mine;
+    for (const Registration &r : all.registrations) {
+        // A face without a foundry joins whichever foundry the database met first.
+        if (!r.foundry)
+            return;
+        if (QString::fromUtf8(r.foundry).compare(foundry, Qt::CaseInsensitive) == 0)
+            mine.registrations.append(r);
+    }
+    if (mine.registrations.isEmpty())
+        return;
+    FontFileDecline why = FontFileDecline::None;
+    if (const std::optional<Faces> chosen = chosenFace(mine, why)) {
+        FamilyEntry entry;
+        entry.faces = *chosen;
+        collectStyles(mine, entry);
+        faces.insert(listed, entry);
+        declined.remove(listed);
+    } else {
+        declined.insert(listed, why);
+    }
+}
+
 FontFileMetricsReader::FontFileMetricsReader() : d(std::make_unique<Private>()) {}
 
 FontFileMetricsReader::~FontFileMetricsReader() = default;
@@ -795,11 +837,6 @@ std::optional<FontFileFace> FontFileMetricsReader::read(const QString &family, q
     if (!d->active)
         return std::nullopt;
     reason = FontFileDecline::NotListed;
-    if (!nameReachesDatabaseAsIs(family)) {
-        if (family.contains(QLatin1Char('[')) || family.contains(QLatin1Char(']')))
-            reason = FontFileDecline::FoundryName;
-        return std::nullopt;
-    }
     const auto it = d->faces.constFind(family);
     if (it == d->faces.constEnd()) {
         reason = d->declined.value(family, FontFileDecline::NotListed);

@@ -489,5 +489,13 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <source>是否打开导出的文件？</source>
         <translation>Open the exported file?</translation>
     </message>
+    <message>
+        <source>正在分析字体…</source>
+        <translation>Analysing fonts…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 </TS>

@@ -468,5 +468,13 @@ abcdefghijklmnopqrstuvwxyz
         <source>是否打开导出的文件？</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在分析字体…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -489,5 +489,13 @@ abcdefghijklmnopqrstuvwxyz
         <source>是否打开导出的文件？</source>
         <translation>是否開啟匯出的檔案？</translation>
     </message>
+    <message>
+        <source>正在分析字体…</source>
+        <translation>正在分析字型…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
 </context>
 </TS>
