@@ -80,6 +80,7 @@ private slots:
     void declinesFilesReplacedByNonFonts_data();
     void declinesFilesReplacedByNonFonts();
     void namesInTheDesktopLanguage();
+    void familiesOfTwoFoundries();
     void comparedSomeMachineFonts();
 };
 
@@ -339,6 +340,34 @@ void tst_FontFileMetrics::namesInTheDesktopLanguage()
         compareWithToolkit(family, *fromFile);
     // The other families are still read from their files.
     QVERIFY(reader.read(QStringLiteral("Fixture Sans"), quillary::defaultFontPixelSize()));
+}
+
+// One family from two foundries is listed as "family [foundry]" twice; each name gets the
+// faces of its own foundry.
+void tst_FontFileMetrics::familiesOfTwoFoundries()
+{
+    if (onMachineFonts())
+        return;
+    const int id = QFontDatabase::addApplicationFont(
+        quillary::test::fixturePath(QStringLiteral("reader/FixtureSansOtherFoundry.ttf")));
+    QVERIFY(id >= 0);
+    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    QStringList qualified;
+    for (const QString &family : QFontDatabase::families()) {
+        if (family.startsWith(QLatin1String("Fixture Sans [")))
+            qualified << family;
+    }
+    QCOMPARE(qualified.size(), 2);
+    FontFileMetricsReader reader;
+    QList<FontFigures> figures;
+    for (const QString &family : std::as_const(qualified)) {
+        const std::optional<FontFileFace> fromFile =
+            reader.read(family, quillary::defaultFontPixelSize());
+        QVERIFY2(fromFile.has_value(), qPrintable(family));
+        compareWithToolkit(family, *fromFile);
+        figures << fromFile->metrics;
+    }
+    QVERIFY(figures.at(0) != figures.at(1));
 }
 
 // Over the machine's fonts, a run that compared nothing proves nothing.

@@ -781,6 +781,13 @@ def write_fixture_files(stage, final):
     write_bytes(os.path.join(stage, "reader", "FixtureBilingual.ttf"),
                 compile_font(build_face(regular("Fixture Bilingual", "FixtureBilingual",
                                                 family_zh_cn="双语测试字体"))))
+    # "Fixture Sans" once more from another foundry, taller, so the database lists the family
+    # twice with the foundry in brackets.
+    other_foundry = build_face(regular("Fixture Sans", "FixtureSansOther", 900, 100,
+                                       unique_suffix=" (other foundry)"))
+    other_foundry["OS/2"].achVendID = "QOTH"
+    write_bytes(os.path.join(stage, "reader", "FixtureSansOtherFoundry.ttf"),
+                compile_font(other_foundry))
 
     bad = []
     for file_name, kind, data in bad_files():
