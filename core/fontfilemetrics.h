@@ -68,12 +68,15 @@ QLatin1StringView fontFileDeclineKey(FontFileDecline why);
 // sizes it as the toolkit's FreeType engine does and applies the same fixed-point arithmetic,
 // so the figures are identical to what QFontMetrics reports.
 //
-// Whenever that cannot be guaranteed it gives no answer, and the caller measures with
-// QFontMetrics: another font database (Windows, macOS, a platform without fontconfig), a name
-// the database would read as "family [foundry]" or could match in another spelling (case
-// twins), a family whose face the database would choose by registration order, bitmap,
-// variable or non-SFNT faces, fonts without an average width in their OS/2 table, unreadable
-// files.
+// It follows the database where real collections need it: names ordered by the desktop's
+// language as fontconfig's listing orders them, "family [foundry]" names (that foundry's faces
+// only), and a face shipped in several files (answered when every file measures the same).
+// Whenever the answer cannot be guaranteed it gives none (FontFileDecline says why), and the
+// caller measures with QFontMetrics: another font database (Windows, macOS, a platform without
+// fontconfig), names that match in another spelling (case twins) or as another family's alias,
+// a face the database would choose by registration order, bitmap, variable or non-SFNT (Type 1)
+// faces, fonts without an average width in their OS/2 table, files that are not regular files,
+// exceed maxFontFileSize or cannot be read.
 class FontFileMetricsReader
 {
 public:
@@ -84,8 +87,7 @@ public:
 
     // The face for family at pixelSize (defaultFontPixelSize() for familyFont(family)), or
     // nothing. A family the reader answers for is the one QFontInfo(familyFont(family)).family()
-    // names.
-    // why, when given, receives the reason when there is no answer (None otherwise).
+    // names. why, when given, receives the reason when there is no answer.
     std::optional<FontFileFace> read(const QString &family, qreal pixelSize,
                                      FontFileDecline *why = nullptr);
 
