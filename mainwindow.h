@@ -12,6 +12,7 @@
 //   mainwindow_settings.cpp   header menu, settings persistence, reset, language, About
 // Logic that needs no widget lives in core/ and is tested on its own.
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -26,6 +27,7 @@
 
 class QListWidgetItem;
 class QMenu;
+class QTimer;
 class QTranslator;
 
 QT_BEGIN_NAMESPACE
@@ -82,6 +84,7 @@ private slots:
     void saveSettings();
     void onMenuButtonClicked();
     void onResetApplication();
+    void onLanguageFilterChanged(int index);
 
 private:
     void initUi();
@@ -98,6 +101,11 @@ private:
     QStringList findSimilarFonts(const QString &family);
 
     QString sampleText() const;
+
+    void initLanguageFilter();
+    void refreshLanguageFilter(const QStringList &families);
+    void applyLanguageFilter(bool reportCount);
+    QString languageInfoLine(const QString &family);
 
     friend class quillary::test::MainWindowTestAccess;
 
@@ -127,6 +135,17 @@ private:
     // Set while the constructor runs: each of its language loads would rebuild the font list,
     // and only the list built at its end is ever seen.
     bool m_listLoadsDeferred = true;
+
+    // The language filter beside the search box: the chosen entry's key (empty for every
+    // language), each row's family in the coverage data, and what the latest search or tag
+    // filter and the language filter each accept, row by row; a row shows when both do.
+    QString m_languageFilterKey;
+    QList<int> m_coverageEntries;
+    QList<bool> m_textFilterRows;
+    QList<bool> m_languageFilterRows;
+    QHash<QString, int> m_languageRank;
+    // Typing in the sample text re-runs the "draws the sample text" filter once typing pauses.
+    QTimer *m_sampleFilterTimer = nullptr;
 };
 
 #endif // MAINWINDOW_H

@@ -267,8 +267,8 @@ void tst_Charmap::controlRowsStayEmpty()
 }
 
 // The symbol fixture maps only the space and a few signs below U+0100 (© ® ° ± × ÷); its
-// letters must not be borrowed from whatever font would stand in for them. The no-break space
-// is there too: the font engine draws it with the space's glyph.
+// letters must not be borrowed from whatever font would stand in for them, nor the no-break
+// space it lacks, which the font engine would draw with the space's glyph.
 void tst_Charmap::symbolFamilyHasNoLetters()
 {
     MainWindow w;
@@ -283,7 +283,7 @@ void tst_Charmap::symbolFamilyHasNoLetters()
     QVERIFY(map.opened);
 
     QCOMPARE(map.title, QStringLiteral("字符映射表 - Fixture Symbols"));
-    QCOMPARE(map.cells.keys(), QList<int>({0x20, 0xA0, 0xA9, 0xAE, 0xB0, 0xB1, 0xD7, 0xF7}));
+    QCOMPARE(map.cells.keys(), QList<int>({0x20, 0xA9, 0xAE, 0xB0, 0xB1, 0xD7, 0xF7}));
     QCOMPARE(map.cells.value(0xA9).toolTip, QStringLiteral("U+00a9: ©"));
 }
 
