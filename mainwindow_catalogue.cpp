@@ -282,9 +282,13 @@ QString MainWindow::languageInfoLine(const QString &family)
         return tr("语言: %1\n").arg(tr("无"));
 
     const QString own = quillary::languageKeyOf(m_currentLanguage);
-    std::stable_sort(keys.begin(), keys.end(), [this, &own](const QString &a, const QString &b) {
+    // Languages with a name of their own come before bare tags QLocale cannot name.
+    const auto named = [](const QString &key) { return quillary::languageDisplayName(key) != key; };
+    std::stable_sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
         if ((a == own) != (b == own))
             return a == own;
+        if (named(a) != named(b))
+            return named(a);
         return m_languageRank.value(a, INT_MAX) < m_languageRank.value(b, INT_MAX);
     });
     const int shownCount = int(std::min<qsizetype>(keys.size(), MoreShown + (keys.first() == own ? 1 : 0)));

@@ -39,7 +39,9 @@ QString languageKeyOf(const QString &interfaceLanguage)
     return lower.section(QLatin1Char('-'), 0, 0);
 }
 
-QString languageDisplayName(const QString &key)
+namespace {
+
+QString localeLanguageName(const QString &key)
 {
     if (key == QLatin1String("zh-cn"))
         return QStringLiteral("简体中文");
@@ -58,6 +60,17 @@ QString languageDisplayName(const QString &key)
     if (locale.language() != known)
         return key;
     QString name = locale.nativeLanguageName();
+    if (region.isEmpty()) {
+        // The default locale's name may be a regional variant's ("American English", "español
+        // de España"); the plain language is the shortest name any of its locales gives.
+        const QList<QLocale> all =
+            QLocale::matchingLocales(known, QLocale::AnyScript, QLocale::AnyTerritory);
+        for (const QLocale &other : all) {
+            const QString otherName = other.nativeLanguageName();
+            if (!otherName.isEmpty() && otherName.size() < name.size())
+                name = otherName;
+        }
+    }
     if (name.isEmpty())
         return key;
     name.replace(0, 1, locale.toUpper(name.left(1)));
@@ -67,6 +80,20 @@ QString languageDisplayName(const QString &key)
                                   : region.toUpper();
         name += QStringLiteral(" (%1)").arg(place.isEmpty() ? region.toUpper() : place);
     }
+    return name;
+}
+
+} // namespace
+
+QString languageDisplayName(const QString &key)
+{
+    // Asked for every language of the filter at every list build; QLocale's look-ups are not.
+    static QHash<QString, QString> known;
+    const auto cached = known.constFind(key);
+    if (cached != known.cend())
+        return *cached;
+    const QString name = localeLanguageName(key);
+    known.insert(key, name);
     return name;
 }
 
