@@ -84,7 +84,10 @@ CharMapDialog::CharMapDialog(const QString &family, const QString &title, QWidge
     copy->setShortcutContext(Qt::WidgetShortcut);
     m_table->addAction(copy);
     connect(copy, &QAction::triggered, this, &CharMapDialog::copyCurrent);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, &CharMapDialog::copyCurrent);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (const QTableWidgetItem *item = m_table->item(row, column))
+            QGuiApplication::clipboard()->setText(item->text());
+    });
     connect(m_table, &QTableWidget::currentCellChanged, this, &CharMapDialog::showDetails);
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &CharMapDialog::fillVisibleRows);
