@@ -298,6 +298,6 @@ QString MainWindow::languageInfoLine(const QString &family)
     QString line = names.join(QStringLiteral(", "));
     const int rest = int(keys.size()) - shownCount;
     if (rest > 0)
-        line += QLatin1Char(' ') + tr("等 %n 种", nullptr, rest);
+        line += QLatin1Char(' ') + tr("等 %1 种").arg(rest);
     return tr("语言: %1\n").arg(line);
 }
