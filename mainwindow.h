@@ -3,7 +3,8 @@
 
 // The main window owns all of Quillary's state. Its methods are spread over files by subsystem:
 //   mainwindow.cpp            construction, frame, header drag, wiring, close and destruction
-//   mainwindow_catalogue.cpp  font list loader, favourite marks, classification, search and tag filter
+//   mainwindow_catalogue.cpp  font list loader, favourite marks, classification, search, tag and
+//                             language filter, the information panel's language line
 //   mainwindow_tags.cpp       tag and favourite store: load, save, toggle favourite, add tag
 //   mainwindow_preview.cpp    preview panel, preset texts, information panel
 //   mainwindow_dialogs.cpp    comparison dialog, character map, similar fonts

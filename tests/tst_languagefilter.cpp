@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRect>
 #include <QSettings>
 #include <QTextEdit>
 
@@ -97,6 +98,8 @@ private slots:
     void combinesWithSearchAndTag();
     void sampleTextFilterFollowsEditedText();
     void choiceSurvivesRestartAndStaleFallsBack();
+    void unusableStoredChoiceFallsBack_data();
+    void unusableStoredChoiceFallsBack();
     void resetClearsChoice();
     void uninstallUpdatesCoverage();
     void infoPanelLanguageLine_data();
@@ -305,6 +308,30 @@ void tst_LanguageFilter::choiceSurvivesRestartAndStaleFallsBack()
         auto *list = child<QListWidget>(&window, "fontList");
         QCOMPARE(visibleFamilies(list).size(), list->count());
     }
+}
+
+void tst_LanguageFilter::unusableStoredChoiceFallsBack_data()
+{
+    QTest::addColumn<QVariant>("stored");
+
+    QTest::newRow("a number") << QVariant(42);
+    QTest::newRow("a rectangle") << QVariant(QRect(1, 2, 3, 4));
+    QTest::newRow("a list") << QVariant(QStringList{"en", "ru"});
+    QTest::newRow("no language at all") << QVariant(QStringLiteral("xx-nowhere"));
+}
+
+void tst_LanguageFilter::unusableStoredChoiceFallsBack()
+{
+    QFETCH(QVariant, stored);
+    {
+        QSettings settings(QString(quillary::settings::Organization),
+                           QString(quillary::settings::Application));
+        settings.setValue(quillary::settings::PreviewLanguageFilter, stored);
+    }
+    MainWindow window;
+    QCOMPARE(child<QComboBox>(&window, "languageFilter")->currentIndex(), 0);
+    auto *list = child<QListWidget>(&window, "fontList");
+    QCOMPARE(visibleFamilies(list).size(), list->count());
 }
 
 void tst_LanguageFilter::resetClearsChoice()
