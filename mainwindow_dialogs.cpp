@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/familyfacts.h"
 #include "core/familyfont.h"
 #include "core/similarfonts.h"
 #include "widgets/charmapdialog.h"
@@ -98,7 +99,7 @@ QStringList MainWindow::findSimilarFonts(const QString &family)
     for (int row = 0; row < ui->fontList->count(); ++row)
         rows << ui->fontList->item(row)->text();
     return quillary::sameCategoryFamilies(
-        family, rows, [this](const QString &name) { return classifyFont(name); });
+        family, rows, [this](const QString &name) { return m_familyFacts->category(name); });
 }
 
 void MainWindow::onFindSimilarFonts()
