@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -39,27 +40,32 @@ void MainWindow::setupActions()
         return action;
     };
     const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
-    // The platform's bindings for a standard key, with the usual one added where the platform
-    // has none or another (a Windows-like scheme binds no key to Quit, for one).
-    const auto standard = [](QKeySequence::StandardKey which, QKeyCombination usual) {
+    // The platform's bindings for a standard key, with the usual ones added where the platform
+    // has none or others (a Windows-like scheme binds no key to Quit, for one).
+    const auto standard = [](QKeySequence::StandardKey which,
+                             std::initializer_list<QKeyCombination> usual) {
         QList<QKeySequence> keys = QKeySequence::keyBindings(which);
-        if (!keys.contains(QKeySequence(usual)))
-            keys.append(QKeySequence(usual));
+        for (QKeyCombination combination : usual) {
+            if (!keys.contains(QKeySequence(combination)))
+                keys.append(QKeySequence(combination));
+        }
         return keys;
     };
 
     Actions &a = m_actions;
-    a.find = add(this, "findAction", standard(QKeySequence::Find, Qt::CTRL | Qt::Key_F), [this] {
-        ui->searchEdit->setFocus(Qt::ShortcutFocusReason);
-        ui->searchEdit->selectAll();
-    });
+    a.find = add(this, "findAction", standard(QKeySequence::Find, {Qt::CTRL | Qt::Key_F}),
+                 [this] {
+                     ui->searchEdit->setFocus(Qt::ShortcutFocusReason);
+                     ui->searchEdit->selectAll();
+                 });
     a.clearSearch = add(ui->searchEdit, "clearSearchAction", {key(Qt::Key_Escape)},
                         [this] { ui->searchEdit->clear(); });
-    a.install = add(this, "installAction", standard(QKeySequence::Open, Qt::CTRL | Qt::Key_O),
+    a.install = add(this, "installAction", standard(QKeySequence::Open, {Qt::CTRL | Qt::Key_O}),
                     [this] { onInstallFont(); });
     // Only while the list has the focus: in the search box or the sample text Delete edits.
-    a.uninstall = add(ui->fontList, "uninstallAction",
-                      standard(QKeySequence::Delete, QKeyCombination(Qt::Key_Delete)),
+    // The Delete key alone: the platform's other Delete bindings (Ctrl+D on X11) belong to
+    // other commands here.
+    a.uninstall = add(ui->fontList, "uninstallAction", {key(Qt::Key_Delete)},
                       [this] { onUninstallFont(); });
     a.favorite = add(this, "favoriteAction", {key(Qt::CTRL | Qt::Key_D)},
                      [this] { onToggleFavorite(); });
@@ -79,15 +85,16 @@ void MainWindow::setupActions()
                     [this] { onFindSimilarFonts(); });
     // Ctrl+= as well: on most layouts "+" needs Shift, and users press the key without it.
     a.sizeUp = add(this, "sizeUpAction",
-                   standard(QKeySequence::ZoomIn, Qt::CTRL | Qt::Key_Plus)
-                       << key(Qt::CTRL | Qt::Key_Equal),
+                   standard(QKeySequence::ZoomIn,
+                            {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}),
                    [this] { changePreviewSize(PreviewSizeStep); });
-    a.sizeDown = add(this, "sizeDownAction", standard(QKeySequence::ZoomOut, Qt::CTRL | Qt::Key_Minus),
+    a.sizeDown = add(this, "sizeDownAction",
+                     standard(QKeySequence::ZoomOut, {Qt::CTRL | Qt::Key_Minus}),
                      [this] { changePreviewSize(-PreviewSizeStep); });
     a.sizeReset = add(this, "sizeResetAction", {key(Qt::CTRL | Qt::Key_0)},
                       [this] { ui->fontSizeSlider->setValue(DefaultPreviewSize); });
     // close() runs the close event, which saves the settings and the store.
-    a.quit = add(this, "quitAction", standard(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q),
+    a.quit = add(this, "quitAction", standard(QKeySequence::Quit, {Qt::CTRL | Qt::Key_Q}),
                  [this] { close(); });
     a.copyName = add(this, "copyNameAction", {}, [this] {
         if (const QListWidgetItem *current = ui->fontList->currentItem())

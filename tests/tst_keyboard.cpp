@@ -162,6 +162,7 @@ private slots:
 
     void shortcutRunsButtonsAction_data();
     void shortcutRunsButtonsAction();
+    void shortcutsAreUnambiguous();
     void findAndEscape();
     void deleteUninstallsOnlyFromTheList();
     void sizeShortcuts();
@@ -437,6 +438,26 @@ void tst_Keyboard::shortcutRunsButtonsAction()
     }
 }
 
+// Two actions on one key fire neither; the platform's standard bindings (which differ between
+// desktops) must not bring one key to two commands.
+void tst_Keyboard::shortcutsAreUnambiguous()
+{
+    MainWindow w;
+    QHash<QKeySequence, QString> owners;
+    const QList<QAction *> actions = w.findChildren<QAction *>();
+    for (const QAction *action : actions) {
+        if (action->objectName().isEmpty())
+            continue;
+        for (const QKeySequence &keys : action->shortcuts()) {
+            QVERIFY2(!owners.contains(keys),
+                     qPrintable(keys.toString() + QLatin1Char(' ') + action->objectName()
+                                + QLatin1Char(' ') + owners.value(keys)));
+            owners.insert(keys, action->objectName());
+        }
+    }
+    QVERIFY(owners.size() >= 16);
+}
+
 void tst_Keyboard::findAndEscape()
 {
     MainWindow w;
@@ -648,7 +669,8 @@ void tst_Keyboard::contextMenuEntries()
     QVERIFY(item);
     list->scrollToItem(item);
     if (twoSelected) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           list->visualItemRect(item).center());
     } else {
