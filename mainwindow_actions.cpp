@@ -184,7 +184,8 @@ QMenu *MainWindow::createFontListMenu(const QString &family)
 
     QMenu *removeTag = menu->addMenu(tr("移除标签"));
     removeTag->setObjectName(QStringLiteral("removeTagMenu"));
-    QStringList tags(m_fontTags.value(family).cbegin(), m_fontTags.value(family).cend());
+    const QSet<QString> tagSet = m_fontTags.value(family);
+    QStringList tags(tagSet.cbegin(), tagSet.cend());
     tags.sort(Qt::CaseSensitive);
     for (const QString &tag : std::as_const(tags)) {
         // A "&" in a tag would otherwise mark a mnemonic and vanish from the entry.
