@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QInputDialog>
 #include <QListWidgetItem>
+#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -59,11 +60,40 @@ void MainWindow::loadFontList()
 
     ui->state_abel->setText(tr("已加载 %1 种字体").arg(families.size()));
 
-    // setCurrentRow does not emit itemClicked, so the panels are refreshed by hand.
+    // setCurrentRow does not emit itemClicked, so the panels are refreshed by hand, now; the
+    // refresh that emptying the list and choosing row 0 scheduled would show row 0 once more.
     if (ui->fontList->count() > 0) {
         ui->fontList->setCurrentRow(0);
         onFontSelected(ui->fontList->item(0));
     }
+    if (m_panelRefresh)
+        m_panelRefresh->stop();
+}
+
+// Arrow keys, Page Up/Down, Home/End and type-ahead all move the current row. Refreshing the
+// panels for every step of a held key would fall behind the key's repeat on a long list, so a
+// change only schedules a refresh, unless one is already waiting: the refresh runs once the
+// pending key events are handled and reads whichever row is current by then.
+void MainWindow::scheduleCurrentFamilyRefresh()
+{
+    if (!m_panelRefresh->isActive())
+        m_panelRefresh->start();
+}
+
+void MainWindow::refreshCurrentFamily()
+{
+    if (QListWidgetItem *current = ui->fontList->currentItem())
+        onFontSelected(current);
+}
+
+std::optional<QString> MainWindow::currentFamilyOrWarn()
+{
+    const QListWidgetItem *current = ui->fontList->currentItem();
+    if (!current) {
+        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"), QMessageBox::Ok);
+        return std::nullopt;
+    }
+    return current->text();
 }
 
 void MainWindow::updateFavoriteMarks()

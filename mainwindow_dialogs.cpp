@@ -77,12 +77,8 @@ void MainWindow::onCompareFonts()
 
 void MainWindow::onShowCharacterMap()
 {
-    QListWidgetItem *item = ui->fontList->currentItem();
-    if (!item) {
-        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"), QMessageBox::Ok);
-        return;
-    }
-    showCharacterMap(item->text());
+    if (const std::optional<QString> family = currentFamilyOrWarn())
+        showCharacterMap(*family);
 }
 
 void MainWindow::showCharacterMap(const QString &family)
@@ -104,13 +100,11 @@ QStringList MainWindow::findSimilarFonts(const QString &family)
 
 void MainWindow::onFindSimilarFonts()
 {
-    QListWidgetItem *item = ui->fontList->currentItem();
-    if (!item) {
-        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"), QMessageBox::Ok);
+    const std::optional<QString> current = currentFamilyOrWarn();
+    if (!current)
         return;
-    }
 
-    const QString family = item->text();
+    const QString family = *current;
     const QStringList similar = findSimilarFonts(family);
     if (similar.isEmpty()) {
         QMessageBox::information(this, tr("查找结果"), tr("未找到相似字体"), QMessageBox::Ok);
