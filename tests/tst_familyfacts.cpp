@@ -97,7 +97,7 @@ void tst_FamilyFacts::bitmapFaceIsMeasuredFromItsStrike()
     if (qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS"))
         return;
     const int id = QFontDatabase::addApplicationFont(
-        quillary::test::fixturePath(QStringLiteral("reader/FixtureBitmap.ttf")));
+        quillary::test::fixturePath(QStringLiteral("coverage/FixtureBitmap.ttf")));
     QVERIFY(id >= 0);
     const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
     const QString family = QStringLiteral("Fixture Bitmap");
