@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/familyfacts.h"
+#include "core/fontfileregistry.h"
 
 #include <QBrush>
 #include <QFontDatabase>
@@ -41,6 +42,17 @@ void MainWindow::loadFontList()
         ui->fontList->insertItem(ui->fontList->count(), item);
     }
     m_familySearch.reset(listed);
+    m_foundrySplitRows = quillary::foundrySplitRows(listed);
+    // Rows of a family split by foundry also wear the favourite mark kept under its plain name.
+    for (auto it = m_foundrySplitRows.cbegin(); it != m_foundrySplitRows.cend(); ++it) {
+        if (!m_favoriteFonts.contains(it.value()))
+            continue;
+        const QList<QListWidgetItem *> items = ui->fontList->findItems(it.key(), Qt::MatchExactly);
+        for (QListWidgetItem *item : items) {
+            item->setForeground(favourite);
+            item->setIcon(favouriteIcon);
+        }
+    }
 
     ui->state_abel->setText(tr("已加载 %1 种字体").arg(families.size()));
 
@@ -58,10 +70,29 @@ void MainWindow::updateFavoriteMarks()
     const QIcon favouriteIcon(QStringLiteral(":/icons/favorite.svg"));
     for (int row = 0; row < ui->fontList->count(); ++row) {
         QListWidgetItem *item = ui->fontList->item(row);
-        const bool isFavourite = m_favoriteFonts.contains(item->text());
+        const bool isFavourite = isFavouriteRow(item->text());
         item->setForeground(isFavourite ? favourite : plain);
         item->setIcon(isFavourite ? favouriteIcon : QIcon());
     }
+}
+
+QString MainWindow::plainFamilyOfRow(const QString &row) const
+{
+    return m_foundrySplitRows.value(row, row);
+}
+
+bool MainWindow::isFavouriteRow(const QString &row) const
+{
+    return m_favoriteFonts.contains(row) || m_favoriteFonts.contains(plainFamilyOfRow(row));
+}
+
+QSet<QString> MainWindow::tagsOfRow(const QString &row) const
+{
+    QSet<QString> tags = m_fontTags.value(row);
+    const QString plain = plainFamilyOfRow(row);
+    if (plain != row)
+        tags.unite(m_fontTags.value(plain));
+    return tags;
 }
 
 // The rule lives in core so that it can be checked branch by branch; here it only gets its
@@ -143,6 +174,22 @@ quillary::FamilySearchIndex &searchIndexFor(QListWidget *list, quillary::FamilyS
     return index;
 }
 
+// The tag map as the rows see it: a row of a family split by foundry also has the tags kept
+// under the plain family name. The map itself is handed on when no family is split.
+QMap<QString, QSet<QString>> rowTags(const QMap<QString, QSet<QString>> &tags,
+                                     const QHash<QString, QString> &splitRows)
+{
+    if (splitRows.isEmpty())
+        return tags;
+    QMap<QString, QSet<QString>> combined = tags;
+    for (auto it = splitRows.cbegin(); it != splitRows.cend(); ++it) {
+        const auto plain = tags.constFind(it.value());
+        if (plain != tags.constEnd())
+            combined[it.key()].unite(*plain);
+    }
+    return combined;
+}
+
 } // namespace
 
 // Every edit of the search box decides each row's hidden flag anew, so it also replaces the
@@ -150,7 +197,8 @@ quillary::FamilySearchIndex &searchIndexFor(QListWidget *list, quillary::FamilyS
 void MainWindow::onSearchFonts(QString searchText)
 {
     quillary::FamilySearchIndex &index = searchIndexFor(ui->fontList, m_familySearch);
-    applyRowVisibility(ui->fontList, index, index.matches(searchText, m_fontTags));
+    applyRowVisibility(ui->fontList, index,
+                       index.matches(searchText, rowTags(m_fontTags, m_foundrySplitRows)));
 }
 
 // Leaves the search box as it is: its text may no longer describe what is visible until the
@@ -162,5 +210,6 @@ void MainWindow::onFilterByTag()
                                               tr("请输入标签名称 (留空显示所有):"),
                                               QLineEdit::Normal, QString());
     quillary::FamilySearchIndex &index = searchIndexFor(ui->fontList, m_familySearch);
-    applyRowVisibility(ui->fontList, index, index.tagFilterMatches(tag, m_fontTags));
+    applyRowVisibility(ui->fontList, index,
+                       index.tagFilterMatches(tag, rowTags(m_fontTags, m_foundrySplitRows)));
 }
