@@ -192,10 +192,13 @@ int MainWindow::registerFontFiles(const QStringList &paths, QStringList *refused
     // id again after an earlier removal.
     const QStringList listed = QFontDatabase::families();
     int accepted = 0;
+    QList<int> unseen;
     for (const auto &[path, id] : std::as_const(registrations)) {
         const QStringList rows = rowsOfFontFile(path, {id}, listed);
         if (rows.isEmpty()) {
-            QFontDatabase::removeApplicationFont(id);
+            // Removed only after the loop: after a removal the database answers the other ids
+            // with empty family lists until it has been asked for all families again.
+            unseen << id;
             if (refused)
                 refused->append(path);
             continue;
@@ -205,6 +208,8 @@ int MainWindow::registerFontFiles(const QStringList &paths, QStringList *refused
             m_installedFontFiles.insert(row, path);
         ++accepted;
     }
+    for (int id : std::as_const(unseen))
+        QFontDatabase::removeApplicationFont(id);
     return accepted;
 }
 
