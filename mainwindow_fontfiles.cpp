@@ -71,7 +71,7 @@ void MainWindow::installFontFiles(const QStringList &paths)
         // replaces it.
         loadFontList();
         if (forAllPrograms)
-            ui->state_abel->setText(tr("已为所有程序安装 %n 个字体文件", nullptr, accepted));
+            ui->state_abel->setText(tr("已为所有程序安装 %1 个字体文件").arg(accepted));
         else
             ui->state_abel->setText(tr("成功安装 %1 个字体文件").arg(accepted));
     }

@@ -213,20 +213,26 @@ void tst_UserInstall::settingPersistsAndResets()
     MainWindow window;
     QVERIFY(forAllAction(window)->isChecked());
     // A language switch rebuilds the menu; the entry keeps its state and takes the new text.
-    for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions()) {
-        if (action->data().toString() == QLatin1String("en_US"))
-            action->trigger();
-    }
+    // Each trigger rebuilds the menu, so the action is found first and the list left alone.
+    auto actionOf = [&window](auto matches) -> QAction * {
+        for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions()) {
+            if (matches(action))
+                return action;
+        }
+        return nullptr;
+    };
+    QAction *english = actionOf([](QAction *a) { return a->data().toString() == QLatin1String("en_US"); });
+    QVERIFY(english);
+    english->trigger();
     QCOMPARE(forAllAction(window)->text(), QStringLiteral("Install for All My Programs"));
     QVERIFY(forAllAction(window)->isChecked());
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
     answerer.answerMessageBox(QMessageBox::Ok);
-    for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions()) {
-        if (action->text() == QLatin1String("Reset"))
-            action->trigger();
-    }
+    QAction *reset = actionOf([](QAction *a) { return a->text() == QLatin1String("Reset"); });
+    QVERIFY(reset);
+    reset->trigger();
     checkAnswered(answerer);
     QVERIFY(!forAllAction(window)->isChecked());
     stored.sync();
