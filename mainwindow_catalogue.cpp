@@ -10,6 +10,19 @@
 #include <QInputDialog>
 #include <QListWidgetItem>
 
+namespace {
+
+// A favourite row is drawn in blue with a star; any other row in black without an icon.
+void showFavouriteMark(QListWidgetItem *item, bool isFavourite)
+{
+    static const QBrush plain(Qt::black);
+    static const QBrush favourite(Qt::blue);
+    item->setForeground(isFavourite ? favourite : plain);
+    item->setIcon(isFavourite ? QIcon(QStringLiteral(":/icons/favorite.svg")) : QIcon());
+}
+
+} // namespace
+
 // Rebuilds every row from the font database. Tags, favourites and the registry are untouched;
 // any search or tag filter is dropped until the search text is edited again.
 void MainWindow::loadFontList()
@@ -22,9 +35,6 @@ void MainWindow::loadFontList()
     families.sort(Qt::CaseSensitive);
 
     const QBrush background(QColor(240, 240, 240));
-    const QBrush plain(Qt::black);
-    const QBrush favourite(Qt::blue);
-    const QIcon favouriteIcon(QStringLiteral(":/icons/favorite.svg"));
     QStringList listed;
     listed.reserve(families.size());
     for (const QString &family : std::as_const(families)) {
@@ -34,11 +44,7 @@ void MainWindow::loadFontList()
         listed.append(family);
         auto *item = new QListWidgetItem(family);
         item->setBackground(background);
-        item->setForeground(plain);
-        if (m_favoriteFonts.contains(family)) {
-            item->setForeground(favourite);
-            item->setIcon(favouriteIcon);
-        }
+        showFavouriteMark(item, m_favoriteFonts.contains(family));
         ui->fontList->insertItem(ui->fontList->count(), item);
     }
     m_familySearch.reset(listed);
@@ -48,10 +54,8 @@ void MainWindow::loadFontList()
         if (!m_favoriteFonts.contains(it.value()))
             continue;
         const QList<QListWidgetItem *> items = ui->fontList->findItems(it.key(), Qt::MatchExactly);
-        for (QListWidgetItem *item : items) {
-            item->setForeground(favourite);
-            item->setIcon(favouriteIcon);
-        }
+        for (QListWidgetItem *item : items)
+            showFavouriteMark(item, true);
     }
 
     ui->state_abel->setText(tr("已加载 %1 种字体").arg(families.size()));
@@ -65,14 +69,9 @@ void MainWindow::loadFontList()
 
 void MainWindow::updateFavoriteMarks()
 {
-    const QBrush plain(Qt::black);
-    const QBrush favourite(Qt::blue);
-    const QIcon favouriteIcon(QStringLiteral(":/icons/favorite.svg"));
     for (int row = 0; row < ui->fontList->count(); ++row) {
         QListWidgetItem *item = ui->fontList->item(row);
-        const bool isFavourite = isFavouriteRow(item->text());
-        item->setForeground(isFavourite ? favourite : plain);
-        item->setIcon(isFavourite ? favouriteIcon : QIcon());
+        showFavouriteMark(item, isFavouriteRow(item->text()));
     }
 }
 

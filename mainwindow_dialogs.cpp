@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/charmap.h"
+#include "core/familyfacts.h"
 #include "core/familyfont.h"
 #include "core/similarfonts.h"
 
@@ -136,7 +137,7 @@ QStringList MainWindow::findSimilarFonts(const QString &family)
     for (int row = 0; row < ui->fontList->count(); ++row)
         rows << ui->fontList->item(row)->text();
     return quillary::sameCategoryFamilies(
-        family, rows, [this](const QString &name) { return classifyFont(name); });
+        family, rows, [this](const QString &name) { return m_familyFacts->category(name); });
 }
 
 void MainWindow::onFindSimilarFonts()
