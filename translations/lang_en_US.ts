@@ -492,7 +492,7 @@ The following fonts from the same file will also be uninstalled: %2</translation
     <message>
         <source>“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。</source>
         <extracomment>%1 is the path the user chose for the exported list</extracomment>
-        <translation>"%1" is not a regular file (it may be a device or a pipe) and cannot hold the exported list.</translation>
+        <translation>&quot;%1&quot; is not a regular file (it may be a device or a pipe) and cannot hold the exported list.</translation>
     </message>
     <message>
         <source>已为所有程序安装 %1 个字体文件</source>
