@@ -146,8 +146,8 @@ void MainWindow::registerUserFontFolder()
         registerFontFiles(files, nullptr);
 }
 
-// The rows under which the list shows the families of one registered file: hidden names are
-// not listed, and a family split by foundry is listed as "family [foundry]".
+// The rows under which the list shows the families of one registered file: hidden names (a
+// leading ".") are never listed, and a family split by foundry is listed as "family [foundry]".
 QStringList MainWindow::rowsOfFontFile(const QString &path, const QList<int> &ids,
                                        const QStringList &listed) const
 {
@@ -160,7 +160,7 @@ QStringList MainWindow::rowsOfFontFile(const QString &path, const QList<int> &id
             if (!listed.contains(row))
                 row = quillary::listedNameFor(family, quillary::fontFileFoundry(path, family),
                                               listed);
-            if (listed.contains(row) && !rows.contains(row))
+            if (!rows.contains(row))
                 rows << row;
         }
     }

@@ -43,7 +43,8 @@ QHash<QString, QString> foundrySplitRows(const QStringList &rows);
 
 // The row under which the list shows `family` as provided by a font file from `foundry`: the
 // plain name when it is listed, else the one "family [foundry]" row (foundry compared without
-// regard to case, as the font database does), else the only "family [...]" row, else family.
+// regard to case, as the font database does), else the only "family [...]" row, else family
+// itself (the exact name the file carries, also for a name the list shows in another case).
 QString listedNameFor(const QString &family, const QString &foundry, const QStringList &rows);
 
 // The foundry that fontconfig reports for the face of `family` in the font file at path (which
