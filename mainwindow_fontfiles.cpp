@@ -114,7 +114,9 @@ QStringList MainWindow::copyForAllPrograms(const QStringList &paths, QStringList
             QString reason;
             switch (placement.error.number) {
             case ENOSPC:
+#ifdef EDQUOT
             case EDQUOT:
+#endif
                 reason = tr("磁盘空间不足");
                 break;
             case EACCES:
