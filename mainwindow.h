@@ -3,13 +3,15 @@
 
 // The main window owns all of Quillary's state. Its methods are spread over files by subsystem:
 //   mainwindow.cpp            construction, frame, header drag, wiring, close and destruction
-//   mainwindow_catalogue.cpp  font list loader, favourite marks, classification, search and tag filter
+//   mainwindow_catalogue.cpp  font list loader, favourite marks, classification, search, tag and
+//                             language filter, the information panel's language line
 //   mainwindow_tags.cpp       tag and favourite store: load, save, toggle favourite, add tag
 //   mainwindow_preview.cpp    preview panel, preset texts, information panel
 //   mainwindow_dialogs.cpp    comparison dialog, character map, similar fonts
 //   mainwindow_fontfiles.cpp  install by button or drop, uninstall, copy an installed font file out
 //   mainwindow_export.cpp     font list export (HTML, CSV, text)
 //   mainwindow_settings.cpp   header menu, settings persistence, reset, language, About
+//   mainwindow_actions.cpp    commands as actions with shortcuts, button tooltips, list context menu
 // Logic that needs no widget lives in core/ and is tested on its own.
 
 #include <QHash>
@@ -22,11 +24,16 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "core/familysearch.h"
 
+class QAction;
 class QListWidgetItem;
 class QMenu;
+class QPushButton;
+class QTimer;
 class QTranslator;
 
 QT_BEGIN_NAMESPACE
@@ -83,6 +90,7 @@ private slots:
     void saveSettings();
     void onMenuButtonClicked();
     void onResetApplication();
+    void onLanguageFilterChanged(int index);
 
 private:
     void initUi();
@@ -115,6 +123,27 @@ private:
     bool isFavouriteRow(const QString &row) const;
     QSet<QString> tagsOfRow(const QString &row) const;
 
+    void initLanguageFilter();
+    void refreshLanguageFilter(const QStringList &families);
+    void applyLanguageFilter(bool reportCount);
+    QString languageInfoLine(const QString &family);
+    // The family of the list's current row; without one, shows the "select a font first"
+    // warning and returns nothing.
+    std::optional<QString> currentFamilyOrWarn();
+
+    // The panels follow the list's current row, however it moved; see mainwindow_catalogue.cpp.
+    void scheduleCurrentFamilyRefresh();
+    void refreshCurrentFamily();
+
+    void setupActions();
+    void retranslateActions();
+    // Each action button with the action it triggers.
+    QList<std::pair<QPushButton *, QAction *>> buttonActions() const;
+    QMenu *createFontListMenu(const QString &family);
+    void onFontListContextMenu(const QPoint &pos);
+    void changePreviewSize(int step);
+    void removeCustomTag(const QString &family, const QString &tag);
+
     friend class quillary::test::MainWindowTestAccess;
 
     Ui::MainWindow *ui;
@@ -146,6 +175,42 @@ private:
     // Set while the constructor runs: each of its language loads would rebuild the font list,
     // and only the list built at its end is ever seen.
     bool m_listLoadsDeferred = true;
+
+    // The language filter beside the search box: the chosen entry's key (empty for every
+    // language), each row's family in the coverage data, and what the latest search or tag
+    // filter and the language filter each accept, row by row; a row shows when both do.
+    QString m_languageFilterKey;
+    QList<int> m_coverageEntries;
+    QList<bool> m_textFilterRows;
+    QList<bool> m_languageFilterRows;
+    QHash<QString, int> m_languageRank;
+    // Typing in the sample text re-runs the "draws the sample text" filter once typing pauses.
+    QTimer *m_sampleFilterTimer = nullptr;
+    // Every command of the window, with its shortcut; the buttons and the list's context menu
+    // trigger these same actions.
+    struct Actions
+    {
+        QAction *find = nullptr;
+        QAction *clearSearch = nullptr;
+        QAction *install = nullptr;
+        QAction *uninstall = nullptr;
+        QAction *favorite = nullptr;
+        QAction *addTag = nullptr;
+        QAction *filterByTag = nullptr;
+        QAction *exportList = nullptr;
+        QAction *exportFile = nullptr;
+        QAction *compare = nullptr;
+        QAction *charMap = nullptr;
+        QAction *similar = nullptr;
+        QAction *sizeUp = nullptr;
+        QAction *sizeDown = nullptr;
+        QAction *sizeReset = nullptr;
+        QAction *quit = nullptr;
+        QAction *copyName = nullptr;
+    } m_actions;
+
+    // At most one refresh of the panels waits at any time, however fast the current row moves.
+    QTimer *m_panelRefresh = nullptr;
 };
 
 #endif // MAINWINDOW_H

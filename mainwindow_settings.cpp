@@ -154,6 +154,12 @@ void MainWindow::loadSettings()
     const int presetIndex = settings.value(keys::PreviewPresetIndex, 0).toInt(&indexOk);
     if (indexOk && presetIndex >= 0 && presetIndex < ui->presetComboBox->count())
         ui->presetComboBox->setCurrentIndex(presetIndex);
+
+    // Applied with the list, which knows the languages its families cover.
+    const QVariant languageFilter = settings.value(keys::PreviewLanguageFilter);
+    m_languageFilterKey = languageFilter.typeId() == QMetaType::QString
+                              ? languageFilter.toString()
+                              : QString();
 }
 
 void MainWindow::saveSettings()
@@ -164,6 +170,7 @@ void MainWindow::saveSettings()
     settings.setValue(keys::PreviewLastText, ui->textEdit->text());
     settings.setValue(keys::PreviewFontSize, ui->fontSizeSlider->value());
     settings.setValue(keys::PreviewPresetIndex, ui->presetComboBox->currentIndex());
+    settings.setValue(keys::PreviewLanguageFilter, m_languageFilterKey);
     settings.sync();
 }
 
@@ -196,6 +203,7 @@ void MainWindow::performReset()
     ui->fontSizeSlider->setValue(DefaultFontSize);
     ui->presetComboBox->setCurrentIndex(0);
     ui->searchEdit->clear();
+    m_languageFilterKey.clear();
 
     m_currentLanguage = quillary::language::defaultCode();
     loadLanguage(m_currentLanguage);
@@ -243,6 +251,9 @@ void MainWindow::loadLanguage(QString language)
     }
 
     ui->retranslateUi(this);
+    // The form's size label names the form's size; the slider may stand elsewhere.
+    ui->fontSizeLabel->setText(tr("字号: %1").arg(ui->fontSizeSlider->value()));
+    retranslateActions();
     initPresetComboBox();
     setupMainMenu();
     loadFontList();

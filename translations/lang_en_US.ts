@@ -490,6 +490,76 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <translation>Open the exported file?</translation>
     </message>
     <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>清除搜索</source>
+        <translation>Clear Search</translation>
+    </message>
+    <message>
+        <source>放大预览</source>
+        <translation>Larger Preview</translation>
+    </message>
+    <message>
+        <source>缩小预览</source>
+        <translation>Smaller Preview</translation>
+    </message>
+    <message>
+        <source>默认预览字号</source>
+        <translation>Default Preview Size</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>复制字体名称</source>
+        <translation>Copy Family Name</translation>
+    </message>
+    <message>
+        <source>移除标签</source>
+        <translation>Remove Tag</translation>
+    </message>
+    <message>
+        <source>已移除 &apos;%1&apos; 的标签: %2</source>
+        <translation>Removed tag from &apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>不知道这种字体支持哪些语言</source>
+        <translation>Which languages this font supports is unknown</translation>
+    </message>
+    <message>
+        <source>所有语言</source>
+        <translation>All languages</translation>
+    </message>
+    <message>
+        <source>能显示当前预览文字</source>
+        <translation>Can show the preview text</translation>
+    </message>
+    <message>
+        <source>显示 %1 / %2 种字体</source>
+        <translation>Showing %1 of %2 fonts</translation>
+    </message>
+    <message>
+        <source>语言: %1
+</source>
+        <translation>Languages: %1
+</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>等 %1 种</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
         <source>“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。</source>
         <extracomment>%1 is the path the user chose for the exported list</extracomment>
         <translation>&quot;%1&quot; is not a regular file (it may be a device or a pipe) and cannot hold the exported list.</translation>
@@ -523,6 +593,25 @@ The following fonts from the same file will also be uninstalled: %2</translation
     <message>
         <source>为所有程序安装</source>
         <translation>Install for All My Programs</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CharMapDialog</name>
+    <message>
+        <source>字符、U+4E00 或名称</source>
+        <translation>Character, U+4E00 or name</translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation>Copy Character</translation>
+    </message>
+    <message>
+        <source>未找到匹配的字符</source>
+        <translation>No matching character</translation>
+    </message>
+    <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation>%1  %2  |  Block: %3  |  UTF-8: %4</translation>
     </message>
 </context>
 </TS>

@@ -469,6 +469,75 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放大预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩小预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认预览字号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制字体名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>移除标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已移除 &apos;%1&apos; 的标签: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不知道这种字体支持哪些语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>能显示当前预览文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示 %1 / %2 种字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>语言: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等 %1 种</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。</source>
         <extracomment>%1 is the path the user chose for the exported list</extracomment>
         <translation type="unfinished"></translation>
@@ -499,6 +568,25 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>为所有程序安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CharMapDialog</name>
+    <message>
+        <source>字符、U+4E00 或名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到匹配的字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
