@@ -875,6 +875,10 @@ void tst_FontFiles::exportOfPipeFailsWithoutWaiting()
 
     MainWindow window;
     install(window, {path});
+    // The panels read the family once it is selected; that happens before the swap, so only
+    // the export meets the pipe.
+    select(window, QStringLiteral("Fixture Install A"));
+    QTest::qWait(200);
     QVERIFY(QFile::remove(path));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 
@@ -891,7 +895,6 @@ void tst_FontFiles::exportOfPipeFailsWithoutWaiting()
         }
     });
 
-    select(window, QStringLiteral("Fixture Install A"));
     DialogAnswerer answerer;
     answerer.answerFileDialog({folder.path()});
     QElapsedTimer timer;
