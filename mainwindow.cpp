@@ -50,6 +50,7 @@ MainWindow::MainWindow(QWidget *parent)
     loadSettings();
     // The list loads of the language loads above were skipped: this is the one the user sees.
     m_listLoadsDeferred = false;
+    registerUserFontFolder();
     loadFontList();
     loadTagsAndFavorites();
 

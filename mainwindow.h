@@ -109,6 +109,21 @@ private:
 
     QString sampleText() const;
 
+    // Font files (mainwindow_fontfiles.cpp).
+    bool installsForAllPrograms() const;
+    void registerUserFontFolder();
+    int registerFontFiles(const QStringList &paths, QStringList *refused);
+    QStringList rowsOfFontFile(const QString &path, const QList<int> &ids,
+                               const QStringList &listed) const;
+    QStringList copyForAllPrograms(const QStringList &paths, QStringList *copied,
+                                   QStringList *failures);
+
+    // A family that two foundries provide is listed once per foundry, "family [foundry]"; tags
+    // and favourites kept under the plain name belong to each of those rows.
+    QString plainFamilyOfRow(const QString &row) const;
+    bool isFavouriteRow(const QString &row) const;
+    QSet<QString> tagsOfRow(const QString &row) const;
+
     void initLanguageFilter();
     void refreshLanguageFilter(const QStringList &families);
     void applyLanguageFilter(bool reportCount);
@@ -154,6 +169,9 @@ private:
 
     // The family names of the list's rows, prepared for the search box; rebuilt with the list.
     quillary::FamilySearchIndex m_familySearch;
+
+    // Rows of the list that show one foundry's share of a family, to the plain family name.
+    QHash<QString, QString> m_foundrySplitRows;
 
     // Set while the constructor runs: each of its language loads would rebuild the font list,
     // and only the list built at its end is ever seen.

@@ -3,6 +3,7 @@
 
 #include "core/coverage.h"
 #include "core/familyfacts.h"
+#include "core/fontfileregistry.h"
 #include "widgets/slicedwork.h"
 
 #include <QBrush>
@@ -57,6 +58,15 @@ void MainWindow::loadFontList()
         ui->fontList->insertItem(ui->fontList->count(), item);
     }
     m_familySearch.reset(listed);
+    m_foundrySplitRows = quillary::foundrySplitRows(listed);
+    // Rows of a family split by foundry also wear the favourite mark kept under its plain name.
+    for (auto it = m_foundrySplitRows.cbegin(); it != m_foundrySplitRows.cend(); ++it) {
+        if (!m_favoriteFonts.contains(it.value()))
+            continue;
+        const QList<QListWidgetItem *> items = ui->fontList->findItems(it.key(), Qt::MatchExactly);
+        for (QListWidgetItem *item : items)
+            showFavouriteMark(item, true);
+    }
     refreshLanguageFilter(listed);
 
     ui->state_abel->setText(tr("已加载 %1 种字体").arg(families.size()));
@@ -101,8 +111,27 @@ void MainWindow::updateFavoriteMarks()
 {
     for (int row = 0; row < ui->fontList->count(); ++row) {
         QListWidgetItem *item = ui->fontList->item(row);
-        showFavouriteMark(item, m_favoriteFonts.contains(item->text()));
+        showFavouriteMark(item, isFavouriteRow(item->text()));
     }
+}
+
+QString MainWindow::plainFamilyOfRow(const QString &row) const
+{
+    return m_foundrySplitRows.value(row, row);
+}
+
+bool MainWindow::isFavouriteRow(const QString &row) const
+{
+    return m_favoriteFonts.contains(row) || m_favoriteFonts.contains(plainFamilyOfRow(row));
+}
+
+QSet<QString> MainWindow::tagsOfRow(const QString &row) const
+{
+    QSet<QString> tags = m_fontTags.value(row);
+    const QString plain = plainFamilyOfRow(row);
+    if (plain != row)
+        tags.unite(m_fontTags.value(plain));
+    return tags;
 }
 
 // The rule lives in core so that it can be checked branch by branch; here it only gets its
@@ -203,6 +232,22 @@ quillary::FamilySearchIndex &searchIndexFor(QListWidget *list, quillary::FamilyS
     return index;
 }
 
+// The tag map as the rows see it: a row of a family split by foundry also has the tags kept
+// under the plain family name. The map itself is handed on when no family is split.
+QMap<QString, QSet<QString>> rowTags(const QMap<QString, QSet<QString>> &tags,
+                                     const QHash<QString, QString> &splitRows)
+{
+    if (splitRows.isEmpty())
+        return tags;
+    QMap<QString, QSet<QString>> combined = tags;
+    for (auto it = splitRows.cbegin(); it != splitRows.cend(); ++it) {
+        const auto plain = tags.constFind(it.value());
+        if (plain != tags.constEnd())
+            combined[it.key()].unite(*plain);
+    }
+    return combined;
+}
+
 } // namespace
 
 // Every edit of the search box decides each row's hidden flag anew, so it also replaces the
@@ -210,7 +255,7 @@ quillary::FamilySearchIndex &searchIndexFor(QListWidget *list, quillary::FamilyS
 void MainWindow::onSearchFonts(QString searchText)
 {
     quillary::FamilySearchIndex &index = searchIndexFor(ui->fontList, m_familySearch);
-    m_textFilterRows = index.matches(searchText, m_fontTags);
+    m_textFilterRows = index.matches(searchText, rowTags(m_fontTags, m_foundrySplitRows));
     applyLanguageFilter(!m_languageFilterKey.isEmpty());
 }
 
@@ -223,7 +268,7 @@ void MainWindow::onFilterByTag()
                                               tr("请输入标签名称 (留空显示所有):"),
                                               QLineEdit::Normal, QString());
     quillary::FamilySearchIndex &index = searchIndexFor(ui->fontList, m_familySearch);
-    m_textFilterRows = index.tagFilterMatches(tag, m_fontTags);
+    m_textFilterRows = index.tagFilterMatches(tag, rowTags(m_fontTags, m_foundrySplitRows));
     applyLanguageFilter(!m_languageFilterKey.isEmpty());
 }
 

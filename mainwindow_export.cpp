@@ -18,6 +18,16 @@ void MainWindow::onExportFontList()
         tr("HTML文件 (*.html);;CSV文件 (*.csv);;文本文件 (*.txt)"));
     if (fileName.isEmpty())
         return;
+    // The file is written beside the target and then renamed over it, which would replace a
+    // device node or a pipe with a plain file (as root, even /dev/null).
+    if (!quillary::isReplaceableExportTarget(fileName)) {
+        QMessageBox::warning(this, tr("警告"),
+                             //: %1 is the path the user chose for the exported list
+                             tr("“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。")
+                                 .arg(fileName));
+        ui->state_abel->setText(tr("导出失败"));
+        return;
+    }
     if (!measureListedFamilies())
         return;
 
@@ -29,10 +39,10 @@ void MainWindow::onExportFontList()
     rows.reserve(ui->fontList->count());
     for (int row = 0; row < ui->fontList->count(); ++row) {
         const QString family = ui->fontList->item(row)->data(Qt::DisplayRole).toString();
-        const QSet<QString> tags = m_fontTags.value(family);
+        const QSet<QString> tags = tagsOfRow(family);
         rows.append({family, fontStyleName(family), classifyFont(family),
                      QStringList(tags.cbegin(), tags.cend()).join(QLatin1Char(';')),
-                     m_favoriteFonts.contains(family) ? yes : no});
+                     isFavouriteRow(family) ? yes : no});
     }
 
     QString text;

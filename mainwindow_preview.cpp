@@ -156,9 +156,9 @@ void MainWindow::updateFontInfo(const QString &family)
     info += tr("固定宽度: %1\n").arg(fixedWidth ? tr("是") : tr("否"));
     info += tr("ascent: %1, descent: %2\n").arg(metrics.ascent()).arg(metrics.descent());
 
-    const auto tags = m_fontTags.constFind(family);
-    if (tags != m_fontTags.constEnd() && !tags->isEmpty()) {
-        const QStringList tagList(tags->cbegin(), tags->cend());
+    const QSet<QString> tags = tagsOfRow(family);
+    if (!tags.isEmpty()) {
+        const QStringList tagList(tags.cbegin(), tags.cend());
         info += tr("标签: %1\n").arg(tagList.join(QStringLiteral(", ")));
     }
     const auto file = m_installedFontFiles.constFind(family);

@@ -81,6 +81,19 @@ void MainWindow::setupMainMenu()
     }
 
     m_mainMenu->addSeparator();
+    // Read from the settings each time the menu is built, so a reset (which clears them and
+    // rebuilds the menu) turns it off.
+    QAction *forAllPrograms = m_mainMenu->addAction(tr("为所有程序安装"));
+    forAllPrograms->setObjectName(QStringLiteral("installForAllProgramsAction"));
+    forAllPrograms->setCheckable(true);
+    forAllPrograms->setChecked(installsForAllPrograms());
+    connect(forAllPrograms, &QAction::toggled, this, [](bool on) {
+        QSettings settings = windowSettings();
+        settings.setValue(keys::InstallForAllPrograms, on);
+        settings.sync();
+    });
+
+    m_mainMenu->addSeparator();
     QAction *reset = m_mainMenu->addAction(tr("一键重置"));
     connect(reset, &QAction::triggered, this, &MainWindow::onResetApplication);
 

@@ -36,7 +36,10 @@ void MainWindow::onToggleFavorite()
         return;
     const QString family = item->text();
 
-    if (m_favoriteFonts.remove(family)) {
+    // A row of a family split by foundry is a favourite through its plain name too.
+    if (isFavouriteRow(family)) {
+        m_favoriteFonts.remove(family);
+        m_favoriteFonts.remove(plainFamilyOfRow(family));
         ui->state_abel->setText(tr("已从收藏中移除: ") + family);
     } else {
         m_favoriteFonts.insert(family);

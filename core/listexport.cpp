@@ -1,5 +1,6 @@
 #include "core/listexport.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -7,9 +8,29 @@ namespace quillary {
 
 namespace {
 
+// A spreadsheet evaluates a cell that begins with one of these as a formula, and family names
+// come from font files off the internet: such a cell gets a leading single quote, which makes
+// it plain text.
+bool looksLikeFormula(const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    switch (value.front().unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString csvQuoted(const QString &value)
 {
-    QString quoted = value;
+    QString quoted = looksLikeFormula(value) ? QLatin1Char('\'') + value : value;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
@@ -101,8 +122,18 @@ QString listAsText(const QList<ListExportRow> &rows)
     return text;
 }
 
+bool isReplaceableExportTarget(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (info.isSymLink() && !info.exists())
+        return false;
+    return !info.exists() || info.isFile();
+}
+
 bool writeListExport(const QString &fileName, const QString &text)
 {
+    if (!isReplaceableExportTarget(fileName))
+        return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;

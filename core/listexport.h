@@ -42,12 +42,18 @@ QString htmlEscaped(const QString &text);
 QString listAsHtml(const QList<ListExportRow> &rows, const ListExportHtmlTexts &texts);
 
 // The header line as given (it is translated as a whole and ends with its own line end), then
-// one line per row with every value in double quotes and inner double quotes doubled.
+// one line per row with every value in double quotes and inner double quotes doubled. A value
+// that begins with =, +, -, @, a tab or a carriage return gets a single quote in front (inside
+// the double quotes), so that a spreadsheet shows it as text instead of running it as a formula.
 QString listAsCsv(const QList<ListExportRow> &rows, const QString &headerLine);
 
 // One line per row: name, style, category and tags left-aligned in 30, 10, 10 and 20 UTF-16
 // code units, separated by " | "; longer values are kept whole.
 QString listAsText(const QList<ListExportRow> &rows);
+
+// Whether fileName may receive an export: it does not exist yet, or it is a regular file (also
+// through a symbolic link). A device, pipe, socket or folder is never replaced.
+bool isReplaceableExportTarget(const QString &fileName);
 
 // Writes the text as UTF-8 without a byte-order mark, in text mode (CR LF line ends on Windows).
 // It goes to a temporary file beside the target that replaces the target only once everything

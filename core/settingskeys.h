@@ -29,6 +29,9 @@ inline constexpr QLatin1StringView FontTagsFont("font");
 inline constexpr QLatin1StringView FontTagsTags("tags");
 inline constexpr QLatin1StringView Favorites("favorites");
 
+// Whether installing also copies the font into the user's font folder for every program.
+inline constexpr QLatin1StringView InstallForAllPrograms("fonts/installForAllPrograms");
+
 } // namespace quillary::settings
 
 #endif

@@ -21,6 +21,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 using quillary::ListExportRow;
@@ -102,6 +103,7 @@ private slots:
     void yesOpensTheFile();
     void failureReported_data();
     void failureReported();
+    void pipeTargetRefused();
 
 private:
     // Clicks the export button with the save dialog answered by the given path and the final
@@ -465,6 +467,31 @@ void tst_ExportList::failureReported()
     } else {
         QVERIFY(!folder.exists());
     }
+}
+
+// A pipe (standing in for a device node such as /dev/null) chosen as the target: the user is
+// told why, nothing is written, and the pipe stays a pipe instead of becoming a plain file.
+void tst_ExportList::pipeTargetRefused()
+{
+#ifdef Q_OS_UNIX
+    const QString path = m_dir->filePath(QStringLiteral("list.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    exportTo(path, QMessageBox::Ok, true);
+
+    QCOMPARE(countOf(m_answerer->seen(), QStringLiteral("警告")), 1);
+    QCOMPARE(m_answerer->seen().last().text,
+             QStringLiteral("“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。").arg(path));
+    QCOMPARE(countOf(m_answerer->seen(), QStringLiteral("导出完成")), 0);
+    QCOMPARE(quillary::test::child<QLabel>(m_window.get(), QStringLiteral("state_abel"))->text(), failed);
+    QVERIFY(m_catcher.urls.isEmpty());
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("list.csv")});
+#else
+    QSKIP("named pipes are a Unix matter");
+#endif
 }
 
 QUILLARY_TEST_MAIN(tst_ExportList)

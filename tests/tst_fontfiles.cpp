@@ -16,7 +16,17 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QUrl>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillary::test;
 
@@ -39,6 +49,8 @@ private slots:
 
     void planRemoval_data();
     void planRemoval();
+    void foundrySplitRows_data();
+    void foundrySplitRows();
 
     void install_data();
     void install();
@@ -56,12 +68,17 @@ private slots:
     void uninstallSystemCopyLeavesSystemFamily();
     void uninstallSecondFileFallsBackToFirst();
     void uninstallAnsweredNoChangesNothing();
+    void uninstallKeepsTagsWhileFamilyListed_data();
+    void uninstallKeepsTagsWhileFamilyListed();
+    void familySplitByFoundry();
+    void hiddenFamilyNotCounted();
 
     void exportCopiesFileAndOpensFolder_data();
     void exportCopiesFileAndOpensFolder();
     void exportNeverOverwrites_data();
     void exportNeverOverwrites();
     void exportCancelledChangesNothing();
+    void exportOfPipeFailsWithoutWaiting();
 
 private:
     struct Snapshot
@@ -226,6 +243,40 @@ void tst_FontFiles::planRemoval()
     QCOMPARE(removal.path, registry.value(family));
     QCOMPARE(removal.registry, expected);
     QCOMPARE(removal.alsoRemoved, alsoRemoved);
+}
+
+void tst_FontFiles::foundrySplitRows_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("split");
+
+    QTest::newRow("two foundries") << QStringList{"Mono [QFXT]", "Mono [????]", "Sans"}
+                                   << QStringList{"Mono [????]", "Mono [QFXT]"};
+    QTest::newRow("foundry beside the plain name") << QStringList{"Mono", "Mono [urw]"}
+                                                   << QStringList{"Mono [urw]"};
+    QTest::newRow("lone name ending in brackets") << QStringList{"Fixture [Bracket]", "Fixture Sans"}
+                                                  << QStringList();
+    QTest::newRow("brackets inside a name") << QStringList{"A [b] c", "A"} << QStringList();
+}
+
+void tst_FontFiles::foundrySplitRows()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, split);
+    const QHash<QString, QString> found = quillary::foundrySplitRows(rows);
+    QStringList keys = found.keys();
+    keys.sort();
+    QCOMPARE(keys, split);
+    for (const QString &row : split)
+        QCOMPARE(found.value(row), row.left(row.lastIndexOf(QLatin1String(" ["))));
+
+    // The row of a family from a given foundry, whatever the letter case of the foundry.
+    QCOMPARE(quillary::listedNameFor("Mono", "qfxt", {"Mono [QFXT]", "Mono [????]"}),
+             QStringLiteral("Mono [QFXT]"));
+    QCOMPARE(quillary::listedNameFor("Mono", "????", {"Mono [QFXT]", "Mono [????]"}),
+             QStringLiteral("Mono [????]"));
+    QCOMPARE(quillary::listedNameFor("Mono", "", {"Mono", "Mono [x]"}), QStringLiteral("Mono"));
+    QCOMPARE(quillary::listedNameFor("Mono", "", {"Mono [x]"}), QStringLiteral("Mono [x]"));
 }
 
 void tst_FontFiles::install_data()
@@ -594,6 +645,125 @@ void tst_FontFiles::uninstallAnsweredNoChangesNothing()
     QVERIFY(QFontDatabase::families().contains(family));
 }
 
+void tst_FontFiles::uninstallKeepsTagsWhileFamilyListed_data()
+{
+    QTest::addColumn<bool>("systemFamily");
+    QTest::newRow("system family with an installed copy") << true;
+    QTest::newRow("family installed from two files") << false;
+}
+
+// The tags and the favourite mark belong to the family: uninstalling one file of it leaves them
+// as long as the family is still listed, in memory and on disk, and they go with its last file.
+void tst_FontFiles::uninstallKeepsTagsWhileFamilyListed()
+{
+    QFETCH(bool, systemFamily);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString family = systemFamily ? QStringLiteral("Fixture Mono") : QStringLiteral("Fixture Install A");
+    const QString file = systemFamily ? fixturePath("install/FixtureMonoCopy.ttf")
+                                      : fixturePath("install/FixtureInstallA.ttf");
+    QStringList files{file};
+    if (!systemFamily) {
+        files << dir.filePath("FixtureInstallA-copy.ttf");
+        QVERIFY(QFile::copy(file, files.last()));
+    }
+
+    MainWindow window;
+    install(window, files);
+    QVERIFY(rowTexts(window).contains(family));
+    MainWindowTestAccess::setFontTags(window, {{family, {"kept"}}});
+    MainWindowTestAccess::setFavoriteFonts(window, {family});
+    MainWindowTestAccess::saveTagsAndFavorites(window);
+
+    auto stored = [] {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                           quillary::settings::Organization, quillary::settings::Application);
+        return settings.value(quillary::settings::Favorites).toStringList();
+    };
+    DialogAnswerer answerer;
+    select(window, family);
+    answerer.answerMessageBox(QMessageBox::Yes);
+    click(window, "uninstallButton");
+    checkAnswered(answerer);
+
+    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QVERIFY(rowTexts(window).contains(family));
+    QCOMPARE(MainWindowTestAccess::fontTags(window), (QMap<QString, QSet<QString>>{{family, {"kept"}}}));
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(window), QSet<QString>{family});
+    QCOMPARE(stored(), QStringList{family});
+
+    if (systemFamily)
+        return;
+    // The last file takes the family out of the list, and its tags and mark with it.
+    select(window, family);
+    answerer.answerMessageBox(QMessageBox::Yes);
+    click(window, "uninstallButton");
+    checkAnswered(answerer);
+    QVERIFY(!rowTexts(window).contains(family));
+    QVERIFY(MainWindowTestAccess::fontTags(window).isEmpty());
+    QVERIFY(MainWindowTestAccess::favoriteFonts(window).isEmpty());
+    QVERIFY(stored().isEmpty());
+}
+
+// The system's Fixture Mono comes from the foundry QFXT; installing a Fixture Mono from
+// another foundry splits the family into one row per foundry. The installed row is the one
+// that can be uninstalled and exported, and what was kept for the plain name shows on both.
+void tst_FontFiles::familySplitByFoundry()
+{
+    const QString source = fixturePath("install/FixtureMonoOtherFoundry.ttf");
+    const QString installedRow = QStringLiteral("Fixture Mono [????]");
+    const QString systemRow = QStringLiteral("Fixture Mono [QFXT]");
+
+    MainWindow window;
+    MainWindowTestAccess::setFontTags(window, {{"Fixture Mono", {"old tag"}}});
+    MainWindowTestAccess::setFavoriteFonts(window, {"Fixture Mono"});
+    install(window, {source});
+    QVERIFY2(rowTexts(window).contains(installedRow), qPrintable(rowTexts(window).join(", ")));
+    QVERIFY(rowTexts(window).contains(systemRow));
+    QCOMPARE(MainWindowTestAccess::installedFontFiles(window), Registry({{installedRow, source}}));
+
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *info = child<QTextEdit>(&window, "infoTextEdit");
+    for (const QString &row : {installedRow, systemRow}) {
+        select(window, row);
+        MainWindowTestAccess::updateFontInfo(window, row);
+        QVERIFY2(info->toPlainText().contains(QString::fromUtf8("标签: old tag")), qPrintable(row));
+        QCOMPARE(list->currentItem()->foreground().color(), QColor(Qt::blue));
+    }
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    select(window, installedRow);
+    DialogAnswerer answerer;
+    answerer.answerFileDialog({folder.path()});
+    click(window, "exportFilesButton");
+    checkAnswered(answerer);
+    QCOMPARE(contents(folder.filePath("FixtureMonoOtherFoundry.ttf")), contents(source));
+
+    select(window, installedRow);
+    answerer.answerMessageBox(QMessageBox::Yes);
+    click(window, "uninstallButton");
+    checkAnswered(answerer);
+    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QVERIFY(rowTexts(window).contains("Fixture Mono"));
+    QVERIFY(!rowTexts(window).contains(installedRow));
+    QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
+    QCOMPARE(MainWindowTestAccess::fontTags(window).value("Fixture Mono"), QSet<QString>{"old tag"});
+}
+
+// A family whose name begins with "." is never listed, so its file is no install to report.
+void tst_FontFiles::hiddenFamilyNotCounted()
+{
+    MainWindow window;
+    install(window, {fixturePath("system/FixtureHidden.ttf")});
+    QCOMPARE(status(window), QString::fromUtf8("字体安装失败"));
+    QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
+    QVERIFY(MainWindowTestAccess::fontFileIds(window).isEmpty());
+
+    install(window, {fixturePath("system/FixtureHidden.ttf"), fixturePath("install/FixtureInstallB.ttf")});
+    QCOMPARE(status(window), QString::fromUtf8("成功安装 1 个字体文件"));
+}
+
 void tst_FontFiles::exportCopiesFileAndOpensFolder_data()
 {
     QTest::addColumn<QString>("file");
@@ -691,6 +861,53 @@ void tst_FontFiles::exportCancelledChangesNothing()
 
     QVERIFY(snapshot(window) == before);
     QVERIFY(m_openedUrls.isEmpty());
+}
+
+// An installed file that was replaced by a named pipe while the program ran: the export neither
+// waits for a writer nor copies what one might send, and reports the usual failure.
+void tst_FontFiles::exportOfPipeFailsWithoutWaiting()
+{
+    QTemporaryDir dir;
+    QTemporaryDir folder;
+    QVERIFY(dir.isValid() && folder.isValid());
+    const QString path = dir.filePath("FixtureInstallA.ttf");
+    QVERIFY(QFile::copy(fixturePath("install/FixtureInstallA.ttf"), path));
+
+    MainWindow window;
+    install(window, {path});
+    // The panels read the family once it is selected; that happens before the swap, so only
+    // the export meets the pipe.
+    select(window, QStringLiteral("Fixture Install A"));
+    QTest::qWait(200);
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    // Should the export open the pipe and wait, this writer releases it after a while with a
+    // few bytes, so the test fails on the copy instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 40 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            (void)!::write(fd, "garbage", 7);
+            ::close(fd);
+        }
+    });
+
+    DialogAnswerer answerer;
+    answerer.answerFileDialog({folder.path()});
+    QElapsedTimer timer;
+    timer.start();
+    click(window, "exportFilesButton");
+    done = true;
+    writer.join();
+    checkAnswered(answerer);
+
+    QCOMPARE(status(window), QString::fromUtf8("导出失败"));
+    QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+    QVERIFY(m_openedUrls.isEmpty());
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QUILLARY_TEST_MAIN(tst_FontFiles)

@@ -652,6 +652,14 @@ print(json.dumps({"result": rows}))
             parsed.append(row.toVariant().toStringList());
         QVERIFY(!parsed.isEmpty());
         QCOMPARE(parsed.takeFirst(), header);
+        // A spreadsheet would run a value that begins like a formula; the file defuses it with
+        // a leading single quote.
+        for (QStringList &row : expected) {
+            for (QString &value : row) {
+                if (!value.isEmpty() && QStringLiteral("=+-@\t\r").contains(value.front()))
+                    value.prepend(u'\'');
+            }
+        }
     } else {
         for (const QStringList &row : std::as_const(expected))
             QVERIFY2(text.contains(row.first() + u' '), qPrintable(row.first()));

@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 using quillary::ListExportFormat;
@@ -75,11 +77,16 @@ private slots:
     void htmlTitleTextsEscaped();
     void csv_data();
     void csv();
+    void csvFormulaDefused_data();
+    void csvFormulaDefused();
+    void htmlAndTextKeepFormulaLikeValues();
     void text_data();
     void text();
     void write_data();
     void write();
     void writeFailureKeepsExistingFile();
+    void exportTarget_data();
+    void exportTarget();
 };
 
 void tst_ListExport::format_data()
@@ -215,6 +222,47 @@ void tst_ListExport::csv()
     QCOMPARE(quillary::listAsCsv(rows, header), expected);
 }
 
+void tst_ListExport::csvFormulaDefused_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("cell");
+
+    QTest::newRow("equals sign") << "=HYPERLINK(\"http://x\")" << "\"'=HYPERLINK(\"\"http://x\"\")\"";
+    QTest::newRow("plus sign") << "+1+2" << "\"'+1+2\"";
+    QTest::newRow("minus sign") << "-2+3" << "\"'-2+3\"";
+    QTest::newRow("at sign") << "@SUM(A1)" << "\"'@SUM(A1)\"";
+    QTest::newRow("tab") << "\t=1" << "\"'\t=1\"";
+    QTest::newRow("carriage return") << "\r=1" << "\"'\r=1\"";
+    QTest::newRow("formula sign later in the text") << "Sans =1" << "\"Sans =1\"";
+    QTest::newRow("leading blank before the sign") << " =1" << "\" =1\"";
+    QTest::newRow("single quote already first") << "'quoted" << "\"'quoted\"";
+    QTest::newRow("empty") << "" << "\"\"";
+}
+
+// Every column is defused the same way, the name as well as the tags.
+void tst_ListExport::csvFormulaDefused()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, cell);
+    const QList<ListExportRow> rows{{value, value, value, value, value}};
+    const QString line = QStringList{cell, cell, cell, cell, cell}.join(QLatin1Char(','));
+    QCOMPARE(quillary::listAsCsv(rows, chineseCsvHeader), chineseCsvHeader + line + QLatin1Char('\n'));
+}
+
+void tst_ListExport::htmlAndTextKeepFormulaLikeValues()
+{
+    const QList<ListExportRow> rows{{QStringLiteral("=1+2"), QStringLiteral("+x"), QStringLiteral("-y"),
+                                     QStringLiteral("@z"), QStringLiteral("否")}};
+    QCOMPARE(quillary::listAsText(rows),
+             QStringLiteral("=1+2").leftJustified(30) + QStringLiteral(" | ")
+                 + QStringLiteral("+x").leftJustified(10) + QStringLiteral(" | ")
+                 + QStringLiteral("-y").leftJustified(10) + QStringLiteral(" | ")
+                 + QStringLiteral("@z").leftJustified(20) + QStringLiteral(" | 否\n"));
+    quillary::ListExportHtmlTexts texts;
+    QVERIFY(quillary::listAsHtml(rows, texts)
+                .contains(QStringLiteral("<tr><td>=1+2</td><td>+x</td><td>-y</td><td>@z</td><td>否</td></tr>")));
+}
+
 void tst_ListExport::text_data()
 {
     QTest::addColumn<QList<ListExportRow>>("rows");
@@ -335,6 +383,71 @@ void tst_ListExport::writeFailureKeepsExistingFile()
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.html"});
+}
+
+void tst_ListExport::exportTarget_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("replaceable");
+
+    QTest::newRow("new file") << "new" << true;
+    QTest::newRow("existing regular file") << "file" << true;
+    QTest::newRow("link to a regular file") << "link to file" << true;
+#ifdef Q_OS_UNIX
+    QTest::newRow("named pipe") << "fifo" << false;
+    QTest::newRow("link to a named pipe") << "link to fifo" << false;
+    QTest::newRow("dangling link") << "dangling link" << false;
+#endif
+    QTest::newRow("folder") << "folder" << false;
+}
+
+// A device node or pipe is refused as it is: nothing is written, nothing is opened (a pipe
+// without a reader would block an open for writing), and it stays what it was.
+void tst_ListExport::exportTarget()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, replaceable);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    const QString file = dir.filePath(QStringLiteral("file.csv"));
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old\n");
+    }
+#ifdef Q_OS_UNIX
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+#endif
+    if (kind == QLatin1String("file"))
+        QVERIFY(QFile::copy(file, path));
+    else if (kind == QLatin1String("link to file"))
+        QVERIFY(QFile::link(file, path));
+    else if (kind == QLatin1String("fifo"))
+        QVERIFY(QFile::rename(fifo, path));
+    else if (kind == QLatin1String("link to fifo"))
+        QVERIFY(QFile::link(fifo, path));
+    else if (kind == QLatin1String("dangling link"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), path));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("list.csv")));
+
+    QCOMPARE(quillary::isReplaceableExportTarget(path), replaceable);
+    QCOMPARE(quillary::writeListExport(path, QStringLiteral("new\n")), replaceable);
+    if (replaceable) {
+        QCOMPARE(QFileInfo(path).isFile(), true);
+    } else {
+        QVERIFY(!QFileInfo(path).isFile());
+        QCOMPARE(QFileInfo(path).isDir(), kind == QLatin1String("folder"));
+    }
+#ifdef Q_OS_UNIX
+    if (kind.contains(QLatin1String("fifo"))) {
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+#endif
 }
 
 QUILLARY_TEST_MAIN(tst_ListExport)

@@ -242,7 +242,7 @@ void tst_Settings::menuEntries()
     QCOMPARE(button->styleSheet(), QStringLiteral("QPushButton::menu-indicator { image: none; }"));
 
     const QList<QAction *> actions = menu->actions();
-    QCOMPARE(actions.size(), 7);
+    QCOMPARE(actions.size(), 9);
     const QStringList codes{"zh_CN", "zh_TW", "en_US"};
     const QStringList names{"简体中文", "繁體中文", "English"};
     QActionGroup *group = actions.at(0)->actionGroup();
@@ -256,11 +256,15 @@ void tst_Settings::menuEntries()
         QCOMPARE(actions.at(i)->isChecked(), i == 0);
     }
     QVERIFY(actions.at(3)->isSeparator());
-    QCOMPARE(actions.at(4)->text(), QStringLiteral("一键重置"));
-    QVERIFY(!actions.at(4)->isCheckable());
+    QCOMPARE(actions.at(4)->text(), QStringLiteral("为所有程序安装"));
+    QVERIFY(actions.at(4)->isCheckable());
+    QVERIFY(!actions.at(4)->isChecked());
     QVERIFY(actions.at(5)->isSeparator());
-    QCOMPARE(actions.at(6)->text(), QStringLiteral("关于羽墨坊"));
+    QCOMPARE(actions.at(6)->text(), QStringLiteral("一键重置"));
     QVERIFY(!actions.at(6)->isCheckable());
+    QVERIFY(actions.at(7)->isSeparator());
+    QCOMPARE(actions.at(8)->text(), QStringLiteral("关于羽墨坊"));
+    QVERIFY(!actions.at(8)->isCheckable());
 }
 
 void tst_Settings::menuIsRebuiltAndReplaced()

@@ -84,6 +84,7 @@ class Face:
     family_zh_cn: str = ""  # extra Windows zh-CN (0x0804) family record
     cff: bool = False
     unique_suffix: str = ""  # tells apart two files of the same face
+    vendor: str = VENDOR_ID  # OS/2 vendor, which fontconfig reports as the foundry
 
     @property
     def bold(self):
@@ -142,6 +143,11 @@ INSTALL_FONTS = [
                          regular("Fixture Pair Two", "FixturePairTwo", 700, 300)]),
     ("FixtureMonoCopy.ttf", [regular("Fixture Mono", "FixtureMono", 800, 200,
                                      fixed_pitch=True, unique_suffix=" (installable copy)")]),
+    # The same family from another foundry: beside the system's Fixture Mono the font database
+    # lists two rows, "Fixture Mono [QFXT]" and "Fixture Mono [????]".
+    ("FixtureMonoOtherFoundry.ttf", [regular("Fixture Mono", "FixtureMono", 800, 200,
+                                             fixed_pitch=True, vendor="????",
+                                             unique_suffix=" (other foundry)")]),
 ]
 
 # Installable fonts whose family names are hostile input: markup, quotes, separators of the
@@ -378,7 +384,7 @@ def build_face(face):
     fs |= FS_REGULAR if face.style == "Regular" else 0
     latin1 = any(0x41 <= cp <= 0x7A for cp in chars)
     fb.setupOS2(version=4, usWeightClass=face.weight, fsType=0, panose=panose,
-                achVendID=VENDOR_ID, fsSelection=fs,
+                achVendID=face.vendor, fsSelection=fs,
                 sTypoAscender=face.ascent, sTypoDescender=-face.descent, sTypoLineGap=0,
                 usWinAscent=face.ascent, usWinDescent=face.descent,
                 sxHeight=min(500, face.ascent - 160), sCapHeight=min(700, face.ascent - 40),

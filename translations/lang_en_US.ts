@@ -567,6 +567,41 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。</source>
+        <extracomment>%1 is the path the user chose for the exported list</extracomment>
+        <translation>&quot;%1&quot; is not a regular file (it may be a device or a pipe) and cannot hold the exported list.</translation>
+    </message>
+    <message>
+        <source>已为所有程序安装 %1 个字体文件</source>
+        <translation>Installed %1 font files for all programs</translation>
+    </message>
+    <message>
+        <source>以下字体文件无法为所有程序安装，没有留下不完整的副本:
+%1</source>
+        <translation>These font files could not be installed for all programs; no partial copy was left behind:
+%1</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>Not enough disk space</translation>
+    </message>
+    <message>
+        <source>无法写入文件夹 %1</source>
+        <extracomment>%1 is the user&apos;s font folder</extracomment>
+        <translation>Cannot write to the folder %1</translation>
+    </message>
+    <message>
+        <source>以下文件将被删除:
+%1</source>
+        <extracomment>%1 lists the font files, one per line, that uninstalling deletes from the user&apos;s font folder</extracomment>
+        <translation>These files will be deleted:
+%1</translation>
+    </message>
+    <message>
+        <source>为所有程序安装</source>
+        <translation>Install for All My Programs</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>
