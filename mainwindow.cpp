@@ -25,6 +25,9 @@ MainWindow::MainWindow(QWidget *parent)
     , m_mainMenu(nullptr)
     , m_familyFacts(std::make_unique<quillary::FamilyFacts>())
 {
+    // Before the first QSettings of the run: opening a settings file that is a FIFO or gigabytes
+    // large would block start-up right here.
+    const QList<quillary::SettingsFileCheck> settingsProblems = quillary::prepareSettingsFiles();
     quillary::ensureResources();
     ui->setupUi(this);
     initLanguage();
@@ -51,6 +54,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_listLoadsDeferred = false;
     loadFontList();
     loadTagsAndFavorites();
+    showSettingsFileProblems(settingsProblems);
 
     // Installing or removing fonts can change which face a family name gets.
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
@@ -61,6 +65,7 @@ MainWindow::MainWindow(QWidget *parent)
 // destroyed without being closed.
 MainWindow::~MainWindow()
 {
+    m_closing = true;
     saveTagsAndFavorites();
     saveSettings();
     delete ui;
@@ -177,6 +182,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    m_closing = true;
     saveSettings();
     saveTagsAndFavorites();
     QMainWindow::closeEvent(event);

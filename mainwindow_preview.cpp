@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/familyfont.h"
+#include "core/tagstore.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -154,7 +155,9 @@ void MainWindow::updateFontInfo(const QString &family)
 
     const auto tags = m_fontTags.constFind(family);
     if (tags != m_fontTags.constEnd() && !tags->isEmpty()) {
-        const QStringList tagList(tags->cbegin(), tags->cend());
+        QStringList tagList;
+        for (const QString &tag : *tags)
+            tagList.append(quillary::displayedTag(tag));
         info += tr("标签: %1\n").arg(tagList.join(QStringLiteral(", ")));
     }
     const auto file = m_installedFontFiles.constFind(family);
