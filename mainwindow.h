@@ -102,7 +102,7 @@ private:
     void setFamilyFavorite(const QString &family, bool favorite);
     void reloadTagsAndFavorites();
     // Records a language the user chose, in both scopes, so that it survives a killed process.
-    void recordLanguage(const QString &language);
+    void recordLanguage(const QString &language, bool inWindowScope = true);
     void showSettingsFileProblems(const QList<quillary::SettingsFileCheck> &problems);
     // Tells the user, once per run, that the settings cannot be written, and where.
     void reportSettingsWrite(bool ok, const QString &path, bool mayAsk = true);

@@ -193,12 +193,12 @@ void MainWindow::saveSettings()
 // The language is recorded only when the user picks one, never by start-up's loads: in the
 // language scope read first, and in the window's scope that decides, so that a process killed
 // before it could close still starts in the language last chosen.
-void MainWindow::recordLanguage(const QString &language)
+void MainWindow::recordLanguage(const QString &language, bool inWindowScope)
 {
     QSettings recorded(QString(keys::LanguageOrganization), QString(keys::LanguageApplication));
     recorded.setValue(keys::Language, language);
     bool ok = synced(recorded);
-    if (ok) {
+    if (ok && inWindowScope) {
         QSettings settings = windowSettings();
         settings.setValue(keys::Language, language);
         ok = synced(settings);
@@ -274,7 +274,8 @@ void MainWindow::performReset()
 
     m_currentLanguage = quillary::language::defaultCode();
     loadLanguage(m_currentLanguage);
-    recordLanguage(m_currentLanguage);
+    // The window's scope stays empty until the next close, as after a first start.
+    recordLanguage(m_currentLanguage, false);
 
     loadFontList();
 

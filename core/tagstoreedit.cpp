@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quillary {
 
 namespace {
@@ -203,6 +205,7 @@ bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
         QMap<QString, QStringList> groupsOf;
         QMap<QString, QSet<QString>> before;
         QStringList stale;
+        int highest = 0;
         const QStringList groups = settings.childGroups();
         for (const QString &group : groups) {
             bool isNumber = false;
@@ -215,6 +218,7 @@ bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
                 stale.append(group);
                 continue;
             }
+            highest = std::max(highest, number);
             const QString family =
                 settings.value(group + QLatin1Char('/') + settings::FontTagsFont).toString();
             if (!families.contains(family))
@@ -228,7 +232,9 @@ bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
             changed = true;
         }
 
-        int next = size;
+        // New entries follow the last one present: a damaged size of two billion must not be
+        // counted on from.
+        int next = highest;
         for (const QString &family : families) {
             QSet<QString> tags = before.value(family);
             tags.unite(change.addedTags.value(family));
@@ -249,7 +255,7 @@ bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
                                   sortedList(tags));
             changed = true;
         }
-        if (next != size)
+        if (next != highest)
             settings.setValue(QStringLiteral("size"), next);
         settings.endGroup();
     }

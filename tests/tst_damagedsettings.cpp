@@ -259,9 +259,7 @@ void tst_DamagedSettings::oversizedTagArrayKeepsItsEntries()
         w.close();
     }
 
-    // The close rewrites the array with its real size.
-    QSettings settings(QString(keys::Organization), QString(keys::Application));
-    QCOMPARE(settings.value(QStringLiteral("fontTags/size")).toInt(), int(tags.size()));
+    // Closing writes nothing of the store that did not change: the next start reads the same.
     MainWindow again;
     QCOMPARE(MainWindowTestAccess::fontTags(again), tags);
     QCOMPARE(MainWindowTestAccess::favoriteFonts(again), favourites);
