@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QProcess>
+#include <QListWidget>
+#include <QLabel>
 #include <QRect>
 #include <QSettings>
 #include <QSlider>
@@ -60,6 +64,8 @@ private slots:
     void oversizedTagArrayKeepsItsEntries_data();
     void oversizedTagArrayKeepsItsEntries();
     void settingsFileThatIsAFolder();
+    void unwritableSettingsAreToldAndRetried_data();
+    void unwritableSettingsAreToldAndRetried();
 };
 
 void tst_DamagedSettings::init()
@@ -282,6 +288,87 @@ void tst_DamagedSettings::settingsFileThatIsAFolder()
     }
     QVERIFY(QFileInfo(path).isDir());
     QVERIFY(QFileInfo::exists(path + QStringLiteral("/inside")));
+}
+
+void tst_DamagedSettings::unwritableSettingsAreToldAndRetried_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("settings file that is a folder") << false;
+    QTest::newRow("read-only settings folder") << true;
+}
+
+// A write that does not reach the file is said in the header (where, and that the changes are
+// kept), once in a message box, and tried again with the next edit, which then saves both.
+void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
+{
+    QFETCH(bool, readOnlyFolder);
+    const QString path = settingsFilePath(QString(keys::Organization), QString(keys::Application));
+    const QString folder = QFileInfo(path).path();
+    QVERIFY(QDir().mkpath(folder));
+
+    // Root writes through any permission bits: a read-only folder takes a file system mounted
+    // read-only.
+    struct Unmount
+    {
+        QString folder;
+        ~Unmount()
+        {
+            if (!folder.isEmpty())
+                QProcess::execute(QStringLiteral("umount"), {folder});
+        }
+    } unmount;
+    if (readOnlyFolder) {
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), folder})
+            != 0)
+            QSKIP("this machine does not let the test mount a read-only file system");
+        unmount.folder = folder;
+    } else {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    }
+
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *list = child<QListWidget>(&w, "fontList");
+    auto *header = child<QLabel>(&w, "state_abel");
+    const auto favourite = [&](const QString &family) {
+        list->setCurrentItem(list->findItems(family, Qt::MatchExactly).value(0));
+        QTest::mouseClick(child<QPushButton>(&w, "favoriteButton"), Qt::LeftButton);
+    };
+
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Ok);
+    favourite(QStringLiteral("Fixture Sans"));
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY2(answerer.seen().first().text.contains(path), qPrintable(answerer.seen().first().text));
+    QVERIFY2(header->text().startsWith(QStringLiteral("无法保存设置")), qPrintable(header->text()));
+    QVERIFY(header->text().contains(path));
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(w), StringSet{"Fixture Sans"});
+
+    // Still failing: said in the header again, but no second message box.
+    favourite(QStringLiteral("Fixture Mono"));
+    QTest::qWait(200);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(header->text().startsWith(QStringLiteral("无法保存设置")));
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(w), StringSet({"Fixture Sans", "Fixture Mono"}));
+
+    // The folder can be written again: the next edit writes the earlier ones too.
+    if (readOnlyFolder) {
+        QCOMPARE(QProcess::execute(QStringLiteral("umount"), {folder}), 0);
+        unmount.folder.clear();
+    } else {
+        QVERIFY(QDir(path).removeRecursively());
+    }
+    favourite(QStringLiteral("Fixture Tall"));
+    QVERIFY(!header->text().startsWith(QStringLiteral("无法保存设置")));
+    QSettings settings(path, QSettings::IniFormat);
+    const QStringList stored = settings.value(keys::Favorites).toStringList();
+    QCOMPARE(StringSet(stored.cbegin(), stored.cend()),
+             StringSet({"Fixture Sans", "Fixture Mono", "Fixture Tall"}));
+    w.close();
 }
 
 QUILLARY_TEST_MAIN(tst_DamagedSettings)

@@ -4,10 +4,13 @@
 #include "core/tagstore.h"
 #include "mainwindow.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -47,6 +50,8 @@ private slots:
     void loadMarksFavourites();
     void editDropsStaleEntries();
     void closeAndDestructionWriteNothingUnchanged();
+    void tagLongerThanTheLimitIsRefusedWithAReason();
+    void longStoredTagIsShownShortenedAndKeptWhole();
 
 private:
     static QString storePath();
@@ -484,6 +489,69 @@ void tst_Tags::closeAndDestructionWriteNothingUnchanged()
     }
     QVERIFY(storeOnDisk().tags.isEmpty());
     QVERIFY(storeOnDisk().favorites.isEmpty());
+}
+
+// The dialog takes 200 characters; one more disables OK and the label says why, instead of the
+// text being cut without a word.
+void tst_Tags::tagLongerThanTheLimitIsRefusedWithAReason()
+{
+    MainWindow window;
+    QVERIFY(selectFamily(window, "Fixture Mono"));
+    const QString longest(200, QLatin1Char('a'));
+    bool okEnabledWhenTooLong = true;
+    bool okEnabledAtTheLimit = false;
+    QString reason;
+    DialogAnswerer answerer;
+    answerer.answerWith([&](QWidget *widget) {
+        auto *dialog = qobject_cast<QInputDialog *>(widget);
+        auto *edit = widget->findChild<QLineEdit *>();
+        QPushButton *ok = nullptr;
+        if (auto *buttons = widget->findChild<QDialogButtonBox *>())
+            ok = buttons->button(QDialogButtonBox::Ok);
+        if (!dialog || !edit || !ok) {
+            static_cast<QDialog *>(widget)->reject();
+            return;
+        }
+        edit->setText(longest + QLatin1Char('b'));
+        okEnabledWhenTooLong = ok->isEnabled();
+        reason = dialog->labelText();
+        edit->setText(longest);
+        okEnabledAtTheLimit = ok->isEnabled();
+        ok->click();
+    });
+    QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+
+    QVERIFY(!okEnabledWhenTooLong);
+    QVERIFY2(reason.contains(QStringLiteral("200")), qPrintable(reason));
+    QVERIFY(okEnabledAtTheLimit);
+    QCOMPARE(MainWindowTestAccess::fontTags(window).value("Fixture Mono"), StringSet{longest});
+    QCOMPARE(storeOnDisk().tags.value("Fixture Mono"), StringSet{longest});
+}
+
+// A longer tag read from the settings stays whole in the store and is shown cut to 200
+// characters ending in "…": laid out whole, 200,000 characters without a space froze the window
+// for seconds on every selection.
+void tst_Tags::longStoredTagIsShownShortenedAndKeptWhole()
+{
+    const QString huge(200000, QLatin1Char('x'));
+    seedStore({{"Fixture Mono", {huge, "short"}}}, {});
+    MainWindow window;
+    QListWidgetItem *item = selectFamily(window, "Fixture Mono");
+    QVERIFY(item);
+    emit child<QListWidget>(&window, "fontList")->itemClicked(item);
+
+    const QString info = child<QTextEdit>(&window, "infoTextEdit")->toPlainText();
+    const QString shown = QString(199, QLatin1Char('x')) + QChar(0x2026);
+    QVERIFY2(info.contains(shown), qPrintable(info.left(400)));
+    QVERIFY(!info.contains(QString(200, QLatin1Char('x'))));
+    QVERIFY(info.contains(QStringLiteral("short")));
+    QVERIFY(info.size() < 2000);
+    QCOMPARE(MainWindowTestAccess::fontTags(window).value("Fixture Mono"),
+             StringSet({huge, "short"}));
+
+    window.close();
+    QCOMPARE(storeOnDisk().tags.value("Fixture Mono"), StringSet({huge, "short"}));
 }
 
 QUILLARY_TEST_MAIN(tst_Tags)
