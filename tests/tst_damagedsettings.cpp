@@ -292,22 +292,23 @@ void tst_DamagedSettings::settingsFileThatIsAFolder()
 
 void tst_DamagedSettings::unwritableSettingsAreToldAndRetried_data()
 {
-    QTest::addColumn<bool>("readOnlyFolder");
-    QTest::newRow("settings file that is a folder") << false;
-    QTest::newRow("read-only settings folder") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("settings file that is a folder") << QStringLiteral("folder");
+    QTest::newRow("read-only settings folder") << QStringLiteral("read-only");
+    QTest::newRow("full settings folder") << QStringLiteral("full");
 }
 
 // A write that does not reach the file is said in the header (where, and that the changes are
 // kept), once in a message box, and tried again with the next edit, which then saves both.
 void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
 {
-    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, kind);
     const QString path = settingsFilePath(QString(keys::Organization), QString(keys::Application));
     const QString folder = QFileInfo(path).path();
     QVERIFY(QDir().mkpath(folder));
 
     // Root writes through any permission bits: a read-only folder takes a file system mounted
-    // read-only.
+    // read-only, a full one a small file system filled up.
     struct Unmount
     {
         QString folder;
@@ -317,15 +318,25 @@ void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
                 QProcess::execute(QStringLiteral("umount"), {folder});
         }
     } unmount;
-    if (readOnlyFolder) {
+    const QString filler = folder + QStringLiteral("/filler");
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    } else {
+        const QString options = kind == QLatin1String("full") ? QStringLiteral("size=32k")
+                                                              : QStringLiteral("ro,size=64k");
         if (QProcess::execute(QStringLiteral("mount"),
                               {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), folder})
+                               options, QStringLiteral("tmpfs"), folder})
             != 0)
-            QSKIP("this machine does not let the test mount a read-only file system");
+            QSKIP("this machine does not let the test mount a small file system");
         unmount.folder = folder;
-    } else {
-        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        if (kind == QLatin1String("full")) {
+            QFile file(filler);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1024, 'x');
+            while (file.write(block) == block.size() && file.flush()) {
+            }
+        }
     }
 
     MainWindow w;
@@ -356,9 +367,11 @@ void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
     QCOMPARE(MainWindowTestAccess::favoriteFonts(w), StringSet({"Fixture Sans", "Fixture Mono"}));
 
     // The folder can be written again: the next edit writes the earlier ones too.
-    if (readOnlyFolder) {
+    if (kind == QLatin1String("read-only")) {
         QCOMPARE(QProcess::execute(QStringLiteral("umount"), {folder}), 0);
         unmount.folder.clear();
+    } else if (kind == QLatin1String("full")) {
+        QVERIFY(QFile::remove(filler));
     } else {
         QVERIFY(QDir(path).removeRecursively());
     }
