@@ -91,6 +91,7 @@ private:
     void performReset();
     void loadFontList();
     void updateFavoriteMarks();
+    void markFavorite(QListWidgetItem *item);
     QString classifyFont(const QString &family);
     QString fontStyleName(const QString &family);
     void loadTagsAndFavorites();

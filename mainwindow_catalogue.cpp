@@ -53,15 +53,22 @@ void MainWindow::loadFontList()
 
 void MainWindow::updateFavoriteMarks()
 {
-    const QBrush plain(Qt::black);
-    const QBrush favourite(Qt::blue);
-    const QIcon favouriteIcon(QStringLiteral(":/icons/favorite.svg"));
-    for (int row = 0; row < ui->fontList->count(); ++row) {
-        QListWidgetItem *item = ui->fontList->item(row);
-        const bool isFavourite = m_favoriteFonts.contains(item->text());
-        item->setForeground(isFavourite ? favourite : plain);
-        item->setIcon(isFavourite ? favouriteIcon : QIcon());
-    }
+    for (int row = 0; row < ui->fontList->count(); ++row)
+        markFavorite(ui->fontList->item(row));
+}
+
+// A row already marked right is left alone: every change of an item makes the list lay out
+// again, and after a single toggle nearly every row is right.
+void MainWindow::markFavorite(QListWidgetItem *item)
+{
+    static const QBrush plain(Qt::black);
+    static const QBrush favourite(Qt::blue);
+    const bool isFavourite = m_favoriteFonts.contains(item->text());
+    if (item->foreground() == (isFavourite ? favourite : plain)
+        && item->icon().isNull() != isFavourite)
+        return;
+    item->setForeground(isFavourite ? favourite : plain);
+    item->setIcon(isFavourite ? QIcon(QStringLiteral(":/icons/favorite.svg")) : QIcon());
 }
 
 // The rule lives in core so that it can be checked branch by branch; here it only gets its

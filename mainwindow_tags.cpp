@@ -110,7 +110,9 @@ void MainWindow::onToggleFavorite()
                                      : tr("已从收藏中移除: ") + family);
     setFamilyFavorite(family, favorite);
 
-    updateFavoriteMarks();
+    // Only this row's mark can have changed; a save that brought other instances' favourites
+    // along has marked the whole list already.
+    markFavorite(item);
     updateFontInfo(family);
 }
 

@@ -1,10 +1,14 @@
 #include "core/tagstoreedit.h"
 
+#include "core/settingsfile.h"
 #include "core/settingskeys.h"
+#include "core/tagstorefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -166,15 +170,52 @@ TagStore TagStoreEditor::load()
 bool TagStoreEditor::write(const TagStoreChange &change, TagStore *stored)
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QLockFile lock(editLockPath(m_path));
-    lock.setStaleLockTime(StaleLockMs);
-    // A folder that cannot hold the lock file cannot hold the settings either; the write
-    // below finds that out and reports it.
-    if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError)
-        return false;
-    const bool ok = writeLocked(change, stored);
+    std::optional<bool> ok = writeInPlace(change, stored);
+    if (!ok) {
+        // QSettings takes its own lock only while it writes, not while it reads: our lock
+        // spans the whole read, change and write.
+        QLockFile lock(editLockPath(m_path));
+        lock.setStaleLockTime(StaleLockMs);
+        // A folder that cannot hold the lock file cannot hold the settings either; the write
+        // below finds that out and reports it.
+        if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError)
+            return false;
+        ok = writeLocked(change, stored);
+    }
     noteOwnWrite();
-    return ok;
+    return *ok;
+}
+
+// The fast way: only the lines of the entries changed are replaced in the file's text, under
+// the lock file "<settings>.lock" that QSettings takes while it writes, so that neither another
+// process's QSettings nor another instance's edit writes the file between our read and our
+// write.
+std::optional<bool> TagStoreEditor::writeInPlace(const TagStoreChange &change, TagStore *stored)
+{
+    const QFileInfo info(m_path);
+    if (!info.isFile() || info.size() > MaxSettingsFileSize)
+        return std::nullopt;
+    QLockFile settingsLock(m_path + QStringLiteral(".lock"));
+    settingsLock.setStaleLockTime(StaleLockMs);
+    if (!settingsLock.tryLock(LockWaitMs))
+        return std::nullopt;
+
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = file.readAll();
+    file.close();
+    TagStore result;
+    const std::optional<QByteArray> patched = inifile::applyChange(text, change, &result);
+    if (!patched)
+        return std::nullopt;
+    *stored = std::move(result);
+    if (*patched == text)
+        return true;
+    QSaveFile out(m_path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    return out.write(*patched) == patched->size() && out.commit();
 }
 
 // A fresh QSettings reads the file again when it has changed since this process last read it,

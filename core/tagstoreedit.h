@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 namespace quillary {
 
 // What one instance changed in the store since it last read or wrote it: tags added and
@@ -39,7 +41,9 @@ TagStoreChange diffTagStore(const TagStore &from, const TagStore &to);
 void applyTagStoreChange(TagStore &store, const TagStoreChange &change);
 
 // The tag and favourite store as several running instances share it. A write changes only the
-// entries the change touches: under a lock file next to the settings it re-reads those entries
+// entries the change touches: under a lock file next to the settings ("<settings>.lock", the one
+// QSettings takes while it writes; "<settings>.edit-lock" when QSettings itself has to make the
+// edit, see tagstorefile.h) it re-reads those entries
 // (another instance may have changed them), applies the change and writes them back. Nothing is
 // ever written from a snapshot of memory, so an instance never undoes what another one saved.
 //
@@ -76,6 +80,7 @@ signals:
 
 private:
     bool writeLocked(const TagStoreChange &change, TagStore *stored);
+    std::optional<bool> writeInPlace(const TagStoreChange &change, TagStore *stored);
     void onWatched();
     void watch();
 
