@@ -169,6 +169,14 @@ TagStore TagStoreEditor::load()
 
 bool TagStoreEditor::write(const TagStoreChange &change, TagStore *stored)
 {
+    // Another instance wrote since we last looked, and its change notice may not have arrived
+    // yet: once our own write has moved the stamp on, that notice would pass for ours.
+    const QFileInfo before(m_path);
+    const bool changedBefore = (before.exists() ? before.size() : -1) != m_knownSize
+                               || (before.exists() ? before.lastModified() : QDateTime())
+                                      != m_knownTime;
+    if (changedBefore)
+        QMetaObject::invokeMethod(this, &TagStoreEditor::changedElsewhere, Qt::QueuedConnection);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     std::optional<bool> ok = writeInPlace(change, stored);
     if (!ok) {
