@@ -79,12 +79,16 @@ void MainWindow::addFamilyTag(const QString &family, const QString &tag)
     saveTagsAndFavorites();
 }
 
-void MainWindow::removeFamilyTag(const QString &family, const QString &tag)
+// A family left without tags loses its entry, so the store keeps no empty sets behind.
+bool MainWindow::removeFamilyTag(const QString &family, const QString &tag)
 {
     const auto tags = m_fontTags.find(family);
     if (tags == m_fontTags.end() || !tags->remove(tag))
-        return;
+        return false;
+    if (tags->isEmpty())
+        m_fontTags.erase(tags);
     saveTagsAndFavorites();
+    return true;
 }
 
 void MainWindow::setFamilyFavorite(const QString &family, bool favorite)
@@ -125,12 +129,10 @@ void MainWindow::onFontDoubleClicked(QListWidgetItem *item)
 
 void MainWindow::onAddCustomTag()
 {
-    QListWidgetItem *item = ui->fontList->currentItem();
-    if (!item) {
-        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"));
+    const std::optional<QString> current = currentFamilyOrWarn();
+    if (!current)
         return;
-    }
-    const QString family = item->text();
+    const QString family = *current;
 
     // A cancelled dialog gives an empty text, which adds nothing, just like an empty entry.
     AddTagDialog dialog(this);
@@ -143,4 +145,18 @@ void MainWindow::onAddCustomTag()
         tr("已为 '%1' 添加标签: %2").arg(family, quillary::displayedTag(tag)));
     addFamilyTag(family, tag);
     updateFontInfo(family);
+}
+
+// The search box, when it holds text, runs again: the tag may have been why a row was shown.
+void MainWindow::removeCustomTag(const QString &family, const QString &tag)
+{
+    if (!removeFamilyTag(family, tag))
+        return;
+
+    const QListWidgetItem *current = ui->fontList->currentItem();
+    if (current && current->text() == family)
+        updateFontInfo(family);
+    if (!ui->searchEdit->text().isEmpty())
+        onSearchFonts(ui->searchEdit->text());
+    ui->state_abel->setText(tr("已移除 '%1' 的标签: %2").arg(family, tag));
 }

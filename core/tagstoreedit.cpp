@@ -298,6 +298,12 @@ bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
                                   family);
             } else if (tags == before.value(family)) {
                 continue;
+            } else if (tags.isEmpty()) {
+                // A family without tags keeps no entry; the reader skips the gap.
+                for (const QString &group : std::as_const(familyGroups))
+                    settings.remove(group);
+                changed = true;
+                continue;
             }
             for (const QString &group : std::as_const(familyGroups))
                 settings.setValue(group + QLatin1Char('/') + settings::FontTagsTags,

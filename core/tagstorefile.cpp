@@ -492,6 +492,17 @@ std::optional<QByteArray> applyChange(const QByteArray &text, const TagStoreChan
             }
             if (tags == before.value(family))
                 continue;
+            if (tags.isEmpty()) {
+                // A family without tags keeps no entry; the reader skips the gap.
+                for (const int number : numbers) {
+                    const Entry &entry = entries[number];
+                    if (entry.fontLine >= 0)
+                        replaced[entry.fontLine] = {};
+                    if (entry.tagsLine >= 0)
+                        replaced[entry.tagsLine] = {};
+                }
+                continue;
+            }
             for (const int number : numbers) {
                 const Entry &entry = entries[number];
                 const QByteArray line = QByteArray::number(number) + '\\'
