@@ -160,6 +160,12 @@ void MainWindow::loadSettings()
     const int presetIndex = settings.value(keys::PreviewPresetIndex, 0).toInt(&indexOk);
     if (indexOk && presetIndex >= 0 && presetIndex < ui->presetComboBox->count())
         ui->presetComboBox->setCurrentIndex(presetIndex);
+
+    // Applied with the list, which knows the languages its families cover.
+    const QVariant languageFilter = settings.value(keys::PreviewLanguageFilter);
+    m_languageFilterKey = languageFilter.typeId() == QMetaType::QString
+                              ? languageFilter.toString()
+                              : QString();
 }
 
 // Values equal to the stored ones are not set again: any change makes QSettings rewrite the
@@ -173,6 +179,7 @@ void MainWindow::saveSettings()
         {keys::PreviewLastText, ui->textEdit->text()},
         {keys::PreviewFontSize, ui->fontSizeSlider->value()},
         {keys::PreviewPresetIndex, ui->presetComboBox->currentIndex()},
+        {keys::PreviewLanguageFilter, m_languageFilterKey},
     };
     bool changed = false;
     for (const auto &[key, value] : values) {
@@ -271,6 +278,7 @@ void MainWindow::performReset()
     ui->fontSizeSlider->setValue(DefaultFontSize);
     ui->presetComboBox->setCurrentIndex(0);
     ui->searchEdit->clear();
+    m_languageFilterKey.clear();
 
     m_currentLanguage = quillary::language::defaultCode();
     loadLanguage(m_currentLanguage);
