@@ -26,6 +26,9 @@ MainWindow::MainWindow(QWidget *parent)
     , m_mainMenu(nullptr)
     , m_familyFacts(std::make_unique<quillary::FamilyFacts>())
 {
+    // Before the first QSettings of the run: opening a settings file that is a FIFO or gigabytes
+    // large would block start-up right here.
+    const QList<quillary::SettingsFileCheck> settingsProblems = quillary::prepareSettingsFiles();
     quillary::ensureResources();
     ui->setupUi(this);
     initLanguage();
@@ -53,6 +56,7 @@ MainWindow::MainWindow(QWidget *parent)
     registerUserFontFolder();
     loadFontList();
     loadTagsAndFavorites();
+    showSettingsFileProblems(settingsProblems);
 
     // Installing or removing fonts can change which face a family name gets.
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
@@ -63,6 +67,7 @@ MainWindow::MainWindow(QWidget *parent)
 // destroyed without being closed.
 MainWindow::~MainWindow()
 {
+    m_closing = true;
     saveTagsAndFavorites();
     saveSettings();
     delete ui;
@@ -195,6 +200,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    m_closing = true;
     saveSettings();
     saveTagsAndFavorites();
     QMainWindow::closeEvent(event);

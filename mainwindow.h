@@ -28,6 +28,8 @@
 #include <utility>
 
 #include "core/familysearch.h"
+#include "core/settingsfile.h"
+#include "core/tagstore.h"
 
 class QAction;
 class QListWidgetItem;
@@ -40,7 +42,7 @@ QT_BEGIN_NAMESPACE
 namespace Ui { class MainWindow; }
 QT_END_NAMESPACE
 
-namespace quillary { class FamilyFacts; }
+namespace quillary { class FamilyFacts; class TagStoreEditor; }
 namespace quillary::test { class MainWindowTestAccess; }
 
 class MainWindow : public QMainWindow
@@ -98,11 +100,23 @@ private:
     void performReset();
     void loadFontList();
     void updateFavoriteMarks();
+    void markFavorite(QListWidgetItem *item);
     QString classifyFont(const QString &family);
     QString fontStyleName(const QString &family);
     bool measureListedFamilies();
     void loadTagsAndFavorites();
     void saveTagsAndFavorites();
+    // One edit of the store, made in memory and written at once (each calls
+    // saveTagsAndFavorites, which writes only what changed).
+    void addFamilyTag(const QString &family, const QString &tag);
+    bool removeFamilyTag(const QString &family, const QString &tag);
+    void setFamilyFavorite(const QString &family, bool favorite);
+    void reloadTagsAndFavorites();
+    // Records a language the user chose, in both scopes, so that it survives a killed process.
+    void recordLanguage(const QString &language, bool inWindowScope = true);
+    void showSettingsFileProblems(const QList<quillary::SettingsFileCheck> &problems);
+    // Tells the user, once per run, that the settings cannot be written, and where.
+    void reportSettingsWrite(bool ok, const QString &path, bool mayAsk = true);
     void updateFontInfo(const QString &family);
     void showCharacterMap(const QString &family);
     QStringList findSimilarFonts(const QString &family);
@@ -166,6 +180,16 @@ private:
     // Category and face style per family, each worked out once and dropped whenever the font
     // database changes: the similar-font search and the list export ask for every row.
     std::unique_ptr<quillary::FamilyFacts> m_familyFacts;
+
+    // The shared tag store on disk, and the part of it this window last read or wrote: what
+    // differs between that and the two members above is what the next save writes.
+    quillary::TagStoreEditor *m_tagStore = nullptr;
+    quillary::TagStore m_storedTags;
+    // Set after a settings write failed and the user was told; cleared by a write that works.
+    bool m_settingsWriteFailed = false;
+    bool m_settingsWriteFailureShown = false;
+    // No message box may open while the window closes or is destroyed.
+    bool m_closing = false;
 
     // The family names of the list's rows, prepared for the search box; rebuilt with the list.
     quillary::FamilySearchIndex m_familySearch;

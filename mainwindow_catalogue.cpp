@@ -27,6 +27,11 @@ void showFavouriteMark(QListWidgetItem *item, bool isFavourite)
 {
     static const QBrush plain(Qt::black);
     static const QBrush favourite(Qt::blue);
+    // A row already marked right is left alone: every change of an item makes the list lay out
+    // again, and after a single toggle nearly every row is right.
+    if (item->foreground() == (isFavourite ? favourite : plain)
+        && item->icon().isNull() != isFavourite)
+        return;
     item->setForeground(isFavourite ? favourite : plain);
     item->setIcon(isFavourite ? QIcon(QStringLiteral(":/icons/favorite.svg")) : QIcon());
 }
@@ -109,10 +114,13 @@ std::optional<QString> MainWindow::currentFamilyOrWarn()
 
 void MainWindow::updateFavoriteMarks()
 {
-    for (int row = 0; row < ui->fontList->count(); ++row) {
-        QListWidgetItem *item = ui->fontList->item(row);
-        showFavouriteMark(item, isFavouriteRow(item->text()));
-    }
+    for (int row = 0; row < ui->fontList->count(); ++row)
+        markFavorite(ui->fontList->item(row));
+}
+
+void MainWindow::markFavorite(QListWidgetItem *item)
+{
+    showFavouriteMark(item, isFavouriteRow(item->text()));
 }
 
 QString MainWindow::plainFamilyOfRow(const QString &row) const

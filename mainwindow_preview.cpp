@@ -4,6 +4,7 @@
 #include "core/classification.h"
 
 #include "core/familyfont.h"
+#include "core/tagstore.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -158,7 +159,9 @@ void MainWindow::updateFontInfo(const QString &family)
 
     const QSet<QString> tags = tagsOfRow(family);
     if (!tags.isEmpty()) {
-        const QStringList tagList(tags.cbegin(), tags.cend());
+        QStringList tagList;
+        for (const QString &tag : tags)
+            tagList.append(quillary::displayedTag(tag));
         info += tr("标签: %1\n").arg(tagList.join(QStringLiteral(", ")));
     }
     const auto file = m_installedFontFiles.constFind(family);

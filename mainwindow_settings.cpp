@@ -4,11 +4,13 @@
 #include "aboutdialog.h"
 #include "core/language.h"
 #include "core/settingskeys.h"
+#include "core/tagstoreedit.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -33,12 +35,28 @@ QSettings windowSettings()
     return QSettings(QString(keys::Organization), QString(keys::Application));
 }
 
-bool isOnSomeScreen(const QRect &geometry)
+// A place is usable when its size is one the window can take and some screen has room for it
+// where it lies. Anything else (saved on a monitor that is gone, damaged, 16,777,215 pixels
+// high) would give a frameless window the user can neither see whole nor drag back.
+bool isUsableGeometry(const QRect &geometry, const QSize &minimum, const QSize &maximum)
 {
+    if (!geometry.isValid() || geometry.width() < minimum.width()
+        || geometry.height() < minimum.height() || geometry.width() > maximum.width()
+        || geometry.height() > maximum.height())
+        return false;
     const QList<QScreen *> screens = QGuiApplication::screens();
     return std::any_of(screens.cbegin(), screens.cend(), [&geometry](const QScreen *screen) {
-        return screen->availableGeometry().intersects(geometry);
+        const QRect available = screen->availableGeometry();
+        return available.intersects(geometry) && geometry.width() <= available.width()
+               && geometry.height() <= available.height();
     });
+}
+
+// Writes what was set on the settings object and tells whether it reached the file.
+bool synced(QSettings &settings)
+{
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 } // namespace
@@ -76,7 +94,10 @@ void MainWindow::setupMainMenu()
         action->setData(entry.code);
         languages->addAction(action);
         const QString code = entry.code;
-        connect(action, &QAction::triggered, this, [this, code] { loadLanguage(code); });
+        connect(action, &QAction::triggered, this, [this, code] {
+            loadLanguage(code);
+            recordLanguage(code);
+        });
         m_mainMenu->addAction(action);
     }
 
@@ -129,11 +150,9 @@ void MainWindow::loadSettings()
 {
     QSettings settings = windowSettings();
 
-    // A value that is present but unusable falls back to the same default as a missing one. So
-    // does a place on no screen (saved on a monitor that is gone, or damaged): the window has
-    // no frame, and the user could never drag it back.
+    // A value that is present but unusable falls back to the same default as a missing one.
     QRect geometry = settings.value(keys::WindowGeometry, DefaultGeometry).toRect();
-    if (!geometry.isValid() || !isOnSomeScreen(geometry))
+    if (!isUsableGeometry(geometry, minimumSize(), maximumSize()))
         geometry = DefaultGeometry;
     setGeometry(geometry);
 
@@ -162,16 +181,89 @@ void MainWindow::loadSettings()
                               : QString();
 }
 
+// Values equal to the stored ones are not set again: any change makes QSettings rewrite the
+// whole file, tag store included, which for a large store is most of the cost of closing.
 void MainWindow::saveSettings()
 {
     QSettings settings = windowSettings();
-    settings.setValue(keys::WindowGeometry, geometry());
-    settings.setValue(keys::Language, m_currentLanguage);
-    settings.setValue(keys::PreviewLastText, ui->textEdit->text());
-    settings.setValue(keys::PreviewFontSize, ui->fontSizeSlider->value());
-    settings.setValue(keys::PreviewPresetIndex, ui->presetComboBox->currentIndex());
-    settings.setValue(keys::PreviewLanguageFilter, m_languageFilterKey);
-    settings.sync();
+    const std::pair<QLatin1StringView, QVariant> values[] = {
+        {keys::WindowGeometry, geometry()},
+        {keys::Language, m_currentLanguage},
+        {keys::PreviewLastText, ui->textEdit->text()},
+        {keys::PreviewFontSize, ui->fontSizeSlider->value()},
+        {keys::PreviewPresetIndex, ui->presetComboBox->currentIndex()},
+        {keys::PreviewLanguageFilter, m_languageFilterKey},
+    };
+    bool changed = false;
+    for (const auto &[key, value] : values) {
+        QVariant stored = settings.value(key);
+        if (stored.isValid() && stored.convert(value.metaType()) && stored == value)
+            continue;
+        settings.setValue(key, value);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    const bool ok = synced(settings);
+    if (m_tagStore)
+        m_tagStore->noteOwnWrite();
+    reportSettingsWrite(ok, settings.fileName(), isVisible() && !m_closing);
+}
+
+// The language is recorded only when the user picks one, never by start-up's loads: in the
+// language scope read first, and in the window's scope that decides, so that a process killed
+// before it could close still starts in the language last chosen.
+void MainWindow::recordLanguage(const QString &language, bool inWindowScope)
+{
+    QSettings recorded(QString(keys::LanguageOrganization), QString(keys::LanguageApplication));
+    recorded.setValue(keys::Language, language);
+    bool ok = synced(recorded);
+    if (ok && inWindowScope) {
+        QSettings settings = windowSettings();
+        settings.setValue(keys::Language, language);
+        ok = synced(settings);
+        if (m_tagStore)
+            m_tagStore->noteOwnWrite();
+        reportSettingsWrite(ok, settings.fileName());
+    } else {
+        reportSettingsWrite(ok, recorded.fileName());
+    }
+}
+
+// Said in the header every time, and once per run in a message box, which is never opened while
+// the window closes. A write that works again ends the warning: a later failure is told anew.
+void MainWindow::reportSettingsWrite(bool ok, const QString &path, bool mayAsk)
+{
+    if (ok) {
+        m_settingsWriteFailed = false;
+        return;
+    }
+    const QString text =
+        tr("无法保存设置：%1 无法写入。更改暂时保留在内存中，下次编辑或关闭时会再试。")
+            .arg(QDir::toNativeSeparators(path));
+    ui->state_abel->setText(text);
+    const bool firstTime = !m_settingsWriteFailed;
+    m_settingsWriteFailed = true;
+    if (firstTime && mayAsk && !m_settingsWriteFailureShown) {
+        m_settingsWriteFailureShown = true;
+        QMessageBox::warning(this, tr("警告"), text);
+    }
+}
+
+void MainWindow::showSettingsFileProblems(const QList<quillary::SettingsFileCheck> &problems)
+{
+    QStringList texts;
+    for (const quillary::SettingsFileCheck &problem : problems) {
+        const QString path = QDir::toNativeSeparators(problem.path);
+        if (problem.outcome == quillary::SettingsFileCheck::MovedAside)
+            texts << tr("设置文件 %1 已损坏，已改名为 %2，以默认设置启动。")
+                         .arg(path, QDir::toNativeSeparators(problem.movedTo));
+        else
+            texts << tr("设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。")
+                         .arg(path);
+    }
+    if (!texts.isEmpty())
+        ui->state_abel->setText(texts.join(QLatin1Char(' ')));
 }
 
 void MainWindow::onResetApplication()
@@ -189,15 +281,11 @@ void MainWindow::onResetApplication()
 // files would leave families that can no longer be uninstalled.
 void MainWindow::performReset()
 {
-    {
-        QSettings settings = windowSettings();
-        settings.clear();
-        settings.sync();
-    }
-
+    // Under the store's lock, so that another instance's edit is not half written over it.
+    const bool cleared = m_tagStore->clear();
     m_fontTags.clear();
     m_favoriteFonts.clear();
-    saveTagsAndFavorites();
+    m_storedTags = {};
 
     ui->textEdit->clear();
     ui->fontSizeSlider->setValue(DefaultFontSize);
@@ -207,10 +295,13 @@ void MainWindow::performReset()
 
     m_currentLanguage = quillary::language::defaultCode();
     loadLanguage(m_currentLanguage);
+    // The window's scope stays empty until the next close, as after a first start.
+    recordLanguage(m_currentLanguage, false);
 
     loadFontList();
 
     ui->state_abel->setText(tr("应用已重置到初始状态"));
+    reportSettingsWrite(cleared, m_tagStore->settingsPath());
     QMessageBox::information(this, tr("重置完成"), tr("所有设置已重置成功！"), QMessageBox::Ok);
 }
 
@@ -244,11 +335,6 @@ void MainWindow::loadLanguage(QString language)
     }
 
     m_currentLanguage = language;
-    {
-        QSettings settings(QString(keys::LanguageOrganization),
-                           QString(keys::LanguageApplication));
-        settings.setValue(keys::Language, language);
-    }
 
     ui->retranslateUi(this);
     // The form's size label names the form's size; the slider may stand elsewhere.

@@ -3,8 +3,9 @@
 
 #include "core/settingskeys.h"
 #include "core/tagstore.h"
+#include "core/tagstoreedit.h"
+#include "widgets/addtagdialog.h"
 
-#include <QInputDialog>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QSettings>
@@ -12,19 +13,91 @@
 // Runs last in construction, after the list is built, so the marks land on the final rows.
 void MainWindow::loadTagsAndFavorites()
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                       quillary::settings::Organization, quillary::settings::Application);
-    quillary::TagStore store = quillary::readTagStore(settings);
-    m_fontTags = std::move(store.tags);
-    m_favoriteFonts = std::move(store.favorites);
+    if (!m_tagStore) {
+        const QString path = QSettings(QString(quillary::settings::Organization),
+                                       QString(quillary::settings::Application))
+                                 .fileName();
+        m_tagStore = new quillary::TagStoreEditor(path, this);
+        connect(m_tagStore, &quillary::TagStoreEditor::changedElsewhere, this,
+                &MainWindow::reloadTagsAndFavorites);
+    }
+    m_storedTags = m_tagStore->load();
+    m_fontTags = m_storedTags.tags;
+    m_favoriteFonts = m_storedTags.favorites;
     updateFavoriteMarks();
 }
 
+// Another instance changed the store: show its state, with this window's own edits that could
+// not be written yet kept on top of it.
+void MainWindow::reloadTagsAndFavorites()
+{
+    const quillary::TagStoreChange unsaved =
+        quillary::diffTagStore(m_storedTags, {m_fontTags, m_favoriteFonts});
+    m_storedTags = m_tagStore->load();
+    quillary::TagStore shown = m_storedTags;
+    quillary::applyTagStoreChange(shown, unsaved);
+    m_fontTags = std::move(shown.tags);
+    m_favoriteFonts = std::move(shown.favorites);
+    updateFavoriteMarks();
+    if (QListWidgetItem *item = ui->fontList->currentItem())
+        updateFontInfo(item->text());
+}
+
+// Writes only what differs from the store as last read or written, entry by entry, so that
+// closing writes nothing when nothing changed, and never undoes another instance's edits. An
+// edit that cannot be written stays different, and the next save (the next edit, the close)
+// tries it again.
 void MainWindow::saveTagsAndFavorites()
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                       quillary::settings::Organization, quillary::settings::Application);
-    quillary::writeTagStore(settings, m_fontTags, m_favoriteFonts);
+    if (!m_tagStore)
+        return;
+    const quillary::TagStoreChange change =
+        quillary::diffTagStore(m_storedTags, {m_fontTags, m_favoriteFonts});
+    if (change.isEmpty())
+        return;
+    quillary::TagStore stored;
+    const bool ok = m_tagStore->write(change, &stored);
+    reportSettingsWrite(ok, m_tagStore->settingsPath(), isVisible() && !m_closing);
+    if (!ok)
+        return;
+    for (auto it = stored.tags.cbegin(); it != stored.tags.cend(); ++it) {
+        m_storedTags.tags.insert(it.key(), it.value());
+        if (it->isEmpty() && !m_fontTags.contains(it.key()))
+            continue;
+        m_fontTags.insert(it.key(), it.value());
+    }
+    const bool favouritesMoved = stored.favorites != m_favoriteFonts;
+    m_storedTags.favorites = stored.favorites;
+    m_favoriteFonts = stored.favorites;
+    if (favouritesMoved)
+        updateFavoriteMarks();
+}
+
+void MainWindow::addFamilyTag(const QString &family, const QString &tag)
+{
+    m_fontTags[family].insert(tag);
+    saveTagsAndFavorites();
+}
+
+// A family left without tags loses its entry, so the store keeps no empty sets behind.
+bool MainWindow::removeFamilyTag(const QString &family, const QString &tag)
+{
+    const auto tags = m_fontTags.find(family);
+    if (tags == m_fontTags.end() || !tags->remove(tag))
+        return false;
+    if (tags->isEmpty())
+        m_fontTags.erase(tags);
+    saveTagsAndFavorites();
+    return true;
+}
+
+void MainWindow::setFamilyFavorite(const QString &family, bool favorite)
+{
+    if (favorite)
+        m_favoriteFonts.insert(family);
+    else
+        m_favoriteFonts.remove(family);
+    saveTagsAndFavorites();
 }
 
 // Every edit is written at once: a program that is killed, crashes or ends with the session
@@ -37,17 +110,17 @@ void MainWindow::onToggleFavorite()
     const QString family = item->text();
 
     // A row of a family split by foundry is a favourite through its plain name too.
-    if (isFavouriteRow(family)) {
-        m_favoriteFonts.remove(family);
-        m_favoriteFonts.remove(plainFamilyOfRow(family));
-        ui->state_abel->setText(tr("已从收藏中移除: ") + family);
-    } else {
-        m_favoriteFonts.insert(family);
-        ui->state_abel->setText(tr("已添加到收藏: ") + family);
-    }
-    saveTagsAndFavorites();
+    const bool favorite = !isFavouriteRow(family);
+    ui->state_abel->setText(favorite ? tr("已添加到收藏: ") + family
+                                     : tr("已从收藏中移除: ") + family);
+    setFamilyFavorite(family, favorite);
+    const QString plain = plainFamilyOfRow(family);
+    if (!favorite && plain != family)
+        setFamilyFavorite(plain, false);
 
-    updateFavoriteMarks();
+    // Only this row's mark can have changed; a save that brought other instances' favourites
+    // along has marked the whole list already.
+    markFavorite(item);
     updateFontInfo(family);
 }
 
@@ -65,33 +138,24 @@ void MainWindow::onAddCustomTag()
         return;
     const QString family = *current;
 
-    // A cancelled dialog returns an empty text, which adds nothing, just like an empty entry.
-    const QString tag = QInputDialog::getText(this, tr("添加标签"), tr("请输入标签名称:"),
-                                              QLineEdit::Normal, QString());
+    // A cancelled dialog gives an empty text, which adds nothing, just like an empty entry.
+    AddTagDialog dialog(this);
+    const QString tag = dialog.exec() == QDialog::Accepted ? dialog.tag() : QString();
     if (tag.isEmpty())
         return;
 
     // Tags are kept exactly as typed: blanks and letter case make different tags.
-    QSet<QString> &tags = m_fontTags[family];
-    if (!tags.contains(tag)) {
-        tags.insert(tag);
-        saveTagsAndFavorites();
-    }
-
+    ui->state_abel->setText(
+        tr("已为 '%1' 添加标签: %2").arg(family, quillary::displayedTag(tag)));
+    addFamilyTag(family, tag);
     updateFontInfo(family);
-    ui->state_abel->setText(tr("已为 '%1' 添加标签: %2").arg(family, tag));
 }
 
-// A family left without tags loses its entry, so the store keeps no empty sets behind. The
-// search box, when it holds text, runs again: the tag may have been why a row was shown.
+// The search box, when it holds text, runs again: the tag may have been why a row was shown.
 void MainWindow::removeCustomTag(const QString &family, const QString &tag)
 {
-    const auto entry = m_fontTags.find(family);
-    if (entry == m_fontTags.end() || !entry->remove(tag))
+    if (!removeFamilyTag(family, tag))
         return;
-    if (entry->isEmpty())
-        m_fontTags.erase(entry);
-    saveTagsAndFavorites();
 
     const QListWidgetItem *current = ui->fontList->currentItem();
     if (current && current->text() == family)

@@ -12,6 +12,8 @@
 //   quillary_bench similar   the similar-font search alone, cold and then warm
 //   quillary_bench search    the search keystrokes alone
 //   quillary_bench declines  how many listed families the font-file reader declines, by reason
+//   quillary_bench store     with every family tagged in the settings: one favourite toggle,
+//                            selecting a family with a 1 MB tag, and closing the window
 //   quillary_bench coverage  reading every family's languages, switching the language filter,
 //                            typing with the sample-text filter on, the character map of the
 //                            Chinese family and its largest block
@@ -258,6 +260,47 @@ void seedTags(MainWindow &window, QListWidget *list)
     MainWindowTestAccess::setFontTags(window, tags);
 }
 
+// Every family tagged, written as the store an earlier run left, with the window's own settings
+// saved too: what a user with a large tagged collection starts from.
+void seedStoreOnDisk(MainWindow &window, QListWidget *list)
+{
+    QMap<QString, QSet<QString>> tags;
+    for (int row = 0; row < list->count(); ++row)
+        tags[list->item(row)->text()] = {QStringLiteral("bench")};
+    MainWindowTestAccess::setFontTags(window, tags);
+    MainWindowTestAccess::saveTagsAndFavorites(window);
+    QMetaObject::invokeMethod(&window, "saveSettings", Qt::DirectConnection);
+}
+
+double storeMeasurements(MainWindow &window, QListWidget *list, Bench &bench)
+{
+    seedStoreOnDisk(window, list);
+    auto *favorite = quillary::test::child<QPushButton>(&window, QStringLiteral("favoriteButton"));
+    list->setCurrentRow(0);
+    report("storeedit_ms", median(3, [&] {
+               const double start = nowMs();
+               favorite->click();
+               return nowMs() - start;
+           }));
+
+    // A tag of a megabyte without a space, as the settings may hold one, on the family selected.
+    // It is put in memory only and taken out again, so the close below has nothing to write.
+    const auto stored = MainWindowTestAccess::fontTags(window);
+    auto withHugeTag = stored;
+    QListWidgetItem *item = list->item(std::min(1, list->count() - 1));
+    withHugeTag[item->text()].insert(QString(1 << 20, QLatin1Char('x')));
+    MainWindowTestAccess::setFontTags(window, withHugeTag);
+    report("tagselect_ms", median(3, [&] {
+               list->setCurrentItem(item);
+               return bench.untilPainted([&] { emit list->itemClicked(item); });
+           }));
+    MainWindowTestAccess::setFontTags(window, stored);
+
+    const double start = nowMs();
+    window.close();
+    return nowMs() - start;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -394,6 +437,8 @@ int main(int argc, char *argv[])
         report("declined_total", declined);
         for (auto it = byReason.cbegin(); it != byReason.cend(); ++it)
             report(qPrintable(QStringLiteral("declined_") + it.key()), it.value());
+    } else if (mode == "store") {
+        report("storeclose_ms", storeMeasurements(window, list, bench));
     } else if (mode == "export") {
         const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("quillary-bench-%1.html")
                                                                  .arg(QCoreApplication::applicationPid()));

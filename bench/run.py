@@ -56,6 +56,12 @@ FIGURES = [
     ("export_cold_ms", "List export, cold", "ms", "fontfiles_ms",
      "< 1 s", lambda v, f: v < 1000),
     ("export_warm_ms", "List export, warm", "ms", "fontfiles_ms", "", None),
+    ("storeedit_ms", "One tag store edit (favourite), every family tagged", "ms", "",
+     "< 50 ms", lambda v, f: v < 50),
+    ("storeclose_ms", "Closing the window, every family tagged", "ms", "",
+     "< 50 ms", lambda v, f: v < 50),
+    ("tagselect_ms", "Selecting a family with a 1 MB tag", "ms", "",
+     "< 50 ms", lambda v, f: v < 50),
     ("ops_peak_mb", "Peak memory after the similar-font search", "MB", "ops_peak_mb",
      "≤ 2 × floor", lambda v, f: v <= 2 * f),
     ("coverage_read_ms", "Reading every family's languages (floor: Quillary's own start-up)",
@@ -280,7 +286,7 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
                     "fallback_ms", "ops_peak_mb"):
             if key in results:
                 base[key] = results[key]
-        for mode in ("ops", "export", "classify", "coverage"):
+        for mode in ("ops", "export", "classify", "coverage", "store"):
             warm_file_cache(conf)
             results, _ = run_program([bench, mode], env, timeout)
             for key, value in results.items():
@@ -333,7 +339,8 @@ def write_results(path, sizes, measured, args):
             floor = base.get(floor_key)
             ratio = "%.2f×" % (value / floor) if value is not None and floor else "—"
             met = ""
-            if check and value is not None and floor:
+            # Rows without a floor have an absolute target.
+            if check and value is not None and (floor or not floor_key):
                 met = "yes" if check(value, floor) else "**no**"
             elif check and value is None:
                 met = "not measured"

@@ -31,6 +31,17 @@ QList<int> presentEntries(QSettings &settings, int size)
 
 } // namespace
 
+QString displayedTag(const QString &tag)
+{
+    if (tag.size() <= MaxTagLength)
+        return tag;
+    qsizetype cut = MaxTagLength - 1;
+    // Never split a surrogate pair.
+    if (tag.at(cut - 1).isHighSurrogate())
+        --cut;
+    return tag.left(cut) + QChar(0x2026);
+}
+
 // The stored size is only what the file claims: a damaged file can claim two billion entries
 // and hold two, and visiting every index up to the claim would keep start-up busy for hours.
 // The entries that are there are read in index order, so the later of two entries of one

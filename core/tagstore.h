@@ -17,6 +17,16 @@ struct TagStore
     QSet<QString> favorites;
 };
 
+// The longest tag the Add Tag dialog takes. Longer tags read from the settings are kept whole
+// in the store and shown shortened by displayedTag().
+inline constexpr int MaxTagLength = 200;
+
+// The tag as the information panel and the list's tooltips show it: whole up to MaxTagLength
+// characters, otherwise cut to that length with "…" as its last character. Laying out a tag of
+// a megabyte, or of a few hundred thousand characters without a break, freezes a text view for
+// seconds to minutes.
+QString displayedTag(const QString &tag);
+
 // Reads the "fontTags" array and the "favorites" list from the settings. Missing keys give empty
 // structures; a family repeated in the array keeps the tags of its last entry.
 TagStore readTagStore(QSettings &settings);

@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QProcess>
+#include <QListWidget>
+#include <QLabel>
 #include <QRect>
 #include <QSettings>
 #include <QSlider>
@@ -60,6 +64,8 @@ private slots:
     void oversizedTagArrayKeepsItsEntries_data();
     void oversizedTagArrayKeepsItsEntries();
     void settingsFileThatIsAFolder();
+    void unwritableSettingsAreToldAndRetried_data();
+    void unwritableSettingsAreToldAndRetried();
 };
 
 void tst_DamagedSettings::init()
@@ -259,9 +265,7 @@ void tst_DamagedSettings::oversizedTagArrayKeepsItsEntries()
         w.close();
     }
 
-    // The close rewrites the array with its real size.
-    QSettings settings(QString(keys::Organization), QString(keys::Application));
-    QCOMPARE(settings.value(QStringLiteral("fontTags/size")).toInt(), int(tags.size()));
+    // Closing writes nothing of the store that did not change: the next start reads the same.
     MainWindow again;
     QCOMPARE(MainWindowTestAccess::fontTags(again), tags);
     QCOMPARE(MainWindowTestAccess::favoriteFonts(again), favourites);
@@ -284,6 +288,100 @@ void tst_DamagedSettings::settingsFileThatIsAFolder()
     }
     QVERIFY(QFileInfo(path).isDir());
     QVERIFY(QFileInfo::exists(path + QStringLiteral("/inside")));
+}
+
+void tst_DamagedSettings::unwritableSettingsAreToldAndRetried_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("settings file that is a folder") << QStringLiteral("folder");
+    QTest::newRow("read-only settings folder") << QStringLiteral("read-only");
+    QTest::newRow("full settings folder") << QStringLiteral("full");
+}
+
+// A write that does not reach the file is said in the header (where, and that the changes are
+// kept), once in a message box, and tried again with the next edit, which then saves both.
+void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
+{
+    QFETCH(QString, kind);
+    const QString path = settingsFilePath(QString(keys::Organization), QString(keys::Application));
+    const QString folder = QFileInfo(path).path();
+    QVERIFY(QDir().mkpath(folder));
+
+    // Root writes through any permission bits: a read-only folder takes a file system mounted
+    // read-only, a full one a small file system filled up.
+    struct Unmount
+    {
+        QString folder;
+        ~Unmount()
+        {
+            if (!folder.isEmpty())
+                QProcess::execute(QStringLiteral("umount"), {folder});
+        }
+    } unmount;
+    const QString filler = folder + QStringLiteral("/filler");
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    } else {
+        const QString options = kind == QLatin1String("full") ? QStringLiteral("size=32k")
+                                                              : QStringLiteral("ro,size=64k");
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               options, QStringLiteral("tmpfs"), folder})
+            != 0)
+            QSKIP("this machine does not let the test mount a small file system");
+        unmount.folder = folder;
+        if (kind == QLatin1String("full")) {
+            QFile file(filler);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1024, 'x');
+            while (file.write(block) == block.size() && file.flush()) {
+            }
+        }
+    }
+
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *list = child<QListWidget>(&w, "fontList");
+    auto *header = child<QLabel>(&w, "state_abel");
+    const auto favourite = [&](const QString &family) {
+        list->setCurrentItem(list->findItems(family, Qt::MatchExactly).value(0));
+        QTest::mouseClick(child<QPushButton>(&w, "favoriteButton"), Qt::LeftButton);
+    };
+
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Ok);
+    favourite(QStringLiteral("Fixture Sans"));
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY2(answerer.seen().first().text.contains(path), qPrintable(answerer.seen().first().text));
+    QVERIFY2(header->text().startsWith(QStringLiteral("无法保存设置")), qPrintable(header->text()));
+    QVERIFY(header->text().contains(path));
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(w), StringSet{"Fixture Sans"});
+
+    // Still failing: said in the header again, but no second message box.
+    favourite(QStringLiteral("Fixture Mono"));
+    QTest::qWait(200);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(header->text().startsWith(QStringLiteral("无法保存设置")));
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(w), StringSet({"Fixture Sans", "Fixture Mono"}));
+
+    // The folder can be written again: the next edit writes the earlier ones too.
+    if (kind == QLatin1String("read-only")) {
+        QCOMPARE(QProcess::execute(QStringLiteral("umount"), {folder}), 0);
+        unmount.folder.clear();
+    } else if (kind == QLatin1String("full")) {
+        QVERIFY(QFile::remove(filler));
+    } else {
+        QVERIFY(QDir(path).removeRecursively());
+    }
+    favourite(QStringLiteral("Fixture Tall"));
+    QVERIFY(!header->text().startsWith(QStringLiteral("无法保存设置")));
+    QSettings settings(path, QSettings::IniFormat);
+    const QStringList stored = settings.value(keys::Favorites).toStringList();
+    QCOMPARE(StringSet(stored.cbegin(), stored.cend()),
+             StringSet({"Fixture Sans", "Fixture Mono", "Fixture Tall"}));
+    w.close();
 }
 
 QUILLARY_TEST_MAIN(tst_DamagedSettings)

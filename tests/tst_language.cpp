@@ -212,8 +212,9 @@ void tst_Language::firstStartIsSimplifiedChinese()
     QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("zh_CN"));
     QCOMPARE(w.windowTitle(), QStringLiteral("高级字体管理器"));
     QCOMPARE(checkedLanguages(w), QStringList{QStringLiteral("zh_CN")});
+    // Start-up reads the language and never writes it.
     QCOMPARE(storedLanguage(QString(keys::LanguageOrganization), QString(keys::LanguageApplication)),
-             QStringLiteral("zh_CN"));
+             QString());
     QVERIFY(log.matching(NotFound).isEmpty());
     QVERIFY(log.matching(QStringLiteral("Failed to load translation file:")).isEmpty());
 }
@@ -381,12 +382,14 @@ void tst_Language::switchIsRecordedAtOnce()
     QCOMPARE(storedLanguage(org, app), QStringLiteral("zh_TW"));
     switchLanguage(w, QStringLiteral("en_US"));
     QCOMPARE(storedLanguage(org, app), QStringLiteral("en_US"));
-    // The window's own scope is written only when the window is closed.
-    QCOMPARE(storedLanguage(QString(keys::Organization), QString(keys::Application)), QString());
+    // The window's own scope, which decides at the next start, is written at once too: a
+    // process that is killed instead of closed keeps the language chosen.
+    QCOMPARE(storedLanguage(QString(keys::Organization), QString(keys::Application)),
+             QStringLiteral("en_US"));
 }
 
-// The recorded switch is loaded first, but the settings saved on close are loaded last and
-// decide: a switch that was never followed by a close does not survive a restart.
+// The language scope is loaded first, the window's scope last, and the last one decides; start-up
+// writes neither.
 void tst_Language::restartRestoresTheLanguageSavedOnClose()
 {
     {
@@ -408,7 +411,7 @@ void tst_Language::restartRestoresTheLanguageSavedOnClose()
         QCOMPARE(checkedLanguages(w), QStringList{QStringLiteral("en_US")});
     }
     QCOMPARE(storedLanguage(QString(keys::LanguageOrganization), QString(keys::LanguageApplication)),
-             QStringLiteral("en_US"));
+             QStringLiteral("zh_TW"));
 }
 
 // Qt's own texts (standard buttons and dialogs) come from Qt's catalogue of the same language,
@@ -444,13 +447,13 @@ void tst_Language::unknownStoredLanguageStaysInSourceTexts()
         QCOMPARE(menuTexts(w).at(4), QStringLiteral("一键重置"));
         QCOMPARE(storedLanguage(QString(keys::LanguageOrganization),
                                 QString(keys::LanguageApplication)),
-                 QStringLiteral("fr_FR"));
+                 QString());
     }
-    // The unknown code is now recorded in both scopes: the next start loads it twice.
+    // Start-up recorded nothing, so the next start again loads the code once.
     {
         WarningLog log;
         MainWindow w;
-        QCOMPARE(log.matching(NotFound), (QStringList{warning, warning}));
+        QCOMPARE(log.matching(NotFound), QStringList{warning});
         QCOMPARE(w.windowTitle(), QStringLiteral("高级字体管理器"));
     }
 }

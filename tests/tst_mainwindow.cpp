@@ -277,13 +277,14 @@ void tst_MainWindow::closeAndDestructionSave()
         QCOMPARE(stored.value("favorites").toStringList(), QStringList{"Fixture Mono"});
     }
 
-    // Destruction writes both again, so a store lost after the close comes back whole.
+    // Destruction writes the window's settings again, but nothing of the store that did not
+    // change: a store emptied meanwhile (another instance's reset) stays empty.
     QVERIFY(QFile::remove(file));
     window.reset();
     QSettings stored(file, QSettings::IniFormat);
     QVERIFY(stored.contains("window/geometry"));
     QCOMPARE(stored.value("preview/fontSize").toInt(), 24);
-    QCOMPARE(stored.value("favorites").toStringList(), QStringList{"Fixture Mono"});
+    QVERIFY(!stored.contains("favorites"));
 }
 
 void tst_MainWindow::styleSheetResolves()

@@ -186,10 +186,17 @@ void tst_Settings::restoresGeometry_data()
 
     QTest::newRow("stored rectangle") << QVariant(QRect(150, 120, 1000, 700))
                                       << QRect(150, 120, 1000, 700);
-    QTest::newRow("too wide is held to the maximum width")
-        << QVariant(QRect(10, 20, 1600, 700)) << QRect(10, 20, 1024, 700);
-    QTest::newRow("too small is held to the minimum size")
-        << QVariant(QRect(10, 20, 300, 200)) << QRect(10, 20, 960, 600);
+    // A place the window cannot take as it is goes to the default place.
+    QTest::newRow("wider than the window may be")
+        << QVariant(QRect(10, 20, 1600, 700)) << QRect(100, 100, 960, 600);
+    QTest::newRow("smaller than the window may be")
+        << QVariant(QRect(10, 20, 300, 200)) << QRect(100, 100, 960, 600);
+    QTest::newRow("16,777,215 pixels high")
+        << QVariant(QRect(0, 0, 960, 16777215)) << QRect(100, 100, 960, 600);
+    QTest::newRow("higher than the screen")
+        << QVariant(QRect(0, 0, 1000, 1200)) << QRect(100, 100, 960, 600);
+    QTest::newRow("on no screen")
+        << QVariant(QRect(5000, 5000, 1000, 700)) << QRect(100, 100, 960, 600);
     QTest::newRow("unusable falls back to the default")
         << QVariant(QStringLiteral("not a rectangle")) << QRect(100, 100, 960, 600);
     QTest::newRow("empty rectangle falls back to the default")
@@ -495,5 +502,23 @@ void tst_Settings::resetAnsweredYesReturnsToAFirstStart()
     QCOMPARE(languageScope.value(keys::Language).toString(), QStringLiteral("zh_CN"));
 }
 
-QUILLARY_TEST_MAIN(tst_Settings)
+// One screen of 1920 by 1080 instead of the offscreen platform's 800 by 800, which no place of
+// this window (at least 960 wide) fits.
+int main(int argc, char *argv[])
+{
+    quillary::test::prepareEnvironment();
+    const QString screens = quillary::test::homePath() + QStringLiteral("/screens.json");
+    QFile file(screens);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(screens));
+    file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toLocal8Bit());
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    tst_Settings testObject;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&testObject, argc, argv);
+}
 #include "tst_settings.moc"

@@ -4,10 +4,13 @@
 #include "core/tagstore.h"
 #include "mainwindow.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -46,7 +49,9 @@ private slots:
     void storeSurvivesRestart();
     void loadMarksFavourites();
     void editDropsStaleEntries();
-    void closeAndDestructionStillSave();
+    void closeAndDestructionWriteNothingUnchanged();
+    void tagLongerThanTheLimitIsRefusedWithAReason();
+    void longStoredTagIsShownShortenedAndKeptWhole();
 
 private:
     static QString storePath();
@@ -396,6 +401,9 @@ void tst_Tags::storeSurvivesRestart()
                       {"Fixture Tall", {}},
                       {QString::fromUtf8("测试字体"), {QString::fromUtf8("标题")}}};
     const StringSet favorites{"Fixture Mono", "Gone Family", QString::fromUtf8("测试字体")};
+    // Families without a row, such as one the database no longer reports, cannot be reached
+    // through the list: they are in the store as an earlier run left it.
+    seedStore(tags, favorites);
     {
         MainWindow first;
         QVERIFY(selectFamily(first, "Fixture Latin"));
@@ -403,12 +411,6 @@ void tst_Tags::storeSurvivesRestart()
         answerer.answerInput("added by hand");
         QTest::mouseClick(child<QPushButton>(&first, "addTagButton"), Qt::LeftButton);
         QTRY_COMPARE(answerer.pending(), 0);
-        // Families without a row, such as one the database no longer reports, cannot be reached
-        // through the list; put them in as an earlier run would have left them.
-        TagMap withHandTag = tags;
-        withHandTag.insert("Fixture Latin", {"added by hand"});
-        MainWindowTestAccess::setFontTags(first, withHandTag);
-        MainWindowTestAccess::setFavoriteFonts(first, favorites);
         first.close();
     }
 
@@ -441,8 +443,8 @@ void tst_Tags::loadMarksFavourites()
     QCOMPARE(marked, 2);
 }
 
-// A store left by an older run may carry entries beyond its size; the first edit rewrites the
-// array without them.
+// A store left by an older run may carry entries beyond its size; the first tag edit removes
+// them, so that no later entry brings one back.
 void tst_Tags::editDropsStaleEntries()
 {
     QFile file(storePath());
@@ -457,33 +459,99 @@ void tst_Tags::editDropsStaleEntries()
     MainWindow window;
     QCOMPARE(MainWindowTestAccess::fontTags(window), TagMap({{"Fixture Mono", {"code"}}}));
     QVERIFY(selectFamily(window, "Fixture Sans"));
-    QTest::mouseClick(child<QPushButton>(&window, "favoriteButton"), Qt::LeftButton);
+    DialogAnswerer answerer;
+    answerer.answerInput("new");
+    QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
 
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     QVERIFY2(!text.contains("Stale Family"), text.constData());
     QVERIFY2(!text.contains("Older Family"), text.constData());
-    QCOMPARE(storeOnDisk().tags, TagMap({{"Fixture Mono", {"code"}}}));
-    QCOMPARE(storeOnDisk().favorites, StringSet{"Fixture Sans"});
+    QCOMPARE(storeOnDisk().tags, TagMap({{"Fixture Mono", {"code"}}, {"Fixture Sans", {"new"}}}));
 }
 
-// Writing after every edit does not replace the saves on close and on destruction: whatever
-// the window holds then is what the next run finds.
-void tst_Tags::closeAndDestructionStillSave()
+// Every edit is written when it is made; closing and destruction write nothing of the store that
+// did not change, so they never undo what another instance saved meanwhile.
+void tst_Tags::closeAndDestructionWriteNothingUnchanged()
 {
+    seedStore({{"Fixture Mono", {"old"}}}, {"Fixture Mono"});
     {
         MainWindow window;
-        MainWindowTestAccess::setFontTags(window, {{"Fixture Mono", {"closing"}}});
-        MainWindowTestAccess::setFavoriteFonts(window, {"Fixture Mono"});
+        QCOMPARE(MainWindowTestAccess::favoriteFonts(window), StringSet{"Fixture Mono"});
+        // Another instance's edits, written while this window runs.
+        seedStore({{"Fixture Mono", {"old"}}, {"Fixture Sans", {"elsewhere"}}},
+                  {"Fixture Mono", "Fixture Sans"});
         window.close();
-        QCOMPARE(storeOnDisk().tags, TagMap({{"Fixture Mono", {"closing"}}}));
-        QCOMPARE(storeOnDisk().favorites, StringSet{"Fixture Mono"});
-
-        MainWindowTestAccess::setFontTags(window, {{"Fixture Sans", {"destroyed"}}});
-        MainWindowTestAccess::setFavoriteFonts(window, {});
+        QCOMPARE(storeOnDisk().tags.value("Fixture Sans"), StringSet{"elsewhere"});
+        QCOMPARE(storeOnDisk().favorites, StringSet({"Fixture Mono", "Fixture Sans"}));
+        seedStore({}, {});
     }
-    QCOMPARE(storeOnDisk().tags, TagMap({{"Fixture Sans", {"destroyed"}}}));
+    QVERIFY(storeOnDisk().tags.isEmpty());
     QVERIFY(storeOnDisk().favorites.isEmpty());
+}
+
+// The dialog takes 200 characters; one more disables OK and the label says why, instead of the
+// text being cut without a word.
+void tst_Tags::tagLongerThanTheLimitIsRefusedWithAReason()
+{
+    MainWindow window;
+    QVERIFY(selectFamily(window, "Fixture Mono"));
+    const QString longest(200, QLatin1Char('a'));
+    bool okEnabledWhenTooLong = true;
+    bool okEnabledAtTheLimit = false;
+    QString reason;
+    DialogAnswerer answerer;
+    answerer.answerWith([&](QWidget *widget) {
+        auto *dialog = qobject_cast<QInputDialog *>(widget);
+        auto *edit = widget->findChild<QLineEdit *>();
+        QPushButton *ok = nullptr;
+        if (auto *buttons = widget->findChild<QDialogButtonBox *>())
+            ok = buttons->button(QDialogButtonBox::Ok);
+        if (!dialog || !edit || !ok) {
+            static_cast<QDialog *>(widget)->reject();
+            return;
+        }
+        edit->setText(longest + QLatin1Char('b'));
+        okEnabledWhenTooLong = ok->isEnabled();
+        reason = dialog->labelText();
+        edit->setText(longest);
+        okEnabledAtTheLimit = ok->isEnabled();
+        ok->click();
+    });
+    QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+
+    QVERIFY(!okEnabledWhenTooLong);
+    QVERIFY2(reason.contains(QStringLiteral("200")), qPrintable(reason));
+    QVERIFY(okEnabledAtTheLimit);
+    QCOMPARE(MainWindowTestAccess::fontTags(window).value("Fixture Mono"), StringSet{longest});
+    QCOMPARE(storeOnDisk().tags.value("Fixture Mono"), StringSet{longest});
+}
+
+// A longer tag read from the settings stays whole in the store and is shown cut to 200
+// characters ending in "…": laid out whole, 200,000 characters without a space froze the window
+// for seconds on every selection.
+void tst_Tags::longStoredTagIsShownShortenedAndKeptWhole()
+{
+    const QString huge(200000, QLatin1Char('x'));
+    seedStore({{"Fixture Mono", {huge, "short"}}}, {});
+    MainWindow window;
+    QListWidgetItem *item = selectFamily(window, "Fixture Mono");
+    QVERIFY(item);
+    emit child<QListWidget>(&window, "fontList")->itemClicked(item);
+
+    const QString info = child<QTextEdit>(&window, "infoTextEdit")->toPlainText();
+    const QString shown = QString(199, QLatin1Char('x')) + QChar(0x2026);
+    QVERIFY2(info.contains(shown), qPrintable(info.left(400)));
+    QVERIFY(!info.contains(QString(200, QLatin1Char('x'))));
+    QVERIFY(info.contains(QStringLiteral("short")));
+    QVERIFY(info.size() < 2000);
+    QCOMPARE(MainWindowTestAccess::fontTags(window).value("Fixture Mono"),
+             StringSet({huge, "short"}));
+
+    window.close();
+    QCOMPARE(storeOnDisk().tags.value("Fixture Mono"), StringSet({huge, "short"}));
 }
 
 QUILLARY_TEST_MAIN(tst_Tags)

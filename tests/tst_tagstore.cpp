@@ -2,8 +2,10 @@
 
 #include "core/settingskeys.h"
 #include "core/tagstore.h"
+#include "core/tagstoreedit.h"
 
 #include <QFile>
+#include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -26,6 +28,10 @@ private slots:
     void roundTrip();
 
     void layout();
+    void editsInPlaceReadBackThroughQSettings_data() { roundTrip_data(); }
+    void editsInPlaceReadBackThroughQSettings();
+    void editOfAStoreInAnotherShape_data();
+    void editOfAStoreInAnotherShape();
     void rewriteDropsStaleEntries_data();
     void rewriteDropsStaleEntries();
     void writeLeavesOtherKeysAlone();
@@ -119,6 +125,111 @@ void tst_TagStore::roundTrip()
     const quillary::TagStore read = quillary::readTagStore(*copy);
     QCOMPARE(read.tags, tags);
     QCOMPARE(read.favorites, favorites);
+}
+
+// An edit replaces only the lines of the entries it changes (the line written by hand stays),
+// and QSettings reads back exactly what was added, whatever characters the names hold; taking
+// the edit back leaves what was there before.
+void tst_TagStore::editsInPlaceReadBackThroughQSettings()
+{
+    QFETCH(TagMap, tags);
+    QFETCH(StringSet, favorites);
+
+    const QString path = freshPath(QStringLiteral("inplace"));
+    const quillary::TagStore base{{{"Base Family", {"base"}}, {"Fixture Tall", {"kept"}}},
+                                  {"Base Family"}};
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("window/geometry"), QRect(1, 2, 960, 600));
+        quillary::writeTagStore(settings, base.tags, base.favorites);
+    }
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("; written by hand\n");
+    }
+
+    quillary::TagStore wanted = base;
+    for (auto it = tags.cbegin(); it != tags.cend(); ++it)
+        wanted.tags[it.key()].unite(it.value());
+    wanted.favorites.unite(favorites);
+
+    quillary::TagStoreEditor editor(path);
+    quillary::TagStore stored;
+    QVERIFY(editor.write(quillary::diffTagStore(base, wanted), &stored));
+    QCOMPARE(stored.favorites, wanted.favorites);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("; written by hand"));
+    }
+    auto copy = reopenCopy(path);
+    quillary::TagStore read = quillary::readTagStore(*copy);
+    // A family whose set stays empty is not written at all.
+    for (auto it = wanted.tags.begin(); it != wanted.tags.end();)
+        it = it->isEmpty() ? wanted.tags.erase(it) : std::next(it);
+    QCOMPARE(read.tags, wanted.tags);
+    QCOMPARE(read.favorites, wanted.favorites);
+    QCOMPARE(copy->value(QStringLiteral("window/geometry")).toRect(), QRect(1, 2, 960, 600));
+
+    QVERIFY(editor.write(quillary::diffTagStore(wanted, base), &stored));
+    read = quillary::readTagStore(*reopenCopy(path));
+    for (auto it = read.tags.begin(); it != read.tags.end();)
+        it = it->isEmpty() ? read.tags.erase(it) : std::next(it);
+    QCOMPARE(read.tags, base.tags);
+    QCOMPARE(read.favorites, base.favorites);
+}
+
+void tst_TagStore::editOfAStoreInAnotherShape_data()
+{
+    QTest::addColumn<QByteArray>("fileText");
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("no sections of the store") << QByteArray("[window]\ngeometry=@Rect(1 2 3 4)\n");
+    QTest::newRow("typed values") << QByteArray("[General]\nfavorites=@Rect(1 2 3 4)\n"
+                                                "[fontTags]\n1\\font=Fixture Mono\n"
+                                                "1\\tags=@Rect(1 2 3 4)\nsize=1\n");
+    QTest::newRow("entries beyond the size")
+        << QByteArray("[fontTags]\n1\\font=Fixture Mono\n1\\tags=a\n"
+                      "5\\font=Stale\n5\\tags=s\nsize=1\n");
+    QTest::newRow("section given twice")
+        << QByteArray("[fontTags]\n1\\font=Fixture Mono\nsize=1\n[fontTags]\n1\\tags=b\n");
+    QTest::newRow("carriage returns and a list of one")
+        << QByteArray("[General]\r\nfavorites=Fixture Mono\r\n\r\n[fontTags]\r\n"
+                      "1\\font=Fixture Mono\r\n1\\tags=only\r\nsize=1\r\n");
+}
+
+// Whatever shape the file has, an edit gives what QSettings would have made of it.
+void tst_TagStore::editOfAStoreInAnotherShape()
+{
+    QFETCH(QByteArray, fileText);
+    const QString path = freshPath(QStringLiteral("shape"));
+    const QString reference = freshPath(QStringLiteral("shape-reference"));
+    if (!fileText.isEmpty()) {
+        for (const QString &target : {path, reference}) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(fileText);
+        }
+    }
+
+    quillary::TagStore before;
+    {
+        QSettings settings(reference, QSettings::IniFormat);
+        before = quillary::readTagStore(settings);
+    }
+    quillary::TagStore after = before;
+    after.tags["Fixture Mono"].insert(QStringLiteral("added"));
+    after.tags["New Family"].insert(QStringLiteral("new"));
+    after.favorites.insert(QStringLiteral("New Family"));
+    after.favorites.remove(QStringLiteral("Fixture Mono"));
+
+    quillary::TagStoreEditor editor(path);
+    quillary::TagStore stored;
+    QVERIFY(editor.write(quillary::diffTagStore(before, after), &stored));
+    const quillary::TagStore read = quillary::readTagStore(*reopenCopy(path));
+    QCOMPARE(read.tags, after.tags);
+    QCOMPARE(read.favorites, after.favorites);
+    QCOMPARE(stored.tags.value("Fixture Mono"), after.tags.value("Fixture Mono"));
 }
 
 void tst_TagStore::layout()

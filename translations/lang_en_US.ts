@@ -602,6 +602,22 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <source>为所有程序安装</source>
         <translation>Install for All My Programs</translation>
     </message>
+    <message>
+        <source>标签最多 %1 个字符，当前 %2 个字符。请缩短后再确定。</source>
+        <translation>A tag can have at most %1 characters; this one has %2. Please shorten it before confirming.</translation>
+    </message>
+    <message>
+        <source>无法保存设置：%1 无法写入。更改暂时保留在内存中，下次编辑或关闭时会再试。</source>
+        <translation>Cannot save settings: %1 cannot be written. Your changes are kept in memory and saving is tried again at the next edit and on closing.</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 已损坏，已改名为 %2，以默认设置启动。</source>
+        <translation>The settings file %1 was damaged; it was renamed to %2 and Quillary started with default settings.</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。</source>
+        <translation>The settings file %1 is not a regular file; it was not opened, Quillary started with default settings, and changes made now will not be saved.</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

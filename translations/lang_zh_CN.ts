@@ -578,6 +578,22 @@ abcdefghijklmnopqrstuvwxyz
         <source>为所有程序安装</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>标签最多 %1 个字符，当前 %2 个字符。请缩短后再确定。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存设置：%1 无法写入。更改暂时保留在内存中，下次编辑或关闭时会再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件 %1 已损坏，已改名为 %2，以默认设置启动。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

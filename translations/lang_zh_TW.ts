@@ -602,6 +602,22 @@ abcdefghijklmnopqrstuvwxyz
         <source>为所有程序安装</source>
         <translation>為所有程式安裝</translation>
     </message>
+    <message>
+        <source>标签最多 %1 个字符，当前 %2 个字符。请缩短后再确定。</source>
+        <translation>標籤最多 %1 個字元，目前 %2 個字元。請縮短後再確定。</translation>
+    </message>
+    <message>
+        <source>无法保存设置：%1 无法写入。更改暂时保留在内存中，下次编辑或关闭时会再试。</source>
+        <translation>無法儲存設定：%1 無法寫入。變更暫時保留在記憶體中，下次編輯或關閉時會再試。</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 已损坏，已改名为 %2，以默认设置启动。</source>
+        <translation>設定檔 %1 已損壞，已改名為 %2，以預設設定啟動。</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。</source>
+        <translation>設定檔 %1 不是一般檔案，未開啟，以預設設定啟動；本次變更不會儲存。</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

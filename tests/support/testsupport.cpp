@@ -1,6 +1,9 @@
 #include "testsupport.h"
 
 #include "core/resources.h"
+#include "core/settingskeys.h"
+#include "core/tagstore.h"
+#include "core/tagstoreedit.h"
 #include "mainwindow.h"
 
 #include <QAbstractButton>
@@ -11,6 +14,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace quillary::test {
@@ -280,7 +284,12 @@ void MainWindowTestAccess::setFavoriteFonts(MainWindow &window, const QSet<QStri
 
 void MainWindowTestAccess::saveTagsAndFavorites(MainWindow &window)
 {
-    window.saveTagsAndFavorites();
+    QSettings settings(QString(quillary::settings::Organization),
+                       QString(quillary::settings::Application));
+    quillary::writeTagStore(settings, window.m_fontTags, window.m_favoriteFonts);
+    window.m_storedTags = {window.m_fontTags, window.m_favoriteFonts};
+    if (window.m_tagStore)
+        window.m_tagStore->noteOwnWrite();
 }
 
 void MainWindowTestAccess::loadFontList(MainWindow &window)

@@ -120,6 +120,8 @@ public:
     static QStringList findSimilarFonts(MainWindow &window, const QString &family);
     static void setFontTags(MainWindow &window, const QMap<QString, QSet<QString>> &tags);
     static void setFavoriteFonts(MainWindow &window, const QSet<QString> &favourites);
+    // Writes the window's tags and favourites as the whole store, the way an earlier run would
+    // have left it, and makes that the store the window knows.
     static void saveTagsAndFavorites(MainWindow &window);
     static void loadFontList(MainWindow &window);
     static void updateFontInfo(MainWindow &window, const QString &family);
