@@ -96,6 +96,7 @@ private:
     void updateFontInfo(const QString &family);
     void showCharacterMap(const QString &family);
     QStringList findSimilarFonts(const QString &family);
+    void showSimilarFonts(const QString &family, const QStringList &similar);
 
     QString sampleText() const;
 

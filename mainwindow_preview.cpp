@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/familyfont.h"
+#include "widgets/sampletextview.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -79,10 +80,9 @@ void MainWindow::onTextChanged()
     ui->previewLabel->setTextFormat(Qt::PlainText);
     ui->previewLabel->setText(text);
 
-    const QFontMetrics metrics(font);
-    const QRect needed = metrics.boundingRect(QRect(0, 0, ui->previewLabel->width(), 0),
-                                              Qt::TextWordWrap, text);
-    ui->previewLabel->setMinimumHeight(needed.height() + 20);
+    // Measured by the view's own layout, which wraps and draws exactly what it measures.
+    ui->previewLabel->setMinimumHeight(ui->previewLabel->textHeight(ui->previewLabel->width())
+                                       + 20);
 }
 
 void MainWindow::onFontSizeChanged(int size)

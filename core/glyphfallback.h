@@ -1,0 +1,80 @@
+#ifndef QUILLARY_GLYPHFALLBACK_H
+#define QUILLARY_GLYPHFALLBACK_H
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTextLayout>
+
+namespace quillary {
+
+// Chooses the family that draws a character some other family lacks.
+//
+// The toolkit answers that question itself whenever a font misses a glyph, by building a
+// fallback list that checks every installed family against every other: seconds per family
+// with tens of thousands installed. Here each character costs one fontconfig match (the
+// character in the pattern's charset, the interface language as the preferred language), made
+// the first time the character is met and kept for the rest of the run. The choices are dropped
+// whenever the font database changes, since an installed font may cover what nothing did.
+// Without fontconfig nothing is chosen, and text shows the family's own missing-glyph box.
+class GlyphFallback : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The program's one chooser. Needs the application object.
+    static GlyphFallback &shared();
+
+    // A family that the font database lists and whose own face has ucs4; empty when no
+    // installed font has it.
+    QString familyFor(char32_t ucs4);
+
+    // The interface language ("zh_CN", "zh_TW", "en_US"): among fonts that have a character,
+    // those written for this language come first. A change forgets earlier choices.
+    void setLanguage(const QString &code);
+    QString language() const { return m_language; }
+
+    // Forgets every choice; the next request for each character asks fontconfig again.
+    void clear();
+
+    // How many fontconfig matches were made since the application started.
+    int queryCount() const { return m_queries; }
+
+private:
+    GlyphFallback();
+    QString query(char32_t ucs4);
+
+    QHash<char32_t, QString> m_chosen;
+    QString m_language;
+    int m_queries = 0;
+};
+
+// One stretch of text drawn in one face.
+struct TextRun
+{
+    int start = 0;
+    int length = 0;
+    QString fallbackFamily; // empty: the font's own face (which may draw its missing-glyph box)
+};
+
+// Splits text into stretches of the font's own face and of the faces that chooser picks for the
+// characters that face lacks. White space, line breaks and combining marks stay with the run
+// before them, so words are never split between faces by a mark.
+QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallback &chooser);
+
+// The font that draws only its own face, never another font's glyphs: drawing through it never
+// starts the toolkit's own fallback search.
+QFont unmergedFont(QFont font);
+
+// Character formats for a QTextLayout of text in font: the font's own stretches in font, the
+// others in their fallback face at the same size, in fallbackColour when it is valid. Every
+// format's font is unmerged.
+QList<QTextLayout::FormatRange> fallbackFormats(const QString &text, const QFont &font,
+                                                const QColor &fallbackColour = QColor());
+
+} // namespace quillary
+
+#endif // QUILLARY_GLYPHFALLBACK_H
