@@ -142,6 +142,10 @@ INSTALL_FONTS = [
                          regular("Fixture Pair Two", "FixturePairTwo", 700, 300)]),
     ("FixtureMonoCopy.ttf", [regular("Fixture Mono", "FixtureMono", 800, 200,
                                      fixed_pitch=True, unique_suffix=" (installable copy)")]),
+    # The only font with runic letters: installing it makes a character drawable that no font
+    # had before.
+    ("FixtureInstallRunic.ttf", [regular("Fixture Install Runic", "FixtureInstallRunic",
+                                         chars=LATIN + list(range(0x16A0, 0x16A4)))]),
 ]
 
 # Installable fonts whose family names are hostile input: markup, quotes, separators of the
