@@ -4,6 +4,7 @@
 #include "core/familyfacts.h"
 #include "core/resources.h"
 #include "widgets/dropshadoweffect.h"
+#include "widgets/familyitemdelegate.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -79,6 +80,8 @@ void MainWindow::initUi()
     // Every row has the same font and padding; without this the list measures each of its rows
     // on every relayout, which is what a search keystroke costs with many thousand families.
     ui->fontList->setUniformItemSizes(true);
+    // Family names in scripts the window font lacks are drawn in faces chosen for them.
+    ui->fontList->setItemDelegate(new quillary::FamilyItemDelegate(ui->fontList));
 
     ui->installButton->setIcon(QIcon(QStringLiteral(":/icons/add.svg")));
     ui->uninstallButton->setIcon(QIcon(QStringLiteral(":/icons/delete.svg")));
@@ -118,7 +121,7 @@ void MainWindow::initUi()
     ui->previewLabel->setMinimumHeight(150);
     // A sample word that cannot wrap would otherwise make the label's minimum width that of
     // the word at the preview size, and the layout would take that width from the list panel,
-    // cutting off its button texts. The preview clips such a word instead.
+    // cutting off its button texts. The preview wraps such a word inside the word instead.
     ui->previewLabel->setMinimumWidth(1);
 
     ui->fontSizeSlider->setRange(8, 120);

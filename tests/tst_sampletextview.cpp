@@ -2,7 +2,11 @@
 
 #include "core/familyfont.h"
 #include "core/glyphfallback.h"
+#include "mainwindow.h"
+#include "widgets/familyitemdelegate.h"
 #include "widgets/sampletextview.h"
+
+#include <QListWidget>
 
 #include <QFontDatabase>
 #include <QImage>
@@ -65,6 +69,7 @@ private slots:
     void missingGlyphBoxOnlyWhereNoFontHasTheCharacter();
     void wideWordStaysInside();
     void choicesDroppedWhenAFontIsInstalled();
+    void listRowsKeepTheStyleSheetColours();
 };
 
 // A Latin family with Chinese text: its letters in its own face, the ideographs (and the space
@@ -178,6 +183,36 @@ void tst_SampleTextView::choicesDroppedWhenAFontIsInstalled()
     QVERIFY(QFontDatabase::removeApplicationFont(id));
     QFontDatabase::families();
     QVERIFY(chooser.familyFor(rune).isEmpty());
+}
+
+// The rows draw their own text, in the colours the list's style sheet gives them: white on the
+// selection, the item's own colour elsewhere.
+void tst_SampleTextView::listRowsKeepTheStyleSheetColours()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *list = child<QListWidget>(&window, "fontList");
+    QVERIFY(list);
+    QVERIFY(qobject_cast<quillary::FamilyItemDelegate *>(list->itemDelegate()));
+    list->clearSelection();
+    list->item(0)->setSelected(true);
+    QVERIFY(!list->item(1)->text().isEmpty());
+
+    const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto count = [&image](const QRect &rect, QRgb colour) {
+        int found = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                found += image.pixel(x, y) == colour;
+        return found;
+    };
+    const QRect selected = list->visualItemRect(list->item(0));
+    const QRect plain = list->visualItemRect(list->item(1));
+    QVERIFY(count(selected, qRgb(0x00, 0xb6, 0x88)) > 0);
+    QVERIFY(count(selected, qRgb(255, 255, 255)) > 0);
+    QCOMPARE(count(selected, qRgb(0, 0, 0)), 0);
+    QVERIFY(count(plain, qRgb(0, 0, 0)) > 0);
 }
 
 QUILLARY_TEST_MAIN(tst_SampleTextView)
