@@ -10,12 +10,18 @@
 //                            showing the result, cold and then warm
 //   quillary_bench similar   the similar-font search alone, cold and then warm
 //   quillary_bench search    the search keystrokes alone
+//   quillary_bench preview   a click on a family without Chinese glyphs until the preview is
+//                            painted: the first (fallback faces not yet chosen) and later ones;
+//                            the comparison dialog for two such families, until painted
+//   quillary_bench scroll    the list scrolled a page at a time from top to bottom: the worst
+//                            frame (run it on a set with names in several scripts)
 //
 // Every figure is printed as "RESULT <name> <value>" (milliseconds, megabytes).
 
 #include "benchsupport.h"
 
 #include "core/applicationfont.h"
+#include "core/glyphfallback.h"
 #include "core/resources.h"
 #include "mainwindow.h"
 #include "testsupport.h"
@@ -30,6 +36,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -204,6 +211,40 @@ struct Bench
     }
 };
 
+// Rows of families without Chinese glyphs: every row but the set's one Chinese family.
+QList<int> latinRows(QListWidget *list, int count)
+{
+    QList<int> rows;
+    for (int row = 1; row < list->count() && rows.size() < count; ++row) {
+        if (!list->item(row)->text().endsWith(QLatin1String(" Hei")))
+            rows << row;
+    }
+    return rows;
+}
+
+// A click on a row, until the preview shows the family.
+double clickUntilPreviewPainted(QListWidget *list, int row, PaintProbe &preview)
+{
+    QListWidgetItem *item = list->item(row);
+    const double start = nowMs();
+    list->setCurrentItem(item);
+    emit list->itemClicked(item);
+    return preview.settle(clock_) - start;
+}
+
+// From the click on the compare button until the dialog is painted.
+double compareUntilPainted(MainWindow &window, DialogDriver &dialogs)
+{
+    double shownAt = 0;
+    dialogs.arm([&](QDialog *dialog) {
+        shownAt = nowMs();
+        dialog->reject();
+    });
+    const double start = nowMs();
+    quillary::test::child<QPushButton>(&window, QStringLiteral("compareButton"))->click();
+    return shownAt - start;
+}
+
 // Every hundredth family carries the tag the filter asks for, a few others carry another one.
 void seedTags(MainWindow &window, QListWidget *list)
 {
@@ -291,6 +332,35 @@ int main(int argc, char *argv[])
     } else if (mode == "similar") {
         report("similar_cold_ms", bench.similarFonts());
         report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
+    } else if (mode == "preview") {
+        PaintProbe preview(quillary::test::child<QWidget>(&window, QStringLiteral("previewLabel")));
+        const QList<int> rows = latinRows(list, 12);
+        // As a fresh start would find it: no face chosen yet for the sample's characters.
+        quillary::GlyphFallback::shared().clear();
+        report("preview_first_ms", clickUntilPreviewPainted(list, rows.first(), preview));
+        QList<double> later;
+        for (int i = 1; i < rows.size(); ++i)
+            later << clickUntilPreviewPainted(list, rows.at(i), preview);
+        std::sort(later.begin(), later.end());
+        report("preview_warm_ms", later.at(later.size() / 2));
+        report("preview_worst_ms", later.last());
+
+        list->clearSelection();
+        list->item(rows.at(0))->setSelected(true);
+        list->item(rows.at(1))->setSelected(true);
+        report("compare_ms", compareUntilPainted(window, dialogs));
+    } else if (mode == "scroll") {
+        QScrollBar *bar = list->verticalScrollBar();
+        // At most 300 frames, spread over the whole list.
+        const int step = std::max(bar->pageStep(), bar->maximum() / 300 + 1);
+        QList<double> frames;
+        for (int value = step; value <= bar->maximum() + step - 1; value += step) {
+            frames << bench.untilPainted([&] { bar->setValue(std::min(value, bar->maximum())); });
+        }
+        std::sort(frames.begin(), frames.end());
+        report("scroll_worst_ms", frames.isEmpty() ? 0 : frames.last());
+        report("scroll_median_ms", frames.isEmpty() ? 0 : frames.at(frames.size() / 2));
+        report("scroll_frames", frames.size());
     } else if (mode == "export") {
         const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("quillary-bench-%1.html")
                                                                  .arg(QCoreApplication::applicationPid()));

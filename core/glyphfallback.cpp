@@ -66,6 +66,7 @@ GlyphFallback &GlyphFallback::shared()
 void GlyphFallback::clear()
 {
     m_chosen.clear();
+    m_byScript.clear();
 }
 
 void GlyphFallback::setLanguage(const QString &code)
@@ -81,8 +82,16 @@ QString GlyphFallback::familyFor(char32_t ucs4)
     const auto known = m_chosen.constFind(ucs4);
     if (known != m_chosen.constEnd())
         return *known;
+    const int script = QChar::script(ucs4);
+    const auto sameScript = m_byScript.constFind(script);
+    if (sameScript != m_byScript.constEnd() && sameScript->face.supportsCharacter(ucs4)) {
+        m_chosen.insert(ucs4, sameScript->family);
+        return sameScript->family;
+    }
     const QString family = query(ucs4);
     m_chosen.insert(ucs4, family);
+    if (!family.isEmpty())
+        m_byScript.insert(script, {family, QRawFont::fromFont(unmergedFont(QFont(QStringList{family})))});
     return family;
 }
 

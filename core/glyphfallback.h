@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QRawFont>
 #include <QString>
 #include <QTextLayout>
 
@@ -15,9 +16,11 @@ namespace quillary {
 //
 // The toolkit answers that question itself whenever a font misses a glyph, by building a
 // fallback list that checks every installed family against every other: seconds per family
-// with tens of thousands installed. Here each character costs one fontconfig match (the
+// with tens of thousands installed. Here each character costs at most one fontconfig match (the
 // character in the pattern's charset, the interface language as the preferred language), made
-// the first time the character is met and kept for the rest of the run. The choices are dropped
+// the first time the character is met and kept for the rest of the run. A face already chosen
+// for a character of the same script is asked first, so a sentence costs one match and is drawn
+// in one face, not in whatever face ranks first for each of its characters. The choices are dropped
 // whenever the font database changes, since an installed font may cover what nothing did.
 // Without fontconfig nothing is chosen, and text shows the family's own missing-glyph box.
 class GlyphFallback : public QObject
@@ -47,7 +50,15 @@ private:
     GlyphFallback();
     QString query(char32_t ucs4);
 
+    struct ScriptFace
+    {
+        QString family;
+        QRawFont face;
+    };
+
     QHash<char32_t, QString> m_chosen;
+    // The last face chosen for a character of each script.
+    QHash<int, ScriptFace> m_byScript;
     QString m_language;
     int m_queries = 0;
 };
