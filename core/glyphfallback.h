@@ -68,23 +68,41 @@ struct TextRun
 {
     int start = 0;
     int length = 0;
-    QString fallbackFamily; // empty: the font's own face (which may draw its missing-glyph box)
+    QString fallbackFamily; // empty: the font's own face
+    bool missing = false;   // characters no installed font has, shown as the font's own box
 };
 
-// Splits text into stretches of the font's own face and of the faces that chooser picks for the
-// characters that face lacks. White space, line breaks and combining marks stay with the run
-// before them, so words are never split between faces by a mark.
+// Splits text into stretches of the font's own face, of the faces that chooser picks for the
+// characters that face lacks, and of characters no font has. White space, line breaks and
+// combining marks stay with the run before them when its face has them.
 QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallback &chooser);
 
-// The font that draws only its own face, never another font's glyphs: drawing through it never
-// starts the toolkit's own fallback search.
+// Whether the toolkit draws text of script (a QChar::Script) with face. It shapes some scripts
+// (Indic, Syriac, Khmer…) only with a face whose layout tables name the script, and for any
+// other face searches every family for one; a character of such a script counts as one the face
+// lacks.
+bool faceShapesScript(const QRawFont &face, int script);
+
+// The font that draws only its own face, never another font's glyphs.
 QFont unmergedFont(QFont font);
 
-// Character formats for a QTextLayout of text in font: the font's own stretches in font, the
-// others in their fallback face at the same size, in fallbackColour when it is valid. Every
-// format's font is unmerged.
-QList<QTextLayout::FormatRange> fallbackFormats(const QString &text, const QFont &font,
-                                                const QColor &fallbackColour = QColor());
+// Text ready for a QTextLayout in font, with a character format per run: the font's own
+// stretches in font, the others in their fallback face at the same size, in fallbackColour when
+// it is valid.
+//
+// No run ever sends the toolkit into its own fallback search. Each run's face has every character
+// of it, so its merging font never looks further. Unmerged fonts are no way out: the toolkit
+// matches them per script, and a family it does not count as writing a script (digits after
+// Arabic letters take the Arabic script) would be searched for among all families. Characters
+// that no font has become U+FFFF, which no font maps and which belongs to no script, drawn
+// unmerged: the font's own missing-glyph box.
+struct FallbackText
+{
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+};
+FallbackText fallbackText(const QString &text, const QFont &font,
+                          const QColor &fallbackColour = QColor());
 
 } // namespace quillary
 

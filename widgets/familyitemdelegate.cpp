@@ -131,8 +131,9 @@ QSize FamilyItemDelegate::sizeHint(const QStyleOptionViewItem &option,
     if (text.isEmpty())
         return size;
 
-    QTextLayout layout(text, unmergedFont(row.font));
-    layout.setFormats(fallbackFormats(text, row.font));
+    const FallbackText drawable = fallbackText(text, row.font);
+    QTextLayout layout(drawable.text, row.font);
+    layout.setFormats(drawable.formats);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
@@ -151,17 +152,21 @@ void FamilyItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QColor colour = textColour(row);
 
     QStyle *style = styleOf(row);
+    // The style lays the text out to place it, in the row's merging font: it is given a text
+    // that font has; the place of the text does not depend on it.
+    row.text = QStringLiteral("x");
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &row, row.widget);
     row.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
     if (text.isEmpty())
         return;
 
-    QTextLayout layout(text, unmergedFont(row.font));
+    const FallbackText drawable = fallbackText(text, row.font);
+    QTextLayout layout(drawable.text, row.font);
     QTextOption textOption(row.displayAlignment);
     textOption.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(textOption);
-    layout.setFormats(fallbackFormats(text, row.font));
+    layout.setFormats(drawable.formats);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid())

@@ -61,14 +61,14 @@ qreal SampleTextView::layOut(int lineWidth) const
     m_paragraphs.clear();
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QFont ownFont = unmergedFont(font);
     qreal y = 0;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         auto paragraph = std::make_unique<Paragraph>();
-        paragraph->layout.setText(line);
-        paragraph->layout.setFont(ownFont);
+        FallbackText drawable = fallbackText(line, font, colour);
+        paragraph->layout.setText(drawable.text);
+        paragraph->layout.setFont(font);
         paragraph->layout.setTextOption(option);
-        paragraph->formats = fallbackFormats(line, font, colour);
+        paragraph->formats = drawable.formats;
         paragraph->layout.setFormats(paragraph->formats);
         paragraph->layout.setCacheEnabled(true);
         paragraph->layout.beginLayout();

@@ -20,7 +20,7 @@ namespace quillary {
 // Here each character the family's own face has is drawn in that face; each other one in the
 // face GlyphFallback chooses for it, in a lighter tone of the text colour, so the user sees at
 // once what the family lacks; a character that no installed font has shows the family's own
-// missing-glyph box. No drawing font merges in faces of its own accord.
+// missing-glyph box. No run ever leaves the toolkit a character to find a face for.
 //
 // Like a word-wrapping, centred label, only that no line is ever cut off: lines wrap at word
 // boundaries, and a word wider than the view wraps inside the word. text() is the sample as set
