@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTimer>
 #include <QTranslator>
 
 // Start-up order matters: the language is loaded three times (recorded switch, the default, the
@@ -72,16 +73,25 @@ void MainWindow::initUi()
 {
     ui->groupBox->setTitle(tr("字体列表"));
 
+    // Selected rows are darker than the accent green, and a selected row under the pointer
+    // keeps a dark background: white text keeps a contrast of at least 4.5:1 on both. Hovered
+    // rows keep their own text colour (black, or the favourites' blue) on the light grey.
     ui->fontList->setStyleSheet(QStringLiteral(
         "QListWidget { outline: 0; border: 1px solid #eeeeee; border-radius: 0; }"
         "QListWidget::item { padding: 5px; border: none; border-radius: 0; }"
-        "QListWidget::item:selected { background-color: #00b688; color: white; }"
-        "QListWidget::item:hover { background-color: #eeeeee; }"));
+        "QListWidget::item:selected { background-color: #00785a; color: white; }"
+        "QListWidget::item:hover { background-color: #eeeeee; }"
+        "QListWidget::item:selected:hover { background-color: #006b50; color: white; }"));
     // Every row has the same font and padding; without this the list measures each of its rows
     // on every relayout, which is what a search keystroke costs with many thousand families.
     ui->fontList->setUniformItemSizes(true);
     // Family names in scripts the window font lacks are drawn in faces chosen for them.
     ui->fontList->setItemDelegate(new quillary::FamilyItemDelegate(ui->fontList));
+
+    m_panelRefresh = new QTimer(this);
+    m_panelRefresh->setSingleShot(true);
+    m_panelRefresh->setInterval(0);
+    connect(m_panelRefresh, &QTimer::timeout, this, &MainWindow::refreshCurrentFamily);
 
     ui->installButton->setIcon(QIcon(QStringLiteral(":/icons/add.svg")));
     ui->uninstallButton->setIcon(QIcon(QStringLiteral(":/icons/delete.svg")));
@@ -92,23 +102,24 @@ void MainWindow::initUi()
     ui->exportFilesButton->setIcon(QIcon(QStringLiteral(":/icons/export_file.svg")));
     ui->similarFontsButton->setIcon(QIcon(QStringLiteral(":/icons/similar.svg")));
 
-    connect(ui->installButton, &QPushButton::clicked, this, &MainWindow::onInstallFont);
-    connect(ui->uninstallButton, &QPushButton::clicked, this, &MainWindow::onUninstallFont);
+    // Each button triggers its action, the same one that its shortcut and the list's context
+    // menu trigger, so the three can never drift apart.
+    setupActions();
     connect(ui->fontList, &QListWidget::itemClicked, this, &MainWindow::onFontSelected);
+    // The click has just refreshed the panels for its row: the refresh its press scheduled
+    // would only repeat that work.
+    connect(ui->fontList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (item == ui->fontList->currentItem())
+            m_panelRefresh->stop();
+    });
+    connect(ui->fontList, &QListWidget::currentItemChanged, this,
+            &MainWindow::scheduleCurrentFamilyRefresh);
     connect(ui->fontList, &QListWidget::itemDoubleClicked, this, &MainWindow::onFontDoubleClicked);
     connect(ui->textEdit, &QLineEdit::textChanged, this, &MainWindow::onTextChanged);
     connect(ui->fontSizeSlider, &QSlider::valueChanged, this, &MainWindow::onFontSizeChanged);
-    connect(ui->compareButton, &QPushButton::clicked, this, &MainWindow::onCompareFonts);
-    connect(ui->exportButton, &QPushButton::clicked, this, &MainWindow::onExportFontList);
     connect(ui->searchEdit, &QLineEdit::textChanged, this, &MainWindow::onSearchFonts);
-    connect(ui->favoriteButton, &QPushButton::clicked, this, &MainWindow::onToggleFavorite);
-    connect(ui->charMapButton, &QPushButton::clicked, this, &MainWindow::onShowCharacterMap);
-    connect(ui->exportFilesButton, &QPushButton::clicked, this, &MainWindow::onExportFontFiles);
     connect(ui->presetComboBox, &QComboBox::currentIndexChanged, this,
             &MainWindow::onPresetTextSelected);
-    connect(ui->addTagButton, &QPushButton::clicked, this, &MainWindow::onAddCustomTag);
-    connect(ui->filterTagButton, &QPushButton::clicked, this, &MainWindow::onFilterByTag);
-    connect(ui->similarFontsButton, &QPushButton::clicked, this, &MainWindow::onFindSimilarFonts);
     connect(ui->menuButton, &QPushButton::clicked, this, &MainWindow::onMenuButtonClicked);
     connect(ui->minButton, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
@@ -123,6 +134,11 @@ void MainWindow::initUi()
     // the word at the preview size, and the layout would take that width from the list panel,
     // cutting off its button texts. The preview wraps such a word inside the word instead.
     ui->previewLabel->setMinimumWidth(1);
+    // Nor may its preferred width: a wide sample at a large size would widen the preview panel
+    // and narrow the list each time another family is shown.
+    QSizePolicy previewPolicy = ui->previewLabel->sizePolicy();
+    previewPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
+    ui->previewLabel->setSizePolicy(previewPolicy);
 
     ui->fontSizeSlider->setRange(8, 120);
     ui->fontSizeSlider->setValue(24);

@@ -10,6 +10,7 @@
 //   mainwindow_fontfiles.cpp  install by button or drop, uninstall, copy an installed font file out
 //   mainwindow_export.cpp     font list export (HTML, CSV, text)
 //   mainwindow_settings.cpp   header menu, settings persistence, reset, language, About
+//   mainwindow_actions.cpp    commands as actions with shortcuts, button tooltips, list context menu
 // Logic that needs no widget lives in core/ and is tested on its own.
 
 #include <QList>
@@ -21,11 +22,16 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "core/familysearch.h"
 
+class QAction;
 class QListWidgetItem;
 class QMenu;
+class QPushButton;
+class QTimer;
 class QTranslator;
 
 QT_BEGIN_NAMESPACE
@@ -100,6 +106,23 @@ private:
 
     QString sampleText() const;
 
+    // The family of the list's current row; without one, shows the "select a font first"
+    // warning and returns nothing.
+    std::optional<QString> currentFamilyOrWarn();
+
+    // The panels follow the list's current row, however it moved; see mainwindow_catalogue.cpp.
+    void scheduleCurrentFamilyRefresh();
+    void refreshCurrentFamily();
+
+    void setupActions();
+    void retranslateActions();
+    // Each action button with the action it triggers.
+    QList<std::pair<QPushButton *, QAction *>> buttonActions() const;
+    QMenu *createFontListMenu(const QString &family);
+    void onFontListContextMenu(const QPoint &pos);
+    void changePreviewSize(int step);
+    void removeCustomTag(const QString &family, const QString &tag);
+
     friend class quillary::test::MainWindowTestAccess;
 
     Ui::MainWindow *ui;
@@ -128,6 +151,32 @@ private:
     // Set while the constructor runs: each of its language loads would rebuild the font list,
     // and only the list built at its end is ever seen.
     bool m_listLoadsDeferred = true;
+
+    // Every command of the window, with its shortcut; the buttons and the list's context menu
+    // trigger these same actions.
+    struct Actions
+    {
+        QAction *find = nullptr;
+        QAction *clearSearch = nullptr;
+        QAction *install = nullptr;
+        QAction *uninstall = nullptr;
+        QAction *favorite = nullptr;
+        QAction *addTag = nullptr;
+        QAction *filterByTag = nullptr;
+        QAction *exportList = nullptr;
+        QAction *exportFile = nullptr;
+        QAction *compare = nullptr;
+        QAction *charMap = nullptr;
+        QAction *similar = nullptr;
+        QAction *sizeUp = nullptr;
+        QAction *sizeDown = nullptr;
+        QAction *sizeReset = nullptr;
+        QAction *quit = nullptr;
+        QAction *copyName = nullptr;
+    } m_actions;
+
+    // At most one refresh of the panels waits at any time, however fast the current row moves.
+    QTimer *m_panelRefresh = nullptr;
 };
 
 #endif // MAINWINDOW_H

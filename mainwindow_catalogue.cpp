@@ -8,6 +8,21 @@
 #include <QIcon>
 #include <QInputDialog>
 #include <QListWidgetItem>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+// A favourite row is drawn in blue with a star; any other row in black without an icon.
+void showFavouriteMark(QListWidgetItem *item, bool isFavourite)
+{
+    static const QBrush plain(Qt::black);
+    static const QBrush favourite(Qt::blue);
+    item->setForeground(isFavourite ? favourite : plain);
+    item->setIcon(isFavourite ? QIcon(QStringLiteral(":/icons/favorite.svg")) : QIcon());
+}
+
+} // namespace
 
 // Rebuilds every row from the font database. Tags, favourites and the registry are untouched;
 // any search or tag filter is dropped until the search text is edited again.
@@ -21,9 +36,6 @@ void MainWindow::loadFontList()
     families.sort(Qt::CaseSensitive);
 
     const QBrush background(QColor(240, 240, 240));
-    const QBrush plain(Qt::black);
-    const QBrush favourite(Qt::blue);
-    const QIcon favouriteIcon(QStringLiteral(":/icons/favorite.svg"));
     QStringList listed;
     listed.reserve(families.size());
     for (const QString &family : std::as_const(families)) {
@@ -33,34 +45,54 @@ void MainWindow::loadFontList()
         listed.append(family);
         auto *item = new QListWidgetItem(family);
         item->setBackground(background);
-        item->setForeground(plain);
-        if (m_favoriteFonts.contains(family)) {
-            item->setForeground(favourite);
-            item->setIcon(favouriteIcon);
-        }
+        showFavouriteMark(item, m_favoriteFonts.contains(family));
         ui->fontList->insertItem(ui->fontList->count(), item);
     }
     m_familySearch.reset(listed);
 
     ui->state_abel->setText(tr("已加载 %1 种字体").arg(families.size()));
 
-    // setCurrentRow does not emit itemClicked, so the panels are refreshed by hand.
+    // setCurrentRow does not emit itemClicked, so the panels are refreshed by hand, now; the
+    // refresh that emptying the list and choosing row 0 scheduled would show row 0 once more.
     if (ui->fontList->count() > 0) {
         ui->fontList->setCurrentRow(0);
         onFontSelected(ui->fontList->item(0));
     }
+    if (m_panelRefresh)
+        m_panelRefresh->stop();
+}
+
+// Arrow keys, Page Up/Down, Home/End and type-ahead all move the current row. Refreshing the
+// panels for every step of a held key would fall behind the key's repeat on a long list, so a
+// change only schedules a refresh, unless one is already waiting: the refresh runs once the
+// pending key events are handled and reads whichever row is current by then.
+void MainWindow::scheduleCurrentFamilyRefresh()
+{
+    if (!m_panelRefresh->isActive())
+        m_panelRefresh->start();
+}
+
+void MainWindow::refreshCurrentFamily()
+{
+    if (QListWidgetItem *current = ui->fontList->currentItem())
+        onFontSelected(current);
+}
+
+std::optional<QString> MainWindow::currentFamilyOrWarn()
+{
+    const QListWidgetItem *current = ui->fontList->currentItem();
+    if (!current) {
+        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"), QMessageBox::Ok);
+        return std::nullopt;
+    }
+    return current->text();
 }
 
 void MainWindow::updateFavoriteMarks()
 {
-    const QBrush plain(Qt::black);
-    const QBrush favourite(Qt::blue);
-    const QIcon favouriteIcon(QStringLiteral(":/icons/favorite.svg"));
     for (int row = 0; row < ui->fontList->count(); ++row) {
         QListWidgetItem *item = ui->fontList->item(row);
-        const bool isFavourite = m_favoriteFonts.contains(item->text());
-        item->setForeground(isFavourite ? favourite : plain);
-        item->setIcon(isFavourite ? favouriteIcon : QIcon());
+        showFavouriteMark(item, m_favoriteFonts.contains(item->text()));
     }
 }
 

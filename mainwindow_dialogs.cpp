@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/charmap.h"
+#include "core/familyfacts.h"
 #include "core/familyfont.h"
 #include "core/similarfonts.h"
 #include "widgets/comparedialog.h"
@@ -45,12 +46,8 @@ void MainWindow::onCompareFonts()
 
 void MainWindow::onShowCharacterMap()
 {
-    QListWidgetItem *item = ui->fontList->currentItem();
-    if (!item) {
-        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"), QMessageBox::Ok);
-        return;
-    }
-    showCharacterMap(item->text());
+    if (const std::optional<QString> family = currentFamilyOrWarn())
+        showCharacterMap(*family);
 }
 
 void MainWindow::showCharacterMap(const QString &family)
@@ -105,18 +102,16 @@ QStringList MainWindow::findSimilarFonts(const QString &family)
     for (int row = 0; row < ui->fontList->count(); ++row)
         rows << ui->fontList->item(row)->text();
     return quillary::sameCategoryFamilies(
-        family, rows, [this](const QString &name) { return classifyFont(name); });
+        family, rows, [this](const QString &name) { return m_familyFacts->category(name); });
 }
 
 void MainWindow::onFindSimilarFonts()
 {
-    QListWidgetItem *item = ui->fontList->currentItem();
-    if (!item) {
-        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"), QMessageBox::Ok);
+    const std::optional<QString> current = currentFamilyOrWarn();
+    if (!current)
         return;
-    }
 
-    const QString family = item->text();
+    const QString family = *current;
     const QStringList similar = findSimilarFonts(family);
     if (similar.isEmpty()) {
         QMessageBox::information(this, tr("查找结果"), tr("未找到相似字体"), QMessageBox::Ok);

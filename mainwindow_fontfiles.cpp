@@ -107,12 +107,10 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 void MainWindow::onUninstallFont()
 {
-    QListWidgetItem *item = ui->fontList->currentItem();
-    if (!item) {
-        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"));
+    const std::optional<QString> current = currentFamilyOrWarn();
+    if (!current)
         return;
-    }
-    const QString family = item->text();
+    const QString family = *current;
     if (m_installedFontFiles.value(family).isEmpty()) {
         QMessageBox::information(this, tr("信息"), tr("系统字体无法卸载"));
         return;
@@ -184,12 +182,10 @@ void MainWindow::onUninstallFont()
 
 void MainWindow::onExportFontFiles()
 {
-    QListWidgetItem *item = ui->fontList->currentItem();
-    if (!item) {
-        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"));
+    const std::optional<QString> family = currentFamilyOrWarn();
+    if (!family)
         return;
-    }
-    const QString source = m_installedFontFiles.value(item->text());
+    const QString source = m_installedFontFiles.value(*family);
     if (source.isEmpty()) {
         QMessageBox::information(this, tr("信息"), tr("系统字体无法导出"));
         return;

@@ -236,6 +236,9 @@ void MainWindow::loadLanguage(QString language)
     }
 
     ui->retranslateUi(this);
+    // The form's size label names the form's size; the slider may stand elsewhere.
+    ui->fontSizeLabel->setText(tr("字号: %1").arg(ui->fontSizeSlider->value()));
+    retranslateActions();
     initPresetComboBox();
     setupMainMenu();
     loadFontList();

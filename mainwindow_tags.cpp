@@ -57,12 +57,10 @@ void MainWindow::onFontDoubleClicked(QListWidgetItem *item)
 
 void MainWindow::onAddCustomTag()
 {
-    QListWidgetItem *item = ui->fontList->currentItem();
-    if (!item) {
-        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"));
+    const std::optional<QString> current = currentFamilyOrWarn();
+    if (!current)
         return;
-    }
-    const QString family = item->text();
+    const QString family = *current;
 
     // A cancelled dialog returns an empty text, which adds nothing, just like an empty entry.
     const QString tag = QInputDialog::getText(this, tr("添加标签"), tr("请输入标签名称:"),
@@ -79,4 +77,23 @@ void MainWindow::onAddCustomTag()
 
     updateFontInfo(family);
     ui->state_abel->setText(tr("已为 '%1' 添加标签: %2").arg(family, tag));
+}
+
+// A family left without tags loses its entry, so the store keeps no empty sets behind. The
+// search box, when it holds text, runs again: the tag may have been why a row was shown.
+void MainWindow::removeCustomTag(const QString &family, const QString &tag)
+{
+    const auto entry = m_fontTags.find(family);
+    if (entry == m_fontTags.end() || !entry->remove(tag))
+        return;
+    if (entry->isEmpty())
+        m_fontTags.erase(entry);
+    saveTagsAndFavorites();
+
+    const QListWidgetItem *current = ui->fontList->currentItem();
+    if (current && current->text() == family)
+        updateFontInfo(family);
+    if (!ui->searchEdit->text().isEmpty())
+        onSearchFonts(ui->searchEdit->text());
+    ui->state_abel->setText(tr("已移除 '%1' 的标签: %2").arg(family, tag));
 }

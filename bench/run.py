@@ -53,6 +53,14 @@ FIGURES = [
     ("export_warm_ms", "List export, warm", "ms", "fontfiles_ms", "", None),
     ("ops_peak_mb", "Peak memory after the similar-font search", "MB", "ops_peak_mb",
      "", None),
+    ("preview_first_ms", "Click on a family without Chinese glyphs, first (until painted)", "ms",
+     "preview_floor_first_ms", "< 50 ms", lambda v, f: v < 50),
+    ("preview_warm_ms", "Click on a family without Chinese glyphs, later ones", "ms",
+     "preview_floor_ms", "< 16 ms", lambda v, f: v < 16),
+    ("compare_ms", "Comparison dialog for two families, until painted", "ms", "",
+     "< 100 ms", lambda v, f: v < 100),
+    ("scroll_worst_ms", "Scrolling names in six scripts, worst frame", "ms", "",
+     "≤ 50 ms", lambda v, f: v <= 50),
 ]
 
 FLOOR_NOTES = [
@@ -62,7 +70,9 @@ FLOOR_NOTES = [
     "search: a bare loop of QString::contains over the family names, ignoring case;",
     "tag filter: a bare loop of hash lookups of the tag over the family names;",
     "similar-font search and export: opening every font file once with FreeType and setting "
-    "its size, the least that reading the metrics from the files can cost.",
+    "its size, the least that reading the metrics from the files can cost;",
+    "click on a family: the preview's sample drawn in one face that has all of it (the set's "
+    "Chinese family), the first time at a new size and then again.",
 ]
 
 # What limits the figures that miss their targets; structural, so it holds for any run.
@@ -110,15 +120,16 @@ def log(*args):
     print("run.py:", *args, file=sys.stderr, flush=True)
 
 
-def ensure_fonts(scratch, count):
-    out = os.path.join(scratch, "fonts-%d" % count)
+def ensure_fonts(scratch, count, kind="latin"):
+    out = os.path.join(scratch, "fonts-%d" % count if kind == "latin"
+                       else "fonts-%s-%d" % (kind, count))
     conf = os.path.join(out, "fonts.conf")
     marker = os.path.join(out, "fixtures.json")
     if os.path.exists(conf) and os.path.exists(marker):
         return conf
     log("generating %d families in %s" % (count, out))
     subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "make_fonts.py"),
-                    "--bench", str(count), "--out", out], check=True)
+                    "--bench", str(count), "--kind", kind, "--out", out], check=True)
     return conf
 
 
@@ -209,10 +220,10 @@ def measure_size(build, scratch, count, runs, timeout):
         warm_file_cache(conf)
         results, _ = run_program([floor, "ops"], env, timeout)
         for key in ("rebuild_ms", "search1_ms", "search4_ms", "tagfilter_ms", "fontfiles_ms",
-                    "fallback_ms", "ops_peak_mb"):
+                    "fallback_ms", "ops_peak_mb", "preview_floor_first_ms", "preview_floor_ms"):
             if key in results:
                 base[key] = results[key]
-        for mode in ("ops", "export", "classify"):
+        for mode in ("ops", "export", "classify", "preview"):
             warm_file_cache(conf)
             results, _ = run_program([bench, mode], env, timeout)
             for key, value in results.items():
@@ -222,6 +233,14 @@ def measure_size(build, scratch, count, runs, timeout):
                     app[key] = value
             if mode == "ops" and "rows" in results:
                 app["rows"] = results["rows"]
+    # Rows named in six scripts besides Latin, in a set of the same size.
+    scripts_conf = ensure_fonts(scratch, count, "scripts")
+    with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
+        env = environment(scripts_conf, home)
+        run_program([floor, "startup"], env, timeout)
+        results, _ = run_program([bench, "scroll"], env, timeout)
+        if "scroll_worst_ms" in results:
+            app["scroll_worst_ms"] = results["scroll_worst_ms"]
     return app, base
 
 
@@ -259,7 +278,7 @@ def write_results(path, sizes, measured, args):
             floor = base.get(floor_key)
             ratio = "%.2f×" % (value / floor) if value is not None and floor else "—"
             met = ""
-            if check and value is not None and floor:
+            if check and value is not None and (floor or not floor_key):
                 met = "yes" if check(value, floor) else "**no**"
             elif check and value is None:
                 met = "not measured"

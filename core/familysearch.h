@@ -11,9 +11,10 @@
 namespace quillary {
 
 // The family names of the list's rows, prepared once per list build so that each search
-// keystroke is a quick scan. matches() gives, row by row, exactly what matchesSearch() gives
-// for that row's family (core/fontmatching.h), and tagFilterMatches() what matchesTagFilter()
-// gives; only the work differs:
+// keystroke is a quick scan. matches() gives, row by row, exactly what the plain rule gives for
+// that row's family (the name or one of its tags contains the text, ignoring case; the tests
+// keep that rule as their reference), and tagFilterMatches() what the exact tag filter gives;
+// only the work differs:
 // - names and texts made only of ASCII compare as lower-cased bytes, which is what ignoring
 //   case means for them; any other pair takes QString's own case-insensitive search;
 // - the tags are searched once per keystroke, not once per row.

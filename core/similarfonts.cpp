@@ -3,10 +3,10 @@
 namespace quillary {
 
 QStringList sameCategoryFamilies(const QString &family, const QStringList &candidates,
-                                 const std::function<QString(const QString &)> &category)
+                                 const std::function<FontCategory(const QString &)> &category)
 {
     QStringList similar;
-    const QString target = category(family);
+    const FontCategory target = category(family);
     for (const QString &name : candidates) {
         if (name == family)
             continue;

@@ -1,6 +1,8 @@
 #ifndef QUILLARY_SIMILARFONTS_H
 #define QUILLARY_SIMILARFONTS_H
 
+#include "core/classification.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ namespace quillary {
 // that of family; family itself is never part of the result. category is asked once for family
 // and once for every other candidate, nothing is cached between calls.
 QStringList sameCategoryFamilies(const QString &family, const QStringList &candidates,
-                                 const std::function<QString(const QString &)> &category);
+                                 const std::function<FontCategory(const QString &)> &category);
 
 // The text of the similar-fonts message: the (translated) heading, then one "• name" line per
 // family, each ending with a line feed.

@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
 #include "core/familysearch.h"
-#include "core/fontmatching.h"
+#include "fontmatching.h"
 
 #include <QTest>
 

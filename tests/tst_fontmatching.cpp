@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "core/fontmatching.h"
+#include "fontmatching.h"
 
 using namespace quillary::test;
 

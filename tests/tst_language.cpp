@@ -325,7 +325,8 @@ void tst_Language::switchingRetranslatesTheWindow()
 }
 
 // The form puts back its own sample text and size label; the refilled presets then replace the
-// sample text with the first preset's, while the slider keeps the size the user chose.
+// sample text with the first preset's, while the slider keeps the size the user chose and the
+// label, in the new language, names that size.
 void tst_Language::switchingResetsPreviewTextAndSizeLabel()
 {
     MainWindow w;
@@ -342,7 +343,7 @@ void tst_Language::switchingResetsPreviewTextAndSizeLabel()
     switchLanguage(w, QStringLiteral("en_US"));
 
     QCOMPARE(slider->value(), 60);
-    QCOMPARE(sizeLabel->text(), QStringLiteral("Font Size: 24"));
+    QCOMPARE(sizeLabel->text(), QStringLiteral("Font Size: 60"));
     QCOMPARE(presets->currentIndex(), 0);
     QCOMPARE(presets->itemText(0), QStringLiteral("Default Preview Text"));
     QCOMPARE(text->text(),

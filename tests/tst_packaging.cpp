@@ -110,6 +110,8 @@ void tst_Packaging::installedFiles_data()
     QTest::newRow("AppStream metadata") << metainfo
                                         << "packaging/org.quillary.Quillary.metainfo.xml";
     QTest::newRow("scalable icon is the logo") << icon << "icons/logo.svg";
+    QTest::newRow("Debian copyright file") << "share/doc/quillary/copyright"
+                                           << "packaging/copyright";
 }
 
 void tst_Packaging::installedFiles()

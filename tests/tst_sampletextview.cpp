@@ -7,6 +7,7 @@
 #include "widgets/sampletextview.h"
 
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 #include <QFontDatabase>
 #include <QImage>
@@ -185,8 +186,36 @@ void tst_SampleTextView::choicesDroppedWhenAFontIsInstalled()
     QVERIFY(chooser.familyFor(rune).isEmpty());
 }
 
-// The rows draw their own text, in the colours the list's style sheet gives them: white on the
-// selection, the item's own colour elsewhere.
+namespace {
+
+// The background of a row (its commonest colour) and its text colour (the one farthest from it).
+QPair<QRgb, QRgb> rowColours(const QImage &image, const QRect &rect)
+{
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(background))
+            background = it.key();
+    }
+    auto distance = [background](QRgb c) {
+        return qAbs(qRed(c) - qRed(background)) + qAbs(qGreen(c) - qGreen(background))
+               + qAbs(qBlue(c) - qBlue(background));
+    };
+    QRgb text = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (distance(it.key()) > distance(text))
+            text = it.key();
+    }
+    return {background, text};
+}
+
+} // namespace
+
+// The rows draw their own text in the colours the list's style sheet and palette give them: a
+// selected and a plain row look as the style's own drawing of them does.
 void tst_SampleTextView::listRowsKeepTheStyleSheetColours()
 {
     MainWindow window;
@@ -197,22 +226,22 @@ void tst_SampleTextView::listRowsKeepTheStyleSheetColours()
     QVERIFY(qobject_cast<quillary::FamilyItemDelegate *>(list->itemDelegate()));
     list->clearSelection();
     list->item(0)->setSelected(true);
-    QVERIFY(!list->item(1)->text().isEmpty());
-
-    const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    auto count = [&image](const QRect &rect, QRgb colour) {
-        int found = 0;
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                found += image.pixel(x, y) == colour;
-        return found;
-    };
     const QRect selected = list->visualItemRect(list->item(0));
     const QRect plain = list->visualItemRect(list->item(1));
-    QVERIFY(count(selected, qRgb(0x00, 0xb6, 0x88)) > 0);
-    QVERIFY(count(selected, qRgb(255, 255, 255)) > 0);
-    QCOMPARE(count(selected, qRgb(0, 0, 0)), 0);
-    QVERIFY(count(plain, qRgb(0, 0, 0)) > 0);
+
+    const QImage ours = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QAbstractItemDelegate *delegate = list->itemDelegate();
+    QStyledItemDelegate styled;
+    list->setItemDelegate(&styled);
+    const QImage theirs = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    list->setItemDelegate(delegate);
+
+    for (const QRect &row : {selected, plain}) {
+        const auto drawn = rowColours(ours, row);
+        QVERIFY(drawn.first != drawn.second);
+        QCOMPARE(drawn, rowColours(theirs, row));
+    }
+    QVERIFY(rowColours(ours, selected) != rowColours(ours, plain));
 }
 
 QUILLARY_TEST_MAIN(tst_SampleTextView)

@@ -54,8 +54,8 @@ void tst_Similar::sameCategoryFamilies_data()
     QTest::addColumn<QStringList>("candidates");
     QTest::addColumn<QStringList>("expected");
 
-    // Categories of the made-up names, by their first letter: s = serif, m = mono, and "Serif"
-    // (capital S) is a category of its own.
+    // Categories of the made-up names, by their first letter: s = serif, m = monospace and
+    // S = decorative.
     QTest::newRow("keeps row order, not name order")
         << "s-one" << QStringList({"s-zeta", "m-one", "s-alpha", "s-beta"})
         << QStringList({"s-zeta", "s-alpha", "s-beta"});
@@ -65,7 +65,7 @@ void tst_Similar::sameCategoryFamilies_data()
         << "s-one" << QStringList({"s-two", "s-one", "s-two"}) << QStringList({"s-two", "s-two"});
     QTest::newRow("alone in its category")
         << "m-one" << QStringList({"s-one", "m-one", "s-two"}) << QStringList();
-    QTest::newRow("categories compare case-sensitively")
+    QTest::newRow("a category of a look-alike letter is another category")
         << "S-one" << QStringList({"s-two", "S-three"}) << QStringList({"S-three"});
     QTest::newRow("family need not be listed")
         << "m-absent" << QStringList({"m-one", "s-one"}) << QStringList({"m-one"});
@@ -80,9 +80,9 @@ void tst_Similar::sameCategoryFamilies()
 
     const auto category = [](const QString &name) {
         if (name.startsWith(QLatin1Char('S')))
-            return QStringLiteral("Serif");
-        return name.startsWith(QLatin1Char('s')) ? QStringLiteral("serif")
-                                                 : QStringLiteral("mono");
+            return quillary::FontCategory::Decorative;
+        return name.startsWith(QLatin1Char('s')) ? quillary::FontCategory::Serif
+                                                 : quillary::FontCategory::Monospace;
     };
     QCOMPARE(quillary::sameCategoryFamilies(family, candidates, category), expected);
 }

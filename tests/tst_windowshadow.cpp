@@ -7,12 +7,33 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using quillary::test::child;
 
-// The window keeps its blurred drop shadow between repaints; what it draws must stay exactly
-// what the toolkit's own drop-shadow effect draws for the same window.
+namespace {
+
+// The largest difference of any channel of any pixel; the images must be of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                            qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+// The window keeps its blurred drop shadow between repaints; what it draws must stay what the
+// toolkit's own drop-shadow effect draws for the same window. The kept shadow is made by that
+// same effect through a scene, whose blur may round a pixel or two one level apart.
 class tst_WindowShadow : public QObject
 {
     Q_OBJECT
@@ -61,12 +82,12 @@ void tst_WindowShadow::drawsWhatTheToolkitEffectDraws()
     const QImage toolkit = window.grab().toImage();
 
     QCOMPARE(kept.size(), toolkit.size());
-    QVERIFY(kept == toolkit);
+    QCOMPARE_LE(largestDifference(kept, toolkit), 1);
 
     // The comparison does see the shadow: without any effect the picture differs.
     window.centralWidget()->setGraphicsEffect(nullptr);
     QCoreApplication::processEvents();
-    QVERIFY(window.grab().toImage() != toolkit);
+    QVERIFY(largestDifference(window.grab().toImage(), toolkit) > 1);
 }
 
 QUILLARY_TEST_MAIN(tst_WindowShadow)

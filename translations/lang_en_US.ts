@@ -503,5 +503,41 @@ The following fonts from the same file will also be uninstalled: %2</translation
             <numerusform>…and %n more</numerusform>
         </translation>
     </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>清除搜索</source>
+        <translation>Clear Search</translation>
+    </message>
+    <message>
+        <source>放大预览</source>
+        <translation>Larger Preview</translation>
+    </message>
+    <message>
+        <source>缩小预览</source>
+        <translation>Smaller Preview</translation>
+    </message>
+    <message>
+        <source>默认预览字号</source>
+        <translation>Default Preview Size</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>复制字体名称</source>
+        <translation>Copy Family Name</translation>
+    </message>
+    <message>
+        <source>移除标签</source>
+        <translation>Remove Tag</translation>
+    </message>
+    <message>
+        <source>已移除 &apos;%1&apos; 的标签: %2</source>
+        <translation>Removed tag from &apos;%1&apos;: %2</translation>
+    </message>
 </context>
 </TS>

@@ -480,5 +480,41 @@ abcdefghijklmnopqrstuvwxyz
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放大预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩小预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认预览字号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制字体名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>移除标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已移除 &apos;%1&apos; 的标签: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

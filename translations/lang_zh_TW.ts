@@ -501,5 +501,41 @@ abcdefghijklmnopqrstuvwxyz
             <numerusform>…另有 %n 種字體</numerusform>
         </translation>
     </message>
+    <message>
+        <source>搜索</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>清除搜索</source>
+        <translation>清除搜尋</translation>
+    </message>
+    <message>
+        <source>放大预览</source>
+        <translation>放大預覽</translation>
+    </message>
+    <message>
+        <source>缩小预览</source>
+        <translation>縮小預覽</translation>
+    </message>
+    <message>
+        <source>默认预览字号</source>
+        <translation>預設預覽字號</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>結束</translation>
+    </message>
+    <message>
+        <source>复制字体名称</source>
+        <translation>複製字體名稱</translation>
+    </message>
+    <message>
+        <source>移除标签</source>
+        <translation>移除標籤</translation>
+    </message>
+    <message>
+        <source>已移除 &apos;%1&apos; 的标签: %2</source>
+        <translation>已移除 &apos;%1&apos; 的標籤: %2</translation>
+    </message>
 </context>
 </TS>

@@ -1,14 +1,42 @@
 #include "widgets/dropshadoweffect.h"
 
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QPixmap>
 
-// The toolkit's blur, which its drop-shadow effect uses; exported by QtWidgets, not declared in
-// a public header.
-void qt_blurImage(QPainter *p, QImage &blurImage, qreal radius, bool quality, bool alphaOnly,
-                  int transposed);
-
 namespace quillary {
+
+namespace {
+
+// The toolkit's own drop shadow, reached through its public effect: a scene holding just the
+// source, whose shadow is thrown one source width to the right to be cut out alone. The
+// distance is even, so the blur, which works on a grid of two pixels, lines up with the
+// window's own.
+QImage shadowOf(const QImage &source, qreal radius, const QColor &colour)
+{
+    const int apart = (source.width() + 1) & ~1;
+    QGraphicsScene scene;
+    auto *item = scene.addPixmap(QPixmap::fromImage(source));
+    auto *shadow = new QGraphicsDropShadowEffect;
+    shadow->setBlurRadius(radius);
+    shadow->setColor(colour);
+    shadow->setOffset(apart, 0);
+    item->setGraphicsEffect(shadow);
+
+    // The effect only sees as much of its source as the device holds, so the device holds both.
+    QImage both(apart + source.width(), source.height(), QImage::Format_ARGB32_Premultiplied);
+    both.fill(0);
+    QPainter painter(&both);
+    const QRectF all(QPointF(0, 0), both.size());
+    scene.render(&painter, all, all);
+    painter.end();
+    const QImage result = both.copy(apart, 0, source.width(), source.height());
+    return result;
+}
+
+} // namespace
 
 void CachedDropShadowEffect::draw(QPainter *painter)
 {
@@ -33,27 +61,20 @@ void CachedDropShadowEffect::draw(QPainter *painter)
 // blurred, filled with the colour.
 void CachedDropShadowEffect::makeShadow(const QPixmap &pixmap)
 {
+    // The blur works on device pixels, as the toolkit's does; the ratio goes back on at the end.
     QImage moved(pixmap.size(), QImage::Format_ARGB32_Premultiplied);
-    moved.setDevicePixelRatio(pixmap.devicePixelRatio());
     moved.fill(0);
     QPainter movedPainter(&moved);
     movedPainter.setCompositionMode(QPainter::CompositionMode_Source);
-    movedPainter.drawPixmap(offset(), pixmap);
+    QPixmap source = pixmap;
+    source.setDevicePixelRatio(1);
+    movedPainter.drawPixmap(offset() * pixmap.devicePixelRatio(), source);
     movedPainter.end();
 
-    QImage blurred(moved.size(), QImage::Format_ARGB32_Premultiplied);
-    blurred.setDevicePixelRatio(pixmap.devicePixelRatio());
-    blurred.fill(0);
-    QPainter blurPainter(&blurred);
-    qt_blurImage(&blurPainter, moved, blurRadius(), false, true, 0);
-    blurPainter.end();
+    QImage shadow = shadowOf(moved, blurRadius(), color());
+    shadow.setDevicePixelRatio(pixmap.devicePixelRatio());
 
-    QPainter colourPainter(&blurred);
-    colourPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    colourPainter.fillRect(blurred.rect(), color());
-    colourPainter.end();
-
-    m_shadow = blurred;
+    m_shadow = shadow;
     m_alpha = alphaOf(pixmap);
     m_radius = blurRadius();
     m_colour = color();

@@ -140,7 +140,12 @@ void SampleTextView::paintEvent(QPaintEvent *event)
 
     const QRect area = contentsRect();
     const qreal height = layOut(lineWidthFor(width()));
-    const qreal top = area.top() + qMax<qreal>(0, (area.height() - height) / 2);
+    // Centred in the part that shows: a window too small for the view's minimum height hides
+    // its lower part, and the text must not be centred into the hidden part.
+    QRect shown = visibleRegion().boundingRect().intersected(area);
+    if (shown.isEmpty())
+        shown = area;
+    const qreal top = shown.top() + qMax<qreal>(0, (shown.height() - height) / 2);
     const QPointF origin(area.left() + SideMargin, top);
 
     QPainter painter(this);

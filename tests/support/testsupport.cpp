@@ -64,6 +64,17 @@ void prepareEnvironment()
     quillary::ensureResources();
 }
 
+void failLookup(const char *what, const QString &name, QObject *placeholder)
+{
+    // A stand-in lives as long as the process: the failed test may still hold it. Widgets are
+    // left for the process's end, since deleting one after the application object is unsafe.
+    static QObject keeper;
+    if (!placeholder->isWidgetType())
+        placeholder->setParent(&keeper);
+    const QByteArray message = QByteArray("no ") + what + " named \"" + name.toUtf8() + '"';
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+}
+
 QString homePath()
 {
     return temporaryHome()->path();

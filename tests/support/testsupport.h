@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <type_traits>
 
 class MainWindow;
 class QDialog;
@@ -42,14 +43,22 @@ QString settingsFilePath(const QString &organisation, const QString &application
 // Absolute path of a generated fixture, e.g. fixturePath("install/FixtureInstallA.ttf").
 QString fixturePath(const QString &relative);
 
-// The window's widget of the given class and object name; fails the test when it is missing.
+// Records a failure of the running test for a lookup that found nothing, and keeps an object
+// alive until the application ends so that the caller can go on without crashing.
+void failLookup(const char *what, const QString &name, QObject *placeholder);
+
+// The window's widget of the given class and object name. A missing widget fails the running
+// test (with its name) and hands back a detached stand-in, so that the rest of the executable
+// still runs instead of crashing on a null pointer.
 template <typename T>
 T *child(QObject *parent, const QString &objectName)
 {
-    T *found = parent->findChild<T *>(objectName);
-    if (!found)
-        qWarning("no child %s", qPrintable(objectName));
-    return found;
+    if (T *found = parent ? parent->findChild<T *>(objectName) : nullptr)
+        return found;
+    static_assert(std::is_default_constructible_v<T>, "child<T> needs a type it can stand in for");
+    T *placeholder = new T;
+    failLookup(T::staticMetaObject.className(), objectName, placeholder);
+    return placeholder;
 }
 
 // Answers modal dialogs in the order they open. Each answer is armed before the action that

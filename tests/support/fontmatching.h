@@ -1,3 +1,5 @@
+// The search and tag-filter rules in their plainest form: the reference that the prepared
+// search index (core/familysearch) is checked against.
 #ifndef QUILLARY_FONTMATCHING_H
 #define QUILLARY_FONTMATCHING_H
 

@@ -1,4 +1,4 @@
-#include "core/fontmatching.h"
+#include "fontmatching.h"
 
 namespace quillary {
 
