@@ -144,6 +144,7 @@ void MainWindow::initUi()
     ui->fontSizeSlider->setValue(24);
 
     initPresetComboBox();
+    initLanguageFilter();
 
     ui->state_abel->setText(tr("就绪"));
     loadFontList();

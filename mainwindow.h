@@ -3,7 +3,8 @@
 
 // The main window owns all of Quillary's state. Its methods are spread over files by subsystem:
 //   mainwindow.cpp            construction, frame, header drag, wiring, close and destruction
-//   mainwindow_catalogue.cpp  font list loader, favourite marks, classification, search and tag filter
+//   mainwindow_catalogue.cpp  font list loader, favourite marks, classification, search, tag and
+//                             language filter, the information panel's language line
 //   mainwindow_tags.cpp       tag and favourite store: load, save, toggle favourite, add tag
 //   mainwindow_preview.cpp    preview panel, preset texts, information panel
 //   mainwindow_dialogs.cpp    comparison dialog, character map, similar fonts
@@ -13,6 +14,7 @@
 //   mainwindow_actions.cpp    commands as actions with shortcuts, button tooltips, list context menu
 // Logic that needs no widget lives in core/ and is tested on its own.
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -88,6 +90,7 @@ private slots:
     void saveSettings();
     void onMenuButtonClicked();
     void onResetApplication();
+    void onLanguageFilterChanged(int index);
 
 private:
     void initUi();
@@ -106,6 +109,10 @@ private:
 
     QString sampleText() const;
 
+    void initLanguageFilter();
+    void refreshLanguageFilter(const QStringList &families);
+    void applyLanguageFilter(bool reportCount);
+    QString languageInfoLine(const QString &family);
     // The family of the list's current row; without one, shows the "select a font first"
     // warning and returns nothing.
     std::optional<QString> currentFamilyOrWarn();
@@ -152,6 +159,16 @@ private:
     // and only the list built at its end is ever seen.
     bool m_listLoadsDeferred = true;
 
+    // The language filter beside the search box: the chosen entry's key (empty for every
+    // language), each row's family in the coverage data, and what the latest search or tag
+    // filter and the language filter each accept, row by row; a row shows when both do.
+    QString m_languageFilterKey;
+    QList<int> m_coverageEntries;
+    QList<bool> m_textFilterRows;
+    QList<bool> m_languageFilterRows;
+    QHash<QString, int> m_languageRank;
+    // Typing in the sample text re-runs the "draws the sample text" filter once typing pauses.
+    QTimer *m_sampleFilterTimer = nullptr;
     // Every command of the window, with its shortcut; the buttons and the list's context menu
     // trigger these same actions.
     struct Actions

@@ -1,10 +1,10 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "core/charmap.h"
 #include "core/familyfacts.h"
 #include "core/familyfont.h"
 #include "core/similarfonts.h"
+#include "widgets/charmapdialog.h"
 #include "widgets/comparedialog.h"
 
 #include <QDialog>
@@ -52,45 +52,7 @@ void MainWindow::onShowCharacterMap()
 
 void MainWindow::showCharacterMap(const QString &family)
 {
-    namespace charmap = quillary::charmap;
-
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("charMapDialog"));
-    dialog.setWindowTitle(tr("字符映射表 - ") + family);
-    dialog.resize(800, 600);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *table = new QTableWidget(&dialog);
-    table->setObjectName(QStringLiteral("charMapTable"));
-    table->setColumnCount(charmap::GridSize);
-    table->setRowCount(charmap::GridSize);
-
-    const QStringList headers = charmap::headerLabels();
-    table->setHorizontalHeaderLabels(headers);
-    table->setVerticalHeaderLabels(headers);
-
-    // A family the database only substitutes would show another font's characters under this
-    // family's name, so such a map stays empty.
-    const QFont font = quillary::familyFont(family, 12);
-    if (font.exactMatch()) {
-        // QFontMetrics::inFont also counts characters that fallback fonts would draw, which
-        // would fill a symbol font's map with borrowed letters; the raw font is the family's
-        // own primary font and answers for its character map alone.
-        const QRawFont ownFont = QRawFont::fromFont(font);
-        for (int row = 0; row < charmap::GridSize; ++row) {
-            for (int column = 0; column < charmap::GridSize; ++column) {
-                const int code = charmap::codePointAt(row, column);
-                if (code < charmap::FirstDrawable || !ownFont.supportsCharacter(QChar(code)))
-                    continue;
-                auto *cell = new QTableWidgetItem(QString(QChar(code)));
-                cell->setFont(font);
-                cell->setTextAlignment(Qt::AlignCenter);
-                cell->setToolTip(charmap::toolTip(code));
-                table->setItem(row, column, cell);
-            }
-        }
-    }
-
-    layout->addWidget(table);
+    quillary::CharMapDialog dialog(family, tr("字符映射表 - ") + family, this);
     dialog.exec();
 }
 

@@ -162,6 +162,7 @@ void MainWindow::updateFontInfo(const QString &family)
         info += tr("文件位置: %1\n").arg(*file);
 
     info += tr("分类: %1\n").arg(classifyFont(family));
+    info += languageInfoLine(family);
 
     ui->infoTextEdit->setPlainText(info);
 }

@@ -143,6 +143,12 @@ void MainWindow::loadSettings()
     const int presetIndex = settings.value(keys::PreviewPresetIndex, 0).toInt(&indexOk);
     if (indexOk && presetIndex >= 0 && presetIndex < ui->presetComboBox->count())
         ui->presetComboBox->setCurrentIndex(presetIndex);
+
+    // Applied with the list, which knows the languages its families cover.
+    const QVariant languageFilter = settings.value(keys::PreviewLanguageFilter);
+    m_languageFilterKey = languageFilter.typeId() == QMetaType::QString
+                              ? languageFilter.toString()
+                              : QString();
 }
 
 void MainWindow::saveSettings()
@@ -153,6 +159,7 @@ void MainWindow::saveSettings()
     settings.setValue(keys::PreviewLastText, ui->textEdit->text());
     settings.setValue(keys::PreviewFontSize, ui->fontSizeSlider->value());
     settings.setValue(keys::PreviewPresetIndex, ui->presetComboBox->currentIndex());
+    settings.setValue(keys::PreviewLanguageFilter, m_languageFilterKey);
     settings.sync();
 }
 
@@ -185,6 +192,7 @@ void MainWindow::performReset()
     ui->fontSizeSlider->setValue(DefaultFontSize);
     ui->presetComboBox->setCurrentIndex(0);
     ui->searchEdit->clear();
+    m_languageFilterKey.clear();
 
     m_currentLanguage = quillary::language::defaultCode();
     loadLanguage(m_currentLanguage);

@@ -15,6 +15,9 @@
 //                            the comparison dialog for two such families, until painted
 //   quillary_bench scroll    the list scrolled a page at a time from top to bottom: the worst
 //                            frame (run it on a set with names in several scripts)
+//   quillary_bench coverage  reading every family's languages, switching the language filter,
+//                            typing with the sample-text filter on, the character map of the
+//                            Chinese family and its largest block
 //
 // Every figure is printed as "RESULT <name> <value>" (milliseconds, megabytes).
 
@@ -22,11 +25,14 @@
 
 #include "core/applicationfont.h"
 #include "core/glyphfallback.h"
+#include "core/coverage.h"
 #include "core/resources.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -202,6 +208,39 @@ struct Bench
         return askedAt - acceptedAt;
     }
 
+    // From the click until the character map is painted, then from choosing its largest block
+    // until the table is painted with it.
+    std::pair<double, double> characterMap()
+    {
+        double shownAt = 0;
+        double blockMs = 0;
+        dialogs.arm([&](QDialog *dialog) {
+            shownAt = nowMs();
+            auto *blocks = dialog->findChild<QComboBox *>(QStringLiteral("charMapBlock"));
+            auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("charMapTable"));
+            if (blocks && table) {
+                int largest = 0;
+                int most = -1;
+                for (int i = 1; i < blocks->count(); ++i) {
+                    const QString text = blocks->itemText(i);
+                    const int count = text.mid(text.lastIndexOf(QLatin1Char('(')) + 1).chopped(1).toInt();
+                    if (count > most) {
+                        most = count;
+                        largest = i;
+                    }
+                }
+                const double start = nowMs();
+                blocks->setCurrentIndex(largest);
+                table->viewport()->repaint();
+                blockMs = nowMs() - start;
+            }
+            dialog->reject();
+        });
+        const double start = nowMs();
+        quillary::test::child<QPushButton>(&window, QStringLiteral("charMapButton"))->click();
+        return {shownAt - start, blockMs};
+    }
+
     double switchLanguage(const QString &code)
     {
         return untilPainted([&] {
@@ -329,6 +368,44 @@ int main(int argc, char *argv[])
                    bench.clearSearch();
                    return bench.keystroke(QStringLiteral("alp"), 'h');
                }));
+    } else if (mode == "coverage") {
+        QStringList families;
+        for (int row = 0; row < list->count(); ++row)
+            families << list->item(row)->text();
+        report("coverage_read_ms", median(3, [&] {
+                   quillary::FontCoverage coverage;
+                   const double start = nowMs();
+                   coverage.ensureRead();
+                   coverage.languageCounts(coverage.entriesOf(families));
+                   return nowMs() - start;
+               }));
+
+        auto *filter = quillary::test::child<QComboBox>(&window, QStringLiteral("languageFilter"));
+        const int language = std::min(2, filter->count() - 1);
+        report("langfilter_ms", median(3, [&] {
+                   bench.untilPainted([&] { filter->setCurrentIndex(0); });
+                   return bench.untilPainted([&] { filter->setCurrentIndex(language); });
+               }));
+
+        auto *text = quillary::test::child<QLineEdit>(&window, QStringLiteral("textEdit"));
+        bench.untilPainted([&] { filter->setCurrentIndex(0); });
+        bench.untilPainted([&] { text->setText(QStringLiteral("abc 中文")); });
+        report("sample_apply_ms", bench.untilPainted([&] { filter->setCurrentIndex(1); }));
+        report("sample_key_ms", median(5, [&] {
+                   return bench.untilPainted([&] { QTest::keyClick(text, 'x'); });
+               }));
+        bench.untilPainted([&] { filter->setCurrentIndex(0); });
+
+        // The one family of the set that covers Chinese.
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->text().contains(QLatin1String("Hei"))) {
+                list->setCurrentRow(row);
+                break;
+            }
+        }
+        const auto [openMs, blockMs] = bench.characterMap();
+        report("charmap_open_ms", openMs);
+        report("charmap_block_ms", blockMs);
     } else if (mode == "similar") {
         report("similar_cold_ms", bench.similarFonts());
         report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));

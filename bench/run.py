@@ -61,6 +61,18 @@ FIGURES = [
      "< 100 ms", lambda v, f: v < 100),
     ("scroll_worst_ms", "Scrolling names in six scripts, worst frame", "ms", "",
      "≤ 50 ms", lambda v, f: v <= 50),
+    ("coverage_read_ms", "Reading every family's languages (floor: Quillary's own start-up)",
+     "ms", "app_startup_ms", "≤ 0.1 × start-up", lambda v, f: v <= 0.1 * f),
+    ("langfilter_ms", "Language filter switch (until painted)", "ms", "tagfilter_ms",
+     "< 50 ms", lambda v, f: v < 50),
+    ("sample_key_ms", "Sample-text keystroke, sample-text filter on", "ms", "search1_ms",
+     "< 16 ms", lambda v, f: v < 16),
+    ("sample_apply_ms", "Sample-text filter applied (after typing pauses)", "ms",
+     "tagfilter_ms", "", None),
+    ("charmap_open_ms", "Character map of the Chinese family, open", "ms", "rebuild_ms",
+     "< 100 ms", lambda v, f: v < 100),
+    ("charmap_block_ms", "Character map, its largest block", "ms", "rebuild_ms",
+     "< 100 ms", lambda v, f: v < 100),
 ]
 
 FLOOR_NOTES = [
@@ -212,6 +224,9 @@ def measure_size(build, scratch, count, runs, timeout):
             target = app if key == "app" else base
             if values:
                 target["startup_ms"] = statistics.median(values)
+        # Reading the languages is part of start-up: its share is measured against it.
+        if "startup_ms" in app:
+            base["app_startup_ms"] = app["startup_ms"]
         if startups["app_mb"]:
             app["startup_peak_mb"] = statistics.median(startups["app_mb"])
         if startups["floor_mb"]:
@@ -223,7 +238,7 @@ def measure_size(build, scratch, count, runs, timeout):
                     "fallback_ms", "ops_peak_mb", "preview_floor_first_ms", "preview_floor_ms"):
             if key in results:
                 base[key] = results[key]
-        for mode in ("ops", "export", "classify", "preview"):
+        for mode in ("ops", "export", "classify", "coverage", "preview"):
             warm_file_cache(conf)
             results, _ = run_program([bench, mode], env, timeout)
             for key, value in results.items():

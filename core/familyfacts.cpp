@@ -76,6 +76,7 @@ void FamilyFacts::clear()
 {
     m_entries.clear();
     m_reader.invalidate();
+    m_coverage.invalidate();
 }
 
 } // namespace quillary

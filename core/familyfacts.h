@@ -2,6 +2,7 @@
 #define QUILLARY_FAMILYFACTS_H
 
 #include "classification.h"
+#include "coverage.h"
 #include "fontfilemetrics.h"
 
 #include <QHash>
@@ -31,6 +32,10 @@ public:
     FaceStyle style(const QString &family);
     void clear();
 
+    // The languages and characters of the families, read with the other facts' index and
+    // dropped with them.
+    FontCoverage &coverage() { return m_coverage; }
+
 private:
     struct Entry
     {
@@ -45,6 +50,7 @@ private:
 
     FontFileMetricsReader m_reader;
     QHash<QString, Entry> m_entries;
+    FontCoverage m_coverage;
 };
 
 } // namespace quillary

@@ -20,6 +20,9 @@ inline constexpr QLatin1StringView Language("language");
 inline constexpr QLatin1StringView PreviewLastText("preview/lastText");
 inline constexpr QLatin1StringView PreviewFontSize("preview/fontSize");
 inline constexpr QLatin1StringView PreviewPresetIndex("preview/presetIndex");
+// The language filter's choice: empty for every language, ":sample" for the families that draw
+// the sample text, otherwise a language key (core/coverage.h).
+inline constexpr QLatin1StringView PreviewLanguageFilter("preview/languageFilter");
 
 inline constexpr QLatin1StringView FontTags("fontTags");
 inline constexpr QLatin1StringView FontTagsFont("font");

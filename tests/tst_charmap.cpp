@@ -3,8 +3,13 @@
 #include "core/charmap.h"
 #include "mainwindow.h"
 
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QFont>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPointer>
@@ -79,6 +84,34 @@ int rowOf(QListWidget *list, const QString &family)
     return found.isEmpty() ? -1 : list->row(found.first());
 }
 
+// Opens the character map of family (installed first from coverage/ when file is given) and
+// hands the open dialog to inspect, which must not close it.
+void withCharacterMap(MainWindow &window, const QString &family, const QString &file,
+                      const std::function<void(QDialog *)> &inspect)
+{
+    if (!file.isEmpty())
+        window.installFontFiles({fixturePath(QStringLiteral("coverage/") + file)});
+    auto *list = child<QListWidget>(&window, "fontList");
+    list->setCurrentRow(rowOf(list, family));
+    DialogAnswerer answerer;
+    answerer.answerWith([&inspect](QWidget *widget) {
+        if (auto *dialog = qobject_cast<QDialog *>(widget))
+            inspect(dialog);
+        static_cast<QDialog *>(widget)->reject();
+    });
+    child<QPushButton>(&window, "charMapButton")->click();
+    QCOMPARE(answerer.pending(), 0);
+}
+
+// The code point of the table's current cell, read from its tooltip; -1 without one.
+int currentCodePoint(QTableWidget *table)
+{
+    const QTableWidgetItem *item = table ? table->currentItem() : nullptr;
+    if (!item)
+        return -1;
+    return item->toolTip().section(':', 0, 0).mid(2).toInt(nullptr, 16);
+}
+
 } // namespace
 
 class tst_Charmap : public QObject
@@ -87,6 +120,7 @@ class tst_Charmap : public QObject
 
 private slots:
     void init();
+    void cleanup();
 
     void headerLabels();
     void toolTip_data();
@@ -101,11 +135,25 @@ private slots:
     void symbolFamilyHasNoLetters();
     void unknownFamilyOpensEmpty();
     void showsCurrentItemNotSelection();
+
+    void blocksWithCounts();
+    void blockViewRows();
+    void search_data();
+    void search();
+    void detailsAndCopy();
+    void bitmapFamilyHasItsCharacters();
+    void largeBlockMakesOnlyVisibleCells();
 };
 
 void tst_Charmap::init()
 {
     clearSettings();
+}
+
+// Application fonts outlive the window; each test starts without the installed ones.
+void tst_Charmap::cleanup()
+{
+    QFontDatabase::removeAllApplicationFonts();
 }
 
 void tst_Charmap::headerLabels()
@@ -267,8 +315,8 @@ void tst_Charmap::controlRowsStayEmpty()
 }
 
 // The symbol fixture maps only the space and a few signs below U+0100 (© ® ° ± × ÷); its
-// letters must not be borrowed from whatever font would stand in for them. The no-break space
-// is there too: the font engine draws it with the space's glyph.
+// letters must not be borrowed from whatever font would stand in for them, nor the no-break
+// space it lacks, which the font engine would draw with the space's glyph.
 void tst_Charmap::symbolFamilyHasNoLetters()
 {
     MainWindow w;
@@ -283,7 +331,7 @@ void tst_Charmap::symbolFamilyHasNoLetters()
     QVERIFY(map.opened);
 
     QCOMPARE(map.title, QStringLiteral("字符映射表 - Fixture Symbols"));
-    QCOMPARE(map.cells.keys(), QList<int>({0x20, 0xA0, 0xA9, 0xAE, 0xB0, 0xB1, 0xD7, 0xF7}));
+    QCOMPARE(map.cells.keys(), QList<int>({0x20, 0xA9, 0xAE, 0xB0, 0xB1, 0xD7, 0xF7}));
     QCOMPARE(map.cells.value(0xA9).toolTip, QStringLiteral("U+00a9: ©"));
 }
 
@@ -339,6 +387,193 @@ void tst_Charmap::showsCurrentItemNotSelection()
     // Nothing in the window changed.
     QCOMPARE(list->currentRow(), latin);
     QCOMPARE(list->selectedItems().size(), 2);
+}
+
+// Fixture Blocks has A to Z, α to ω and U+1F600 to U+1F60F; the opening view comes first.
+void tst_Charmap::blocksWithCounts()
+{
+    MainWindow w;
+    QStringList entries;
+    int current = -1;
+    withCharacterMap(w, QStringLiteral("Fixture Blocks"), QStringLiteral("FixtureBlocks.ttf"),
+                     [&](QDialog *dialog) {
+                         auto *blocks = dialog->findChild<QComboBox *>(QStringLiteral("charMapBlock"));
+                         if (!blocks)
+                             return;
+                         current = blocks->currentIndex();
+                         for (int i = 0; i < blocks->count(); ++i)
+                             entries << blocks->itemText(i);
+                     });
+    QCOMPARE(current, 0);
+    QCOMPARE(entries, QStringList({"U+0000–U+00FF (26)", "Basic Latin (26)",
+                                   "Greek And Coptic (25)", "Emoticons (16)"}));
+}
+
+void tst_Charmap::blockViewRows()
+{
+    MainWindow w;
+    int rows = 0;
+    QStringList headers;
+    QString first;
+    QString firstTip;
+    QString greekAlpha;
+    withCharacterMap(w, QStringLiteral("Fixture Blocks"), QStringLiteral("FixtureBlocks.ttf"),
+                     [&](QDialog *dialog) {
+                         auto *blocks = dialog->findChild<QComboBox *>(QStringLiteral("charMapBlock"));
+                         auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("charMapTable"));
+                         if (!blocks || !table)
+                             return;
+                         blocks->setCurrentIndex(3);
+                         rows = table->rowCount();
+                         for (int i = 0; i < rows; ++i)
+                             headers << table->verticalHeaderItem(i)->text();
+                         if (const QTableWidgetItem *item = table->item(0, 0)) {
+                             first = item->text();
+                             firstTip = item->toolTip();
+                         }
+                         blocks->setCurrentIndex(2); // Greek and Coptic: U+0370 to U+03FF
+                         if (const QTableWidgetItem *item = table->item(4, 1))
+                             greekAlpha = item->text();
+                     });
+    QCOMPARE(rows, 5); // U+1F600 to U+1F64F
+    QCOMPARE(headers, QStringList({"1F60", "1F61", "1F62", "1F63", "1F64"}));
+    QCOMPARE(first, QStringLiteral("\U0001F600"));
+    QCOMPARE(firstTip, QStringLiteral("U+1f600: \U0001F600"));
+    QCOMPARE(greekAlpha, QStringLiteral("α"));
+}
+
+void tst_Charmap::search_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("found");
+
+    const QString blocks = QStringLiteral("Fixture Blocks");
+    const QString blocksFile = QStringLiteral("FixtureBlocks.ttf");
+    QTest::newRow("a character") << blocks << blocksFile << "β" << 0x3B2;
+    QTest::newRow("a character beyond the BMP") << blocks << blocksFile << "\U0001F603" << 0x1F603;
+    QTest::newRow("a letter in the opening view") << blocks << blocksFile << "Q" << 0x51;
+    QTest::newRow("code point with U+") << blocks << blocksFile << "U+03B1" << 0x3B1;
+    QTest::newRow("bare code point, lower case") << blocks << blocksFile << "3c9" << 0x3C9;
+    QTest::newRow("code point beyond the BMP") << blocks << blocksFile << "u+1f60f" << 0x1F60F;
+    QTest::newRow("part of a name") << blocks << blocksFile << "GRINNING" << 0x1F600;
+    QTest::newRow("name in lower case") << blocks << blocksFile << "small letter omega" << 0x3C9;
+    QTest::newRow("a character the family lacks") << blocks << blocksFile << "é" << -1;
+    QTest::newRow("a code point the family lacks") << blocks << blocksFile << "U+4E00" << -1;
+    QTest::newRow("a name nothing has") << blocks << blocksFile << "ACUTE" << -1;
+    QTest::newRow("first of several names") << "Fixture Latin" << "" << "ACUTE" << 0xB4;
+    // U+0ACE is no character of the family; SPACE is.
+    QTest::newRow("hexadecimal letters read as a name") << "Fixture Latin" << "" << "ACE" << 0x20;
+    QTest::newRow("hexadecimal the family has") << "Fixture Latin" << "" << "DE" << 0xDE;
+}
+
+void tst_Charmap::search()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(int, found);
+
+    MainWindow w;
+    int current = -2;
+    QString details;
+    withCharacterMap(w, family, file, [&](QDialog *dialog) {
+        auto *search = dialog->findChild<QLineEdit *>(QStringLiteral("charMapSearch"));
+        auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("charMapTable"));
+        auto *line = dialog->findChild<QLabel *>(QStringLiteral("charMapDetails"));
+        if (!search || !table || !line)
+            return;
+        search->setText(text);
+        current = currentCodePoint(table);
+        details = line->text();
+    });
+    QCOMPARE(current, found);
+    if (found < 0)
+        QCOMPARE(details, QStringLiteral("未找到匹配的字符"));
+    else
+        QVERIFY2(details.startsWith(QStringLiteral("U+%1").arg(found, 4, 16, QLatin1Char('0')).toUpper()),
+                 qPrintable(details));
+}
+
+void tst_Charmap::detailsAndCopy()
+{
+    MainWindow w;
+    QString details;
+    QString copiedByKey;
+    QString copiedByDoubleClick;
+    withCharacterMap(w, QStringLiteral("Fixture Latin"), QString(), [&](QDialog *dialog) {
+        auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("charMapTable"));
+        auto *line = dialog->findChild<QLabel *>(QStringLiteral("charMapDetails"));
+        if (!table || !line)
+            return;
+        table->setFocus();
+        table->setCurrentCell(14, 9);
+        details = line->text();
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(table, QKeySequence::Copy);
+        copiedByKey = QGuiApplication::clipboard()->text();
+        const QRect cell = table->visualItemRect(table->item(4, 1));
+        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        copiedByDoubleClick = QGuiApplication::clipboard()->text();
+    });
+    QCOMPARE(details, QStringLiteral(
+                          "U+00E9  LATIN SMALL LETTER E WITH ACUTE  |  区块: Latin 1 Supplement  |  UTF-8: C3 A9"));
+    QCOMPARE(copiedByKey, QStringLiteral("é"));
+    QCOMPARE(copiedByDoubleClick, QStringLiteral("A"));
+}
+
+// A font with only a bitmap strike: the database gets it at another size than asked for, but
+// the family's own font answers for its characters.
+void tst_Charmap::bitmapFamilyHasItsCharacters()
+{
+    MainWindow w;
+    w.installFontFiles({fixturePath("coverage/FixtureBitmap.ttf")});
+    auto *list = child<QListWidget>(&w, "fontList");
+    QVERIFY(rowOf(list, QStringLiteral("Fixture Bitmap")) >= 0);
+    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Bitmap")));
+
+    DialogAnswerer answerer;
+    CharacterMap map;
+    QPointer<QDialog> dialog;
+    readCharacterMap(answerer, map, dialog);
+    child<QPushButton>(&w, "charMapButton")->click();
+    QVERIFY(map.opened);
+    QCOMPARE(map.cells.keys(), QList<int>({0x41, 0x42, 0x43}));
+}
+
+// Fixture Chinese maps all of U+4E00 to U+9FFF: a block of 20,992 characters gets cells only
+// where it is looked at.
+void tst_Charmap::largeBlockMakesOnlyVisibleCells()
+{
+    MainWindow w;
+    QString entry;
+    int rows = 0;
+    int madeAtTop = 0;
+    bool lastMadeAfterScroll = false;
+    withCharacterMap(w, QStringLiteral("Fixture Chinese"), QStringLiteral("FixtureChinese.ttf"),
+                     [&](QDialog *dialog) {
+                         auto *blocks = dialog->findChild<QComboBox *>(QStringLiteral("charMapBlock"));
+                         auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("charMapTable"));
+                         if (!blocks || !table)
+                             return;
+                         const int index = blocks->findText(QStringLiteral("CJK Unified Ideographs"),
+                                                            Qt::MatchStartsWith);
+                         entry = blocks->itemText(index);
+                         blocks->setCurrentIndex(index);
+                         rows = table->rowCount();
+                         for (int row = 0; row < rows; ++row) {
+                             for (int column = 0; column < 16; ++column)
+                                 madeAtTop += table->item(row, column) ? 1 : 0;
+                         }
+                         table->scrollToBottom();
+                         lastMadeAfterScroll = table->item(rows - 1, 15) != nullptr;
+                     });
+    QCOMPARE(entry, QStringLiteral("CJK Unified Ideographs (20992)"));
+    QCOMPARE(rows, 1312);
+    QVERIFY2(madeAtTop > 0 && madeAtTop < 16 * 100, qPrintable(QString::number(madeAtTop)));
+    QVERIFY(lastMadeAfterScroll);
 }
 
 QUILLARY_TEST_MAIN(tst_Charmap)

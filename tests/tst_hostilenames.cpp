@@ -386,7 +386,7 @@ void tst_HostileNames::infoAndPreviewShowTheFamily()
              qPrintable(info));
     QVERIFY(info.contains(QString::fromUtf8("\n文件位置: ") + listedPath + u'\n'));
     if (selectable && listed == family)
-        QVERIFY2(info.endsWith(QString::fromUtf8("分类: ") + category + u'\n'), qPrintable(info));
+        QVERIFY2(info.contains(QString::fromUtf8("\n分类: ") + category + u'\n'), qPrintable(info));
 
     // The preview draws the sample in the family's own face, as plain text.
     auto *preview = child<QLabel>(window.get(), "previewLabel");

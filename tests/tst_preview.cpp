@@ -105,11 +105,15 @@ QStringList sevenLines(const QString &family, const QString &style, const QStrin
 }
 
 // The information text split into its lines; every line ends with a line feed, the last too.
+// The language line that closes the text is left out (tst_languagefilter checks it).
 QStringList linesOf(const QString &text)
 {
     if (!text.endsWith(QLatin1Char('\n')))
         return {QStringLiteral("<last line without line feed>"), text};
     QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeLast();
+    if (lines.isEmpty() || !lines.last().startsWith(QStringLiteral("语言: ")))
+        return {QStringLiteral("<no language line at the end>"), text};
     lines.removeLast();
     return lines;
 }

@@ -181,6 +181,37 @@ HOSTILE_FONTS = [
 ]
 
 
+# Installable fonts whose languages and characters are chosen, for the language filter and the
+# character map. They live in coverage/, outside the fontconfig folder, so no other test sees
+# them. Fixture Chinese covers what fontconfig asks of simplified Chinese (GB 2312: its
+# ideographs, kana, full-width forms, Greek, Cyrillic and a few Latin letters with tones) with
+# one shared glyph per group, and no ASCII; Fixture No Cmap has glyphs but no cmap table;
+# Fixture Blocks has characters in three blocks, one beyond the BMP; Fixture Bitmap has only a
+# bitmap strike (EBDT/EBLC) for A, B and C.
+CYRILLIC = [0x20] + list(range(0x400, 0x460))
+CHINESE_GROUPS = [
+    range(0x4E00, 0xA000),
+    list(range(0x3000, 0x3130)) + list(range(0x3200, 0x3300)) + list(range(0xFF01, 0xFF5F))
+    + list(range(0xFFE0, 0xFFE7)),
+    list(range(0x2010, 0x2028)) + list(range(0x2030, 0x205F)) + list(range(0x2100, 0x2700)),
+    list(range(0x391, 0x3CA)) + list(range(0x401, 0x452)),
+    [0xA4, 0xA7, 0xA8, 0xB0, 0xB1, 0xD7, 0xE0, 0xE1, 0xE8, 0xE9, 0xEA, 0xEC, 0xED, 0xF2, 0xF3,
+     0xF7, 0xF9, 0xFA, 0xFC, 0x101, 0x113, 0x11B, 0x12B, 0x144, 0x148, 0x14D, 0x16B, 0x1CE,
+     0x1D0, 0x1D2, 0x1D4, 0x1D6, 0x1D8, 0x1DA, 0x1DC, 0x251, 0x261, 0x2C7, 0x2C9, 0x2CA, 0x2CB,
+     0x2D9],
+]
+BLOCKS = (list(range(0x41, 0x5B)) + list(range(0x3B1, 0x3CA))
+          + list(range(0x1F600, 0x1F610)))  # Basic Latin, Greek and Coptic, Emoticons
+BITMAP_CHARS = [0x41, 0x42, 0x43]
+COVERAGE_FONTS = [
+    ("FixtureCyrillic.ttf", "cyrillic"),
+    ("FixtureChinese.ttf", "chinese"),
+    ("FixtureNoCmap.ttf", "nocmap"),
+    ("FixtureBlocks.ttf", "blocks"),
+    ("FixtureBitmap.ttf", "bitmap"),
+]
+
+
 # --- outlines -------------------------------------------------------------
 
 def advance_for(cp, face):
@@ -425,6 +456,108 @@ def file_record(rel_path, location, data, faces):
 def write_bytes(path, data):
     with open(path, "wb") as f:
         f.write(data)
+
+
+# --- coverage fonts -------------------------------------------------------
+
+def box_glyph(width, height):
+    pen = TTGlyphPen(None)
+    draw(pen, [[(50, 0), (50, height), (width - 50, height), (width - 50, 0)]], reverse=False)
+    return pen.glyph()
+
+
+def shared_glyph_font(family, stem, groups, with_cmap=True):
+    """A font whose characters map group by group onto one box glyph each: small files that
+    still cover tens of thousands of characters."""
+    names = [".notdef"] + ["shared%d" % i for i in range(len(groups))]
+    fb = FontBuilder(UNITS_PER_EM, isTTF=True)
+    fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+    fb.setupGlyphOrder(names)
+    fb.setupCharacterMap({cp: "shared%d" % i for i, cps in enumerate(groups) for cp in cps})
+    fb.setupGlyf({name: box_glyph(1000, 760) for name in names})
+    fb.setupHorizontalMetrics({name: (1000, 50) for name in names})
+    fb.setupHorizontalHeader(ascent=880, descent=-120, lineGap=0)
+    face = regular(family, stem, 880, 120)
+    fb.setupNameTable(name_strings(face), mac=False)
+    fb.setupOS2(version=4, achVendID=VENDOR_ID, fsSelection=FS_REGULAR | FS_USE_TYPO_METRICS,
+                sTypoAscender=880, sTypoDescender=-120, sTypoLineGap=0,
+                usWinAscent=880, usWinDescent=120)
+    fb.setupPost()
+    if not with_cmap:
+        del fb.font["cmap"]
+    return fb.font
+
+
+def bitmap_font(family, stem, chars, ppem=16):
+    """An OpenType font with one bitmap strike (EBLC/EBDT) and no outlines."""
+    glyphs = [glyph_name(cp) for cp in chars]
+    names = [".notdef"] + glyphs
+    fb = FontBuilder(UNITS_PER_EM, isTTF=True)
+    fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+    fb.setupGlyphOrder(names)
+    fb.setupCharacterMap({cp: glyph_name(cp) for cp in chars})
+    fb.setupHorizontalMetrics({name: (500, 0) for name in names})
+    fb.setupHorizontalHeader(ascent=800, descent=-200, lineGap=0)
+    fb.setupNameTable(name_strings(regular(family, stem)), mac=False)
+    fb.setupOS2(version=4, achVendID=VENDOR_ID, fsSelection=FS_REGULAR,
+                usWinAscent=800, usWinDescent=200, sTypoAscender=800, sTypoDescender=-200)
+    fb.setupPost()
+    fb.setupMaxp()
+    fb.font["maxp"].tableVersion = 0x00005000  # no outlines, so no TrueType maxp fields
+
+    def line_metrics(direction):
+        values = [("ascender", 13), ("descender", -3), ("widthMax", 8),
+                  ("caretSlopeNumerator", 0), ("caretSlopeDenominator", 0), ("caretOffset", 0),
+                  ("minOriginSB", 0), ("minAdvanceSB", 0), ("maxBeforeBL", 13),
+                  ("minAfterBL", -3), ("pad1", 0), ("pad2", 0)]
+        return ('<sbitLineMetrics direction="%s">%s</sbitLineMetrics>'
+                % (direction, "".join('<%s value="%d"/>' % v for v in values)))
+
+    locations = "".join('<glyphLoc name="%s"/>' % g for g in glyphs)
+    bitmaps = "".join(
+        '<ebdt_bitmap_format_1 name="%s"><SmallGlyphMetrics><height value="8"/>'
+        '<width value="8"/><BearingX value="0"/><BearingY value="8"/><Advance value="8"/>'
+        '</SmallGlyphMetrics><rawimagedata>ff818181818181ff</rawimagedata>'
+        '</ebdt_bitmap_format_1>' % g for g in glyphs)
+    xml = ('<?xml version="1.0" encoding="UTF-8"?>\n<ttFont><EBLC><header version="2.0"/>'
+           '<strike index="0"><bitmapSizeTable>%s%s<colorRef value="0"/>'
+           '<startGlyphIndex value="1"/><endGlyphIndex value="%d"/><ppemX value="%d"/>'
+           '<ppemY value="%d"/><bitDepth value="1"/><flags value="1"/></bitmapSizeTable>'
+           '<eblc_index_sub_table_1 imageFormat="1" firstGlyphIndex="1" lastGlyphIndex="%d">'
+           '%s</eblc_index_sub_table_1></strike></EBLC>'
+           '<EBDT><header version="2.0"/><strikedata index="0">%s</strikedata></EBDT></ttFont>'
+           % (line_metrics("hori"), line_metrics("vert"), len(glyphs), ppem, ppem, len(glyphs),
+              locations, bitmaps))
+    fb.font.importXML(io.StringIO(xml))
+    return fb.font
+
+
+def coverage_font(kind):
+    """(font, face description, characters) of one coverage fixture."""
+    if kind == "cyrillic":
+        face = regular("Fixture Cyrillic", "FixtureCyrillic", chars=list(CYRILLIC))
+        return build_face(face), face, CYRILLIC
+    if kind == "blocks":
+        face = regular("Fixture Blocks", "FixtureBlocks", chars=list(BLOCKS))
+        return build_face(face), face, BLOCKS
+    if kind == "chinese":
+        chars = sorted(cp for group in CHINESE_GROUPS for cp in group)
+        return (shared_glyph_font("Fixture Chinese", "FixtureChinese", CHINESE_GROUPS),
+                regular("Fixture Chinese", "FixtureChinese", 880, 120, chars=chars), chars)
+    if kind == "nocmap":
+        return (shared_glyph_font("Fixture No Cmap", "FixtureNoCmap", [LATIN], with_cmap=False),
+                regular("Fixture No Cmap", "FixtureNoCmap", 880, 120, chars=[]), [])
+    if kind == "bitmap":
+        return (bitmap_font("Fixture Bitmap", "FixtureBitmap", BITMAP_CHARS),
+                regular("Fixture Bitmap", "FixtureBitmap", chars=list(BITMAP_CHARS)),
+                BITMAP_CHARS)
+    raise ValueError(kind)
+
+
+def coverage_record(face, font, chars):
+    return {"index": 0, "family": face.family, "style": face.style,
+            "postscriptName": face.ps_name, "glyphCount": len(font.getGlyphOrder()),
+            "coverage": coverage_ranges(chars)}
 
 
 # --- bad files ------------------------------------------------------------
@@ -690,7 +823,7 @@ def make_fixtures(out):
 
 
 def write_fixture_files(stage, final):
-    for sub in ("system", "install", "hostile", "bad", "fccache"):
+    for sub in ("system", "install", "hostile", "coverage", "bad", "fccache"):
         os.makedirs(os.path.join(stage, sub))
     files, expected = [], []
 
@@ -723,6 +856,13 @@ def write_fixture_files(stage, final):
         write_bytes(os.path.join(stage, "hostile", file_name), data)
         files.append(file_record("hostile/" + file_name, "hostile", data,
                                  [face_record(face, 0, font)]))
+
+    for file_name, kind in COVERAGE_FONTS:
+        font, face, chars = coverage_font(kind)
+        data = compile_font(font)
+        write_bytes(os.path.join(stage, "coverage", file_name), data)
+        files.append(file_record("coverage/" + file_name, "coverage", data,
+                                 [coverage_record(face, font, chars)]))
 
     bad = []
     for file_name, kind, data in bad_files():

@@ -539,5 +539,58 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <source>已移除 &apos;%1&apos; 的标签: %2</source>
         <translation>Removed tag from &apos;%1&apos;: %2</translation>
     </message>
+    <message>
+        <source>不知道这种字体支持哪些语言</source>
+        <translation>Which languages this font supports is unknown</translation>
+    </message>
+    <message>
+        <source>所有语言</source>
+        <translation>All languages</translation>
+    </message>
+    <message>
+        <source>能显示当前预览文字</source>
+        <translation>Can show the preview text</translation>
+    </message>
+    <message>
+        <source>显示 %1 / %2 种字体</source>
+        <translation>Showing %1 of %2 fonts</translation>
+    </message>
+    <message>
+        <source>语言: %1
+</source>
+        <translation>Languages: %1
+</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>等 %1 种</source>
+        <translation>and %1 more</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CharMapDialog</name>
+    <message>
+        <source>字符、U+4E00 或名称</source>
+        <translation>Character, U+4E00 or name</translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation>Copy Character</translation>
+    </message>
+    <message>
+        <source>未找到匹配的字符</source>
+        <translation>No matching character</translation>
+    </message>
+    <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation>%1  %2  |  Block: %3  |  UTF-8: %4</translation>
+    </message>
 </context>
 </TS>

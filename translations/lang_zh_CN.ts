@@ -516,5 +516,57 @@ abcdefghijklmnopqrstuvwxyz
         <source>已移除 &apos;%1&apos; 的标签: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>不知道这种字体支持哪些语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>能显示当前预览文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示 %1 / %2 种字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>语言: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等 %1 种</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CharMapDialog</name>
+    <message>
+        <source>字符、U+4E00 或名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到匹配的字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -537,5 +537,58 @@ abcdefghijklmnopqrstuvwxyz
         <source>已移除 &apos;%1&apos; 的标签: %2</source>
         <translation>已移除 &apos;%1&apos; 的標籤: %2</translation>
     </message>
+    <message>
+        <source>不知道这种字体支持哪些语言</source>
+        <translation>不知道這種字型支援哪些語言</translation>
+    </message>
+    <message>
+        <source>所有语言</source>
+        <translation>所有語言</translation>
+    </message>
+    <message>
+        <source>能显示当前预览文字</source>
+        <translation>能顯示目前預覽文字</translation>
+    </message>
+    <message>
+        <source>显示 %1 / %2 种字体</source>
+        <translation>顯示 %1 / %2 種字型</translation>
+    </message>
+    <message>
+        <source>语言: %1
+</source>
+        <translation>語言: %1
+</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>等 %1 种</source>
+        <translation>等 %1 種</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CharMapDialog</name>
+    <message>
+        <source>字符、U+4E00 或名称</source>
+        <translation>字元、U+4E00 或名稱</translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation>複製字元</translation>
+    </message>
+    <message>
+        <source>未找到匹配的字符</source>
+        <translation>找不到相符的字元</translation>
+    </message>
+    <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation>%1  %2  |  區塊: %3  |  UTF-8: %4</translation>
+    </message>
 </context>
 </TS>

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -66,6 +67,8 @@ private:
     QAction *menuAction(const std::function<bool(QAction *)> &match) const;
     void selectFamily();
     void selectForComparison();
+    void shootLanguageFilter(const QString &name);
+    void shootCharacterMap(const QString &name);
     void click(const char *button);
 
     QString m_folder;
@@ -130,15 +133,21 @@ int GuideShooter::run()
     click("favoriteButton");
     shootMainWindow(QStringLiteral("main-zh_CN"));
     shootMenu(QStringLiteral("menu-zh_CN"));
+    shootLanguageFilter(QStringLiteral("filter-zh_CN"));
+    shootCharacterMap(QStringLiteral("charmap-zh_CN"));
 
     switchLanguage(QStringLiteral("zh_TW"));
     selectFamily();
     shootMainWindow(QStringLiteral("main-zh_TW"));
+    shootLanguageFilter(QStringLiteral("filter-zh_TW"));
+    shootCharacterMap(QStringLiteral("charmap-zh_TW"));
 
     // The dialogs are shown in English, the language the guide is written in.
     switchLanguage(QStringLiteral("en_US"));
     selectFamily();
     shootMainWindow(QStringLiteral("main-en_US"));
+    shootLanguageFilter(QStringLiteral("filter-en_US"));
+    shootCharacterMap(QStringLiteral("charmap-en_US"));
 
     shootDialog(QStringLiteral("dialog-install"), [this] { click("installButton"); });
     shootDialog(QStringLiteral("dialog-tag"), [this] { click("addTagButton"); },
@@ -287,6 +296,40 @@ void GuideShooter::selectForComparison()
                           list->visualItemRect(found.first()).center());
         first = false;
     }
+}
+
+// The language filter on its second entry, the families that draw the preview text themselves;
+// put back on all languages afterwards, so the other pictures show the whole list.
+void GuideShooter::shootLanguageFilter(const QString &name)
+{
+    auto *filter = child<QComboBox>("languageFilter");
+    if (!filter || filter->count() < 2) {
+        std::fprintf(stderr, "no language filter for %s\n", qPrintable(name));
+        ++m_failures;
+        return;
+    }
+    filter->setCurrentIndex(1);
+    selectFamily();
+    shootMainWindow(name);
+    filter->setCurrentIndex(0);
+}
+
+// The character map on its largest block with one character found and selected.
+void GuideShooter::shootCharacterMap(const QString &name)
+{
+    selectFamily();
+    shootDialog(name, [this] { click("charMapButton"); }, [](QWidget *dialog) {
+        auto *blocks = dialog->findChild<QComboBox *>(QStringLiteral("charMapBlock"));
+        auto *search = dialog->findChild<QLineEdit *>(QStringLiteral("charMapSearch"));
+        if (blocks) {
+            const int cjk = blocks->findText(QStringLiteral("CJK Unified Ideographs ("),
+                                             Qt::MatchStartsWith);
+            if (cjk > 0)
+                blocks->setCurrentIndex(cjk);
+        }
+        if (search)
+            search->setText(QStringLiteral("U+58A8"));
+    });
 }
 
 void GuideShooter::click(const char *button)

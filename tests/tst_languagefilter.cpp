@@ -1,0 +1,437 @@
+#include "testsupport.h"
+
+#include "core/coverage.h"
+#include "core/settingskeys.h"
+#include "core/tagstore.h"
+#include "mainwindow.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRect>
+#include <QSettings>
+#include <QTextEdit>
+
+using namespace quillary::test;
+
+namespace {
+
+const QString Latin = QStringLiteral("Fixture Latin");
+const QString Cyrillic = QStringLiteral("Fixture Cyrillic");
+const QString Chinese = QStringLiteral("Fixture Chinese");
+const QString NoCmap = QStringLiteral("Fixture No Cmap");
+const QStringList Chosen = {Latin, Cyrillic, Chinese, NoCmap};
+const QString UnknownToolTip = QStringLiteral("不知道这种字体支持哪些语言");
+
+// The fonts whose coverage the tests choose; Fixture Latin is one of the system fixtures.
+void installCoverageFonts(MainWindow &window)
+{
+    window.installFontFiles({fixturePath("coverage/FixtureCyrillic.ttf"),
+                             fixturePath("coverage/FixtureChinese.ttf"),
+                             fixturePath("coverage/FixtureNoCmap.ttf")});
+}
+
+QStringList visibleFamilies(QListWidget *list)
+{
+    QStringList visible;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->isRowHidden(row))
+            visible << list->item(row)->text();
+    }
+    return visible;
+}
+
+QStringList unknownFamilies(QListWidget *list)
+{
+    QStringList unknown;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->toolTip() == UnknownToolTip)
+            unknown << list->item(row)->text();
+    }
+    return unknown;
+}
+
+QStringList chosenVisible(QListWidget *list)
+{
+    QStringList visible;
+    for (const QString &family : visibleFamilies(list)) {
+        if (Chosen.contains(family))
+            visible << family;
+    }
+    visible.sort();
+    return visible;
+}
+
+bool chooseLanguage(QComboBox *filter, const QString &key)
+{
+    const int index = filter->findData(key);
+    if (index < 0)
+        return false;
+    filter->setCurrentIndex(index);
+    return true;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class tst_LanguageFilter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void displayNames_data();
+    void displayNames();
+    void entries();
+    void languageShowsExactlyItsFamilies_data();
+    void languageShowsExactlyItsFamilies();
+    void combinesWithSearchAndTag();
+    void sampleTextFilterFollowsEditedText();
+    void choiceSurvivesRestartAndStaleFallsBack();
+    void unusableStoredChoiceFallsBack_data();
+    void unusableStoredChoiceFallsBack();
+    void resetClearsChoice();
+    void uninstallUpdatesCoverage();
+    void infoPanelLanguageLine_data();
+    void infoPanelLanguageLine();
+    void englishTexts();
+};
+
+void tst_LanguageFilter::init()
+{
+    clearSettings();
+}
+
+// Application fonts outlive the window; each test starts without the installed ones.
+void tst_LanguageFilter::cleanup()
+{
+    QFontDatabase::removeAllApplicationFonts();
+}
+
+void tst_LanguageFilter::displayNames_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("simplified Chinese") << "zh-cn" << "简体中文";
+    QTest::newRow("traditional Chinese") << "zh-tw" << "繁體中文";
+    QTest::newRow("Japanese") << "ja" << "日本語";
+    QTest::newRow("Korean") << "ko" << "한국어";
+    QTest::newRow("English") << "en" << "English";
+    QTest::newRow("Russian, capitalised") << "ru" << "Русский";
+    QTest::newRow("Thai") << "th" << "ไทย";
+    QTest::newRow("Arabic") << "ar" << "العربية";
+    QTest::newRow("a tag QLocale does not know") << "qqq" << "qqq";
+}
+
+void tst_LanguageFilter::displayNames()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, name);
+    QCOMPARE(quillary::languageDisplayName(key), name);
+}
+
+// The first two entries, then every language a listed family covers with its count, most first.
+void tst_LanguageFilter::entries()
+{
+    MainWindow window;
+    installCoverageFonts(window);
+    auto *filter = child<QComboBox>(&window, "languageFilter");
+    QVERIFY(filter);
+    QCOMPARE(filter->itemText(0), QStringLiteral("所有语言"));
+    QCOMPARE(filter->itemText(1), QStringLiteral("能显示当前预览文字"));
+    QCOMPARE(filter->currentIndex(), 0);
+
+    QCOMPARE(filter->itemText(filter->findData(QStringLiteral("ru"))), QStringLiteral("Русский (2)"));
+    QCOMPARE(filter->itemText(filter->findData(QStringLiteral("zh-cn"))),
+             QStringLiteral("简体中文 (1)"));
+    QCOMPARE(filter->itemText(filter->findData(QStringLiteral("ja"))), QStringLiteral("日本語 (1)"));
+    QVERIFY(filter->findData(QStringLiteral("zh-sg")) < 0); // folded into 简体中文
+    QVERIFY(filter->findData(QStringLiteral("th")) < 0);    // no family covers it
+
+    int previous = INT_MAX;
+    for (int i = 2; i < filter->count(); ++i) {
+        const QString text = filter->itemText(i);
+        const int count = text.mid(text.lastIndexOf('(') + 1).chopped(1).toInt();
+        QVERIFY2(count > 0 && count <= previous, qPrintable(text));
+        previous = count;
+    }
+    QVERIFY(filter->itemText(filter->findData(QStringLiteral("en"))).startsWith(
+        QStringLiteral("English (")));
+}
+
+void tst_LanguageFilter::languageShowsExactlyItsFamilies_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("Russian") << "ru" << QStringList{Chinese, Cyrillic};
+    QTest::newRow("simplified Chinese") << "zh-cn" << QStringList{Chinese};
+    QTest::newRow("Japanese") << "ja" << QStringList{Chinese};
+    QTest::newRow("Macedonian") << "mk" << QStringList{Cyrillic};
+    QTest::newRow("English") << "en" << QStringList{Latin};
+    QTest::newRow("every language") << "" << QStringList{Chinese, Latin, NoCmap, Cyrillic};
+}
+
+// Exactly: the families covering the language, and those whose coverage is unknown (marked).
+void tst_LanguageFilter::languageShowsExactlyItsFamilies()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, shown);
+
+    MainWindow window;
+    installCoverageFonts(window);
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *filter = child<QComboBox>(&window, "languageFilter");
+    QVERIFY(chooseLanguage(filter, language));
+
+    QCOMPARE(chosenVisible(list), sorted(shown));
+    const QStringList unknown = unknownFamilies(list);
+    QVERIFY(!unknown.isEmpty());
+    QVERIFY2(unknown.contains(QStringLiteral("Sans Serif")), qPrintable(unknown.join(", ")));
+    for (const QString &family : unknown)
+        QVERIFY2(visibleFamilies(list).contains(family), qPrintable(family));
+    if (language != QLatin1String("en") && !language.isEmpty())
+        QCOMPARE(sorted(visibleFamilies(list)), sorted(shown + unknown));
+
+    if (!language.isEmpty()) {
+        const int visible = int(visibleFamilies(list).size());
+        QCOMPARE(child<QLabel>(&window, "state_abel")->text(),
+                 QStringLiteral("显示 %1 / %2 种字体").arg(visible).arg(list->count()));
+    }
+}
+
+void tst_LanguageFilter::combinesWithSearchAndTag()
+{
+    {
+        QSettings settings(QString(quillary::settings::Organization),
+                           QString(quillary::settings::Application));
+        quillary::writeTagStore(settings, {{Chinese, {"hanzi"}}, {Latin, {"hanzi"}}}, {});
+    }
+    MainWindow window;
+    installCoverageFonts(window);
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *filter = child<QComboBox>(&window, "languageFilter");
+    auto *search = child<QLineEdit>(&window, "searchEdit");
+    QVERIFY(chooseLanguage(filter, "ru"));
+
+    search->setText(QStringLiteral("cyr"));
+    QCOMPARE(visibleFamilies(list), QStringList{Cyrillic});
+    search->setText(QStringLiteral("Fixture"));
+    QCOMPARE(sorted(visibleFamilies(list)), sorted({Chinese, Cyrillic}));
+
+    // The language changes under a search: the search stays.
+    QVERIFY(chooseLanguage(filter, "en"));
+    QVERIFY(visibleFamilies(list).contains(Latin));
+    QVERIFY(!visibleFamilies(list).contains(Cyrillic));
+    QVERIFY(!visibleFamilies(list).contains(QStringLiteral("Sans Serif")));
+
+    DialogAnswerer answerer;
+    answerer.answerInput(QStringLiteral("hanzi"));
+    child<QPushButton>(&window, "filterTagButton")->click();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(visibleFamilies(list), QStringList{Latin});
+    QVERIFY(chooseLanguage(filter, "zh-cn"));
+    QCOMPARE(visibleFamilies(list), QStringList{Chinese});
+    QVERIFY(chooseLanguage(filter, ""));
+    QCOMPARE(sorted(visibleFamilies(list)), sorted({Chinese, Latin}));
+}
+
+void tst_LanguageFilter::sampleTextFilterFollowsEditedText()
+{
+    MainWindow window;
+    installCoverageFonts(window);
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *filter = child<QComboBox>(&window, "languageFilter");
+    auto *text = child<QLineEdit>(&window, "textEdit");
+
+    text->setText(QStringLiteral("ABC abc"));
+    QVERIFY(chooseLanguage(filter, ":sample"));
+    QCOMPARE(chosenVisible(list), QStringList{Latin});
+    for (const QString &family : unknownFamilies(list))
+        QVERIFY(visibleFamilies(list).contains(family));
+
+    text->setText(QStringLiteral("Привет"));
+    QTRY_COMPARE(chosenVisible(list), sorted({Chinese, Cyrillic}));
+    text->setText(QStringLiteral("中文"));
+    QTRY_COMPARE(chosenVisible(list), QStringList{Chinese});
+    // Line breaks are no characters to draw.
+    text->setText(QStringLiteral("中\n文"));
+    QTest::qWait(300);
+    QCOMPARE(chosenVisible(list), QStringList{Chinese});
+    const int visible = int(visibleFamilies(list).size());
+    QCOMPARE(child<QLabel>(&window, "state_abel")->text(),
+             QStringLiteral("显示 %1 / %2 种字体").arg(visible).arg(list->count()));
+}
+
+void tst_LanguageFilter::choiceSurvivesRestartAndStaleFallsBack()
+{
+    const auto stored = [] {
+        QSettings settings(QString(quillary::settings::Organization),
+                           QString(quillary::settings::Application));
+        return settings.value(quillary::settings::PreviewLanguageFilter);
+    };
+    {
+        MainWindow window;
+        QVERIFY(chooseLanguage(child<QComboBox>(&window, "languageFilter"), "en"));
+        window.close();
+    }
+    QCOMPARE(stored().toString(), QStringLiteral("en"));
+    {
+        MainWindow window;
+        auto *filter = child<QComboBox>(&window, "languageFilter");
+        QCOMPARE(filter->currentData().toString(), QStringLiteral("en"));
+        QVERIFY(!visibleFamilies(child<QListWidget>(&window, "fontList")).contains(
+            QStringLiteral("Fixture Symbols")));
+
+        // Russian is covered only by fonts installed in this run, which a restart forgets.
+        installCoverageFonts(window);
+        QVERIFY(chooseLanguage(filter, "ru"));
+        window.close();
+    }
+    QFontDatabase::removeAllApplicationFonts();
+    QCOMPARE(stored().toString(), QStringLiteral("ru"));
+    {
+        MainWindow window;
+        auto *filter = child<QComboBox>(&window, "languageFilter");
+        QCOMPARE(filter->currentIndex(), 0);
+        auto *list = child<QListWidget>(&window, "fontList");
+        QCOMPARE(visibleFamilies(list).size(), list->count());
+    }
+}
+
+void tst_LanguageFilter::unusableStoredChoiceFallsBack_data()
+{
+    QTest::addColumn<QVariant>("stored");
+
+    QTest::newRow("a number") << QVariant(42);
+    QTest::newRow("a rectangle") << QVariant(QRect(1, 2, 3, 4));
+    QTest::newRow("a list") << QVariant(QStringList{"en", "ru"});
+    QTest::newRow("no language at all") << QVariant(QStringLiteral("xx-nowhere"));
+}
+
+void tst_LanguageFilter::unusableStoredChoiceFallsBack()
+{
+    QFETCH(QVariant, stored);
+    {
+        QSettings settings(QString(quillary::settings::Organization),
+                           QString(quillary::settings::Application));
+        settings.setValue(quillary::settings::PreviewLanguageFilter, stored);
+    }
+    MainWindow window;
+    QCOMPARE(child<QComboBox>(&window, "languageFilter")->currentIndex(), 0);
+    auto *list = child<QListWidget>(&window, "fontList");
+    QCOMPARE(visibleFamilies(list).size(), list->count());
+}
+
+void tst_LanguageFilter::resetClearsChoice()
+{
+    MainWindow window;
+    auto *filter = child<QComboBox>(&window, "languageFilter");
+    QVERIFY(chooseLanguage(filter, "en"));
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Yes);
+    answerer.answerMessageBox(QMessageBox::Ok);
+    QMetaObject::invokeMethod(&window, "onResetApplication");
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(filter->currentIndex(), 0);
+    auto *list = child<QListWidget>(&window, "fontList");
+    QCOMPARE(visibleFamilies(list).size(), list->count());
+}
+
+// Installed and uninstalled files update the languages like the rest of the list.
+void tst_LanguageFilter::uninstallUpdatesCoverage()
+{
+    MainWindow window;
+    auto *filter = child<QComboBox>(&window, "languageFilter");
+    QVERIFY(filter->findData(QStringLiteral("ru")) < 0);
+    window.installFontFiles({fixturePath("coverage/FixtureCyrillic.ttf")});
+    QCOMPARE(filter->itemText(filter->findData(QStringLiteral("ru"))), QStringLiteral("Русский (1)"));
+    QVERIFY(chooseLanguage(filter, "ru"));
+
+    auto *list = child<QListWidget>(&window, "fontList");
+    list->setCurrentItem(list->findItems(Cyrillic, Qt::MatchExactly).value(0));
+    QVERIFY(list->currentItem());
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Yes);
+    answerer.answerMessageBox(QMessageBox::Ok);
+    child<QPushButton>(&window, "uninstallButton")->click();
+    QVERIFY(list->findItems(Cyrillic, Qt::MatchExactly).isEmpty());
+    QVERIFY(filter->findData(QStringLiteral("ru")) < 0);
+    QCOMPARE(filter->currentIndex(), 0);
+}
+
+void tst_LanguageFilter::infoPanelLanguageLine_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("line");
+
+    // Fixture Cyrillic covers twelve languages: five are named, then the rest are counted.
+    QTest::newRow("Cyrillic, interface language not covered") << Cyrillic << "等 7 种";
+    // Fixture Chinese covers ten (zh-sg is 简体中文 too): the interface's language first.
+    QTest::newRow("Chinese, interface language first") << Chinese << "等 4 种";
+    QTest::newRow("no cmap") << NoCmap << "语言: 无";
+    QTest::newRow("generic name") << "Sans Serif" << "语言: 未知";
+}
+
+void tst_LanguageFilter::infoPanelLanguageLine()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, line);
+
+    MainWindow window;
+    installCoverageFonts(window);
+    auto *list = child<QListWidget>(&window, "fontList");
+    QListWidgetItem *item = list->findItems(family, Qt::MatchExactly).value(0);
+    QVERIFY(item);
+    list->setCurrentItem(item);
+    QMetaObject::invokeMethod(&window, "onFontSelected", Q_ARG(QListWidgetItem *, item));
+
+    const QStringList lines = child<QTextEdit>(&window, "infoTextEdit")->toPlainText().split('\n');
+    QVERIFY2(lines.size() >= 9, qPrintable(lines.join('|')));
+    QVERIFY(lines.at(lines.size() - 3).startsWith(QStringLiteral("分类: ")));
+    const QString last = lines.at(lines.size() - 2);
+    QVERIFY2(last.startsWith(QStringLiteral("语言: ")) && last.endsWith(line), qPrintable(last));
+    if (family == Chinese)
+        QVERIFY2(last.startsWith(QStringLiteral("语言: 简体中文, ")), qPrintable(last));
+    if (family == Cyrillic || family == Chinese)
+        QCOMPARE(last.count(QStringLiteral(", ")), family == Chinese ? 5 : 4);
+    if (family == Cyrillic)
+        QVERIFY2(last.contains(QStringLiteral("Русский")), qPrintable(last));
+}
+
+void tst_LanguageFilter::englishTexts()
+{
+    MainWindow window;
+    installCoverageFonts(window);
+    QMetaObject::invokeMethod(&window, "loadLanguage", Q_ARG(QString, QStringLiteral("en_US")));
+    auto *filter = child<QComboBox>(&window, "languageFilter");
+    QCOMPARE(filter->itemText(0), QStringLiteral("All languages"));
+    QCOMPARE(filter->itemText(1), QStringLiteral("Can show the preview text"));
+    QVERIFY(chooseLanguage(filter, "ru"));
+    auto *list = child<QListWidget>(&window, "fontList");
+    QCOMPARE(child<QLabel>(&window, "state_abel")->text(),
+             QStringLiteral("Showing %1 of %2 fonts")
+                 .arg(visibleFamilies(list).size())
+                 .arg(list->count()));
+
+    QListWidgetItem *item = list->findItems(Cyrillic, Qt::MatchExactly).value(0);
+    QVERIFY(item);
+    QMetaObject::invokeMethod(&window, "onFontSelected", Q_ARG(QListWidgetItem *, item));
+    const QString info = child<QTextEdit>(&window, "infoTextEdit")->toPlainText();
+    QVERIFY2(info.contains(QStringLiteral("\nLanguages: ")) && info.endsWith(" and 7 more\n"),
+             qPrintable(info));
+}
+
+QUILLARY_TEST_MAIN(tst_LanguageFilter)
+#include "tst_languagefilter.moc"

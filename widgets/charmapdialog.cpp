@@ -1,0 +1,287 @@
+#include "charmapdialog.h"
+
+#include "core/familyfont.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRawFont>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillary {
+
+namespace {
+
+// Whether the font the database chose is the family asked for, not a substitute. A name with a
+// foundry ("Name [foundry]") is reported without it.
+bool isOwnFamily(const QString &requested, const QString &chosen)
+{
+    if (requested.compare(chosen, Qt::CaseInsensitive) == 0)
+        return true;
+    return requested.endsWith(QLatin1Char(']'))
+           && requested.startsWith(chosen + QLatin1String(" ["), Qt::CaseInsensitive);
+}
+
+QString codePointText(char32_t codePoint)
+{
+    return QStringLiteral("U+") + QStringLiteral("%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+CharMapDialog::CharMapDialog(const QString &family, const QString &title, QWidget *parent)
+    : QDialog(parent), m_family(family)
+{
+    setObjectName(QStringLiteral("charMapDialog"));
+    setWindowTitle(title);
+    resize(800, 600);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    m_blockSelector = new QComboBox(this);
+    m_blockSelector->setObjectName(QStringLiteral("charMapBlock"));
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("charMapSearch"));
+    m_search->setPlaceholderText(tr("字符、U+4E00 或名称"));
+    m_search->setClearButtonEnabled(true);
+    bar->addWidget(m_blockSelector, 1);
+    bar->addWidget(m_search, 1);
+    layout->addLayout(bar);
+
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("charMapTable"));
+    m_table->setColumnCount(charmap::GridSize);
+    m_table->setRowCount(charmap::GridSize);
+    const QStringList headers = charmap::headerLabels();
+    m_table->setHorizontalHeaderLabels(headers);
+    m_table->setVerticalHeaderLabels(headers);
+    // A double click copies the character, so it must not open an editor on the cell.
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(m_table);
+
+    m_details = new QLabel(this);
+    m_details->setObjectName(QStringLiteral("charMapDetails"));
+    m_details->setTextFormat(Qt::PlainText);
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_details);
+
+    auto *copy = new QAction(tr("复制字符"), m_table);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    m_table->addAction(copy);
+    connect(copy, &QAction::triggered, this, &CharMapDialog::copyCurrent);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (const QTableWidgetItem *item = m_table->item(row, column))
+            QGuiApplication::clipboard()->setText(item->text());
+    });
+    connect(m_table, &QTableWidget::currentCellChanged, this, &CharMapDialog::showDetails);
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &CharMapDialog::fillVisibleRows);
+    m_table->viewport()->installEventFilter(this);
+
+    readCharacters();
+    fillBlockSelector();
+    showView(0);
+    connect(m_blockSelector, &QComboBox::currentIndexChanged, this, &CharMapDialog::showView);
+    connect(m_search, &QLineEdit::textChanged, this, &CharMapDialog::search);
+}
+
+// QFontMetrics::inFont also counts characters that fallback fonts would draw, which would fill
+// a symbol font's map with borrowed letters; the raw font is the family's own primary font and
+// answers for its character map alone.
+void CharMapDialog::readCharacters()
+{
+    m_font = familyFont(m_family, 12);
+    // A family the database only substitutes would show another font's characters under this
+    // family's name, so such a map stays empty. The name tells, not QFont::exactMatch(), which
+    // also fails for a bitmap face that has no strike of the requested size.
+    m_ownFont = isOwnFamily(m_family, QFontInfo(m_font).family());
+    if (!m_ownFont)
+        return;
+
+    const QRawFont raw = QRawFont::fromFont(m_font);
+    // The font engine answers yes for a no-break space the font lacks (it draws the space
+    // instead), so the cmap decides which characters are candidates at all, and the engine
+    // confirms each. A font without a cmap table the toolkit can read is asked code point by
+    // code point across the Basic Multilingual Plane.
+    QList<char32_t> candidates = charmap::cmapCharacters(raw.fontTable("cmap"));
+    if (candidates.isEmpty()) {
+        for (char32_t c = charmap::FirstDrawable; c <= 0xFFFF; ++c) {
+            if (!QChar::isSurrogate(c) && c != QChar::Nbsp)
+                candidates.append(c);
+        }
+    }
+    m_characters.reserve(candidates.size());
+    for (const char32_t c : std::as_const(candidates)) {
+        if (c >= char32_t(charmap::FirstDrawable) && raw.supportsCharacter(uint(c)))
+            m_characters.append(c);
+    }
+    m_blocks = charmap::blocksOf(m_characters);
+}
+
+void CharMapDialog::fillBlockSelector()
+{
+    const auto openingEnd = std::upper_bound(m_characters.cbegin(), m_characters.cend(),
+                                             charmap::OpeningLast);
+    const qsizetype opening = openingEnd - m_characters.cbegin();
+    m_blockSelector->addItem(
+        QStringLiteral("U+0000–U+00FF (%1)").arg(opening));
+    for (const charmap::Block &block : std::as_const(m_blocks))
+        m_blockSelector->addItem(QStringLiteral("%1 (%2)").arg(block.name).arg(block.count));
+}
+
+bool CharMapDialog::hasCharacter(char32_t codePoint) const
+{
+    return std::binary_search(m_characters.cbegin(), m_characters.cend(), codePoint);
+}
+
+char32_t CharMapDialog::codePointAt(int row, int column) const
+{
+    return m_first + char32_t(charmap::codePointAt(row, column));
+}
+
+void CharMapDialog::showView(int index)
+{
+    if (index <= 0 || index > m_blocks.size()) {
+        m_first = charmap::OpeningFirst;
+        m_last = charmap::OpeningLast;
+    } else {
+        const charmap::Block &block = m_blocks.at(index - 1);
+        m_first = block.first & ~char32_t(0xF);
+        m_last = block.last | char32_t(0xF);
+    }
+    const int rows = int((m_last - m_first + 1) / charmap::GridSize);
+
+    m_table->clearContents();
+    m_table->setRowCount(rows);
+    QStringList labels;
+    labels.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        labels << charmap::rowLabel(m_first + char32_t(row * charmap::GridSize));
+    m_table->setVerticalHeaderLabels(labels);
+    m_filledRows = QBitArray(rows);
+    m_table->scrollToTop();
+    m_details->clear();
+
+    if (index <= 0) {
+        for (int row = 0; row < rows; ++row)
+            fillRow(row);
+    } else {
+        fillVisibleRows();
+    }
+}
+
+void CharMapDialog::fillRow(int row)
+{
+    if (row < 0 || row >= m_filledRows.size() || m_filledRows.testBit(row))
+        return;
+    m_filledRows.setBit(row);
+    if (!m_ownFont)
+        return;
+    const char32_t rowFirst = m_first + char32_t(row * charmap::GridSize);
+    auto it = std::lower_bound(m_characters.cbegin(), m_characters.cend(), rowFirst);
+    for (; it != m_characters.cend() && *it < rowFirst + charmap::GridSize; ++it) {
+        const char32_t code = *it;
+        auto *cell = new QTableWidgetItem(QString::fromUcs4(&code, 1));
+        cell->setFont(m_font);
+        cell->setTextAlignment(Qt::AlignCenter);
+        cell->setToolTip(charmap::toolTip(int(code)));
+        m_table->setItem(row, int(code - rowFirst), cell);
+    }
+}
+
+// Only the rows on screen get cells; the rest wait until they are scrolled to.
+void CharMapDialog::fillVisibleRows()
+{
+    const int rows = m_table->rowCount();
+    if (rows == 0)
+        return;
+    int top = m_table->rowAt(0);
+    if (top < 0)
+        top = 0;
+    int bottom = m_table->rowAt(m_table->viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = std::min(rows - 1, top + 64);
+    for (int row = top; row <= bottom; ++row)
+        fillRow(row);
+}
+
+bool CharMapDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table->viewport()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fillVisibleRows();
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CharMapDialog::goTo(char32_t codePoint)
+{
+    if (!hasCharacter(codePoint))
+        return false;
+    if (codePoint < m_first || codePoint > m_last) {
+        int index = 0;
+        if (codePoint > charmap::OpeningLast) {
+            const auto block = std::find_if(m_blocks.cbegin(), m_blocks.cend(),
+                                            [codePoint](const charmap::Block &b) {
+                                                return codePoint >= b.first && codePoint <= b.last;
+                                            });
+            if (block == m_blocks.cend())
+                return false;
+            index = int(block - m_blocks.cbegin()) + 1;
+        }
+        m_blockSelector->setCurrentIndex(index);
+    }
+    const int row = int((codePoint - m_first) / charmap::GridSize);
+    const int column = int((codePoint - m_first) % charmap::GridSize);
+    fillRow(row);
+    m_table->setCurrentCell(row, column);
+    if (QTableWidgetItem *item = m_table->item(row, column))
+        m_table->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    fillVisibleRows();
+    return true;
+}
+
+void CharMapDialog::search(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    const std::optional<char32_t> found = charmap::findCharacter(m_characters, text);
+    if (!found || !goTo(*found))
+        m_details->setText(tr("未找到匹配的字符"));
+}
+
+void CharMapDialog::showDetails()
+{
+    const int row = m_table->currentRow();
+    const int column = m_table->currentColumn();
+    if (row < 0 || column < 0) {
+        m_details->clear();
+        return;
+    }
+    const char32_t code = codePointAt(row, column);
+    m_details->setText(tr("%1  %2  |  区块: %3  |  UTF-8: %4")
+                           .arg(codePointText(code), charmap::characterName(code),
+                                charmap::blockOf(code).name, charmap::utf8Bytes(code)));
+}
+
+void CharMapDialog::copyCurrent()
+{
+    if (const QTableWidgetItem *item = m_table->currentItem())
+        QGuiApplication::clipboard()->setText(item->text());
+}
+
+} // namespace quillary

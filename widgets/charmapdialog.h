@@ -1,0 +1,72 @@
+#ifndef QUILLARY_CHARMAPDIALOG_H
+#define QUILLARY_CHARMAPDIALOG_H
+
+#include "core/charmap.h"
+
+#include <QBitArray>
+#include <QDialog>
+#include <QFont>
+#include <QList>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace quillary {
+
+// The characters of one family: the opening view of U+0000 to U+00FF as a 16 x 16 grid, and
+// each Unicode block the family covers, 16 code points to a row. Characters come from the
+// family's own font (its cmap, as the font engine answers for it), never from fallback fonts.
+//
+// A block can hold tens of thousands of characters, so a block view makes its cells only as
+// their rows scroll into view; the opening view is small and made whole.
+class CharMapDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CharMapDialog(const QString &family, const QString &title, QWidget *parent);
+
+    // The family's characters, ascending.
+    const QList<char32_t> &characters() const { return m_characters; }
+
+    // Shows the view that holds codePoint and selects its cell; false when no view has it.
+    bool goTo(char32_t codePoint);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void readCharacters();
+    void fillBlockSelector();
+    void showView(int index);
+    void fillVisibleRows();
+    void fillRow(int row);
+    void showDetails();
+    void search(const QString &text);
+    void copyCurrent();
+    bool hasCharacter(char32_t codePoint) const;
+    char32_t codePointAt(int row, int column) const;
+
+    QString m_family;
+    QFont m_font;
+    bool m_ownFont = false;
+    QList<char32_t> m_characters;
+    QList<charmap::Block> m_blocks;
+
+    // The view shown: its first code point, its number of rows and which rows have their cells.
+    char32_t m_first = charmap::OpeningFirst;
+    char32_t m_last = charmap::OpeningLast;
+    QBitArray m_filledRows;
+
+    QComboBox *m_blockSelector = nullptr;
+    QLineEdit *m_search = nullptr;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_details = nullptr;
+};
+
+} // namespace quillary
+
+#endif // QUILLARY_CHARMAPDIALOG_H
