@@ -31,6 +31,7 @@
 
 class QAction;
 class QListWidgetItem;
+class QTextEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -106,6 +107,7 @@ private:
     void showCharacterMap(const QString &family);
     QStringList findSimilarFonts(const QString &family);
     void showSimilarFonts(const QString &family, const QStringList &similar);
+    static void markFallbackRuns(QTextEdit *edit);
 
     QString sampleText() const;
 

@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/familyfont.h"
+#include "core/glyphfallback.h"
 #include "widgets/sampletextview.h"
 
 #include <QFont>
@@ -10,6 +11,10 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QListWidgetItem>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <iterator>
@@ -165,6 +170,26 @@ void MainWindow::updateFontInfo(const QString &family)
     info += languageInfoLine(family);
 
     ui->infoTextEdit->setPlainText(info);
+    markFallbackRuns(ui->infoTextEdit);
+}
+
+// Names and tags in scripts the panel's font lacks get the face chosen for their characters, run
+// by run, so the toolkit never searches every family for one; the text itself stays as it is.
+void MainWindow::markFallbackRuns(QTextEdit *edit)
+{
+    QTextDocument *document = edit->document();
+    const QString text = document->toPlainText();
+    const QFont font = document->defaultFont();
+    for (const QTextLayout::FormatRange &range : quillary::fallbackText(text, font).formats) {
+        if (range.format.font().families() == font.families())
+            continue;
+        QTextCursor cursor(document);
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontFamilies(range.format.font().families());
+        cursor.mergeCharFormat(format);
+    }
 }
 
 // The sample text of the preview and the comparison dialog: what the user typed, or the current

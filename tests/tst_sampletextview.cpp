@@ -7,6 +7,9 @@
 #include "widgets/sampletextview.h"
 
 #include <QListWidget>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QStyledItemDelegate>
 
 #include <QFontDatabase>
@@ -71,6 +74,7 @@ private slots:
     void wideWordStaysInside();
     void choicesDroppedWhenAFontIsInstalled();
     void listRowsKeepTheStyleSheetColours();
+    void infoPanelTagInAFallbackFace();
 };
 
 // A Latin family with Chinese text: its letters in its own face, the ideographs (and the space
@@ -242,6 +246,26 @@ void tst_SampleTextView::listRowsKeepTheStyleSheetColours()
         QCOMPARE(drawn, rowColours(theirs, row));
     }
     QVERIFY(rowColours(ours, selected) != rowColours(ours, plain));
+}
+
+// A tag in characters the panel's font lacks is drawn in the face chosen for them; the text and
+// its other characters stay as they were.
+void tst_SampleTextView::infoPanelTagInAFallbackFace()
+{
+    MainWindow window;
+    auto *info = child<QTextEdit>(&window, "infoTextEdit");
+    QVERIFY(info);
+    const QString tag = QStringLiteral("sun \u2600");
+    MainWindowTestAccess::setFontTags(window, {{latin, {tag}}});
+    MainWindowTestAccess::updateFontInfo(window, latin);
+
+    const QString text = info->toPlainText();
+    QVERIFY2(text.contains(tag), qPrintable(text));
+    QTextCursor cursor(info->document());
+    cursor.setPosition(text.indexOf(QChar(0x2600)) + 1);
+    QCOMPARE(cursor.charFormat().fontFamilies().toStringList(), QStringList{symbols});
+    cursor.setPosition(text.indexOf(tag) + 1);
+    QVERIFY(!cursor.charFormat().fontFamilies().toStringList().contains(symbols));
 }
 
 QUILLARY_TEST_MAIN(tst_SampleTextView)
