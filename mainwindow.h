@@ -101,6 +101,7 @@ private:
     void updateFavoriteMarks();
     QString classifyFont(const QString &family);
     QString fontStyleName(const QString &family);
+    bool measureListedFamilies();
     void loadTagsAndFavorites();
     void saveTagsAndFavorites();
     void updateFontInfo(const QString &family);

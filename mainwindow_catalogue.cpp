@@ -3,6 +3,7 @@
 
 #include "core/coverage.h"
 #include "core/familyfacts.h"
+#include "widgets/slicedwork.h"
 
 #include <QBrush>
 #include <QComboBox>
@@ -135,6 +136,25 @@ QString MainWindow::fontStyleName(const QString &family)
     if (words.isEmpty())
         return tr("常规");
     return words.join(QStringLiteral(", "));
+}
+
+// Works out the category and style of every listed family that has none yet, before a pass that
+// needs them all. Families the file reader declines cost a font engine each (tens of
+// milliseconds on a Chinese desktop), so the work runs in slices behind a progress dialog once it
+// gets long. False when the user cancelled.
+bool MainWindow::measureListedFamilies()
+{
+    QStringList families;
+    for (int row = 0; row < ui->fontList->count(); ++row) {
+        const QString family = ui->fontList->item(row)->text();
+        if (!m_familyFacts->hasFacts(family))
+            families.append(family);
+    }
+    if (families.isEmpty())
+        return true;
+    return quillary::runSliced(
+        this, families, [this](const QString &family) { m_familyFacts->measure(family); },
+        {tr("正在分析字体…"), tr("取消")});
 }
 
 namespace {

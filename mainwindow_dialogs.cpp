@@ -74,6 +74,8 @@ void MainWindow::onFindSimilarFonts()
         return;
 
     const QString family = *current;
+    if (!measureListedFamilies())
+        return;
     const QStringList similar = findSimilarFonts(family);
     if (similar.isEmpty()) {
         QMessageBox::information(this, tr("查找结果"), tr("未找到相似字体"), QMessageBox::Ok);

@@ -18,6 +18,8 @@ void MainWindow::onExportFontList()
         tr("HTML文件 (*.html);;CSV文件 (*.csv);;文本文件 (*.txt)"));
     if (fileName.isEmpty())
         return;
+    if (!measureListedFamilies())
+        return;
 
     //: Favourite column of the exported font list: the family is a favourite
     const QString yes = tr("是");

@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/classification.h"
+
 #include "core/familyfont.h"
 #include "core/glyphfallback.h"
 #include "widgets/sampletextview.h"
@@ -153,7 +155,9 @@ void MainWindow::updateFontInfo(const QString &family)
     info += tr("样式: %1\n").arg(fontStyleName(family));
     info += tr("字号范围: %1 - %2\n").arg(*smallest).arg(*largest);
     info += tr("行高: %1\n").arg(metrics.height());
-    const bool fixedWidth = metrics.averageCharWidth() == metrics.maxWidth();
+    // The same figures as the category: a bitmap face's widths come from its own glyphs.
+    const quillary::FontFigures figures = quillary::measureFontFigures(family);
+    const bool fixedWidth = figures.averageCharWidth == figures.maxWidth;
     info += tr("固定宽度: %1\n").arg(fixedWidth ? tr("是") : tr("否"));
     info += tr("ascent: %1, descent: %2\n").arg(metrics.ascent()).arg(metrics.descent());
 

@@ -2,7 +2,8 @@
 // FONTCONFIG_FILE names (bench/run.py makes sets of 1,000 to 50,000 families and runs this once
 // per figure group, beside quillary_floor).
 //
-//   quillary_bench startup   start-up as main.cpp does it, until the list is painted; peak memory
+//   quillary_bench startup   start-up as main.cpp does it, until the list and the preview are
+//                            painted; peak memory
 //   quillary_bench ops       list rebuild, search keystrokes, tag filter, language switch and the
 //                            similar-font search (the first one cold), each until painted
 //   quillary_bench export    the list export, cold and then warm
@@ -15,6 +16,7 @@
 //                            the comparison dialog for two such families, until painted
 //   quillary_bench scroll    the list scrolled a page at a time from top to bottom: the worst
 //                            frame (run it on a set with names in several scripts)
+//   quillary_bench declines  how many listed families the font-file reader declines, by reason
 //   quillary_bench coverage  reading every family's languages, switching the language filter,
 //                            typing with the sample-text filter on, the character map of the
 //                            Chinese family and its largest block
@@ -26,6 +28,7 @@
 #include "core/applicationfont.h"
 #include "core/glyphfallback.h"
 #include "core/coverage.h"
+#include "core/fontfilemetrics.h"
 #include "core/resources.h"
 #include "mainwindow.h"
 #include "testsupport.h"
@@ -80,7 +83,8 @@ protected:
         if (event->type() != QEvent::Paint || m_answers.isEmpty())
             return false;
         auto *dialog = qobject_cast<QDialog *>(object);
-        if (!dialog || dialog->property("benchAnswered").toBool())
+        if (!dialog || dialog->property("benchAnswered").toBool()
+            || dialog->objectName() == QLatin1String("slicedWorkProgress"))
             return false;
         dialog->setProperty("benchAnswered", true);
         QPointer<QDialog> guarded(dialog);
@@ -314,8 +318,11 @@ int main(int argc, char *argv[])
     MainWindow window;
     auto *list = quillary::test::child<QListWidget>(&window, QStringLiteral("fontList"));
     PaintProbe probe(list->viewport());
+    // The window is ready for the user once the preview shows the first family too.
+    PaintProbe previewProbe(quillary::test::child<QWidget>(&window, QStringLiteral("previewLabel")));
     window.show();
     probe.waitForPaintAfter(0);
+    previewProbe.waitForPaintAfter(0);
     report("startup_internal_ms", nowMs());
     report("startup_peak_mb", peakResidentMegabytes());
     report("rows", list->count());
@@ -408,6 +415,7 @@ int main(int argc, char *argv[])
         report("charmap_block_ms", blockMs);
     } else if (mode == "similar") {
         report("similar_cold_ms", bench.similarFonts());
+        report("similar_peak_mb", peakResidentMegabytes());
         report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
     } else if (mode == "preview") {
         PaintProbe preview(quillary::test::child<QWidget>(&window, QStringLiteral("previewLabel")));
@@ -438,6 +446,24 @@ int main(int argc, char *argv[])
         report("scroll_worst_ms", frames.isEmpty() ? 0 : frames.last());
         report("scroll_median_ms", frames.isEmpty() ? 0 : frames.at(frames.size() / 2));
         report("scroll_frames", frames.size());
+    } else if (mode == "declines") {
+        // Every family the window lists, asked of the reader as the classification asks.
+        quillary::FontFileMetricsReader reader;
+        QMap<QString, int> byReason;
+        int declined = 0;
+        for (int row = 0; row < list->count(); ++row) {
+            quillary::FontFileDecline why = quillary::FontFileDecline::None;
+            if (!reader.read(list->item(row)->text(), quillary::defaultFontPixelSize(), &why)) {
+                ++declined;
+                ++byReason[QString(quillary::fontFileDeclineKey(why))];
+                if (qEnvironmentVariableIsSet("QUILLARY_BENCH_DETAIL"))
+                    std::printf("DECLINED %s\t%s\n", quillary::fontFileDeclineKey(why).data(),
+                                qPrintable(list->item(row)->text()));
+            }
+        }
+        report("declined_total", declined);
+        for (auto it = byReason.cbegin(); it != byReason.cend(); ++it)
+            report(qPrintable(QStringLiteral("declined_") + it.key()), it.value());
     } else if (mode == "export") {
         const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("quillary-bench-%1.html")
                                                                  .arg(QCoreApplication::applicationPid()));

@@ -2,7 +2,12 @@
 """Quillary's benchmark: generated font sets of 1,000 to 50,000 families, each figure beside the
 floor program's figure from the same run.
 
-    bench/run.py [--build DIR] [--scratch DIR] [--sizes 1000,10000,50000] [--runs 3]
+    bench/run.py [--build DIR] [--scratch DIR] [--sizes 1000,10000,50000] [--runs 3] [--real]
+
+Every set is measured twice: as a Chinese desktop (FC_LANG=zh-cn) and as an English one
+(LANG=en_US.UTF-8, no FC_LANG). --real adds the machine's own fonts as a real collection
+(installing a few of Debian's font packages first, when they are missing), measured as a
+Chinese desktop and in C.UTF-8, with how many of its families the font-file reader declines.
 
 Builds nothing: configure and build the targets quillary_bench and quillary_floor first (a
 Release build gives the figures the user sees). Font sets are generated with
@@ -28,7 +33,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # (key, label, unit, floor key, target text, check(value, floor) -> bool or None)
 FIGURES = [
-    ("startup_ms", "Start-up until the list is painted", "ms", "startup_ms",
+    ("startup_ms", "Start-up until the list and the preview are painted", "ms", "startup_ms",
      "≤ 1.5 × floor", lambda v, f: v <= 1.5 * f),
     ("", "Toolkit's first glyph fallback for one family (start-up pays it once)", "ms",
      "fallback_ms", "", None),
@@ -52,7 +57,7 @@ FIGURES = [
      "< 1 s", lambda v, f: v < 1000),
     ("export_warm_ms", "List export, warm", "ms", "fontfiles_ms", "", None),
     ("ops_peak_mb", "Peak memory after the similar-font search", "MB", "ops_peak_mb",
-     "", None),
+     "≤ 2 × floor", lambda v, f: v <= 2 * f),
     ("preview_first_ms", "Click on a family without Chinese glyphs, first (until painted)", "ms",
      "preview_floor_first_ms", "< 50 ms", lambda v, f: v < 50),
     ("preview_warm_ms", "Click on a family without Chinese glyphs, later ones", "ms",
@@ -74,6 +79,25 @@ FIGURES = [
     ("charmap_block_ms", "Character map, its largest block", "ms", "rebuild_ms",
      "< 100 ms", lambda v, f: v < 100),
 ]
+
+# The desktops every set is measured as: (key, title, environment; None removes a variable).
+DESKTOPS = [
+    # A Chinese desktop, which this program's interface is written for: fontconfig ranks the
+    # font set's Chinese family first for the generic names and for fallback.
+    ("zh", "Chinese desktop (FC_LANG=zh-cn)", {"LC_ALL": "C.UTF-8", "FC_LANG": "zh-cn"}),
+    ("en", "English desktop (LANG=en_US.UTF-8, no FC_LANG)",
+     {"LANG": "en_US.UTF-8", "LC_ALL": None, "FC_LANG": None}),
+]
+# The real collection is also measured in the plain C.UTF-8 locale.
+REAL_DESKTOPS = [DESKTOPS[0],
+                 ("c", "C.UTF-8, no FC_LANG", {"LC_ALL": "C.UTF-8", "FC_LANG": None})]
+
+# Debian's font packages that --real installs when missing (tests never depend on them).
+REAL_PACKAGES = ["fonts-noto-core", "fonts-noto-cjk", "fonts-sil-*", "fonts-urw-base35",
+                 "fonts-dejavu", "fonts-ebgaramond", "fonts-liberation2", "fonts-arkpandora",
+                 "fonts-gfs-didot", "fonts-adf-tribun", "xfonts-75dpi"]
+REAL_CONF = "/etc/fonts/fonts.conf"
+REAL_FONT_ROOTS = ["/usr/share/fonts", "/usr/local/share/fonts"]
 
 FLOOR_NOTES = [
     "start-up, memory, rebuild and language switch: the floor program (families(), one "
@@ -145,20 +169,47 @@ def ensure_fonts(scratch, count, kind="latin"):
     return conf
 
 
+def font_roots(conf):
+    if conf == REAL_CONF:
+        return REAL_FONT_ROOTS
+    return [os.path.join(os.path.dirname(conf), "system")]
+
+
 def warm_file_cache(conf):
     """Reads every font file of the set once, so that "cold" figures mean the program's own
     caches are empty, not that the files have to come from the disk."""
-    root = os.path.join(os.path.dirname(conf), "system")
-    for folder, _, files in os.walk(root):
-        for name in files:
-            with open(os.path.join(folder, name), "rb") as f:
-                while f.read(1 << 16):
-                    pass
+    for root in font_roots(conf):
+        for folder, _, files in os.walk(root):
+            for name in files:
+                path = os.path.join(folder, name)
+                if not os.path.isfile(path):
+                    continue
+                with open(path, "rb") as f:
+                    while f.read(1 << 16):
+                        pass
 
 
-def environment(conf, home):
+def install_real_collection():
+    """Installs the real collection's packages that are missing (needs root and the archive)."""
+    missing = []
+    for pattern in REAL_PACKAGES:
+        listed = subprocess.run(["dpkg-query", "-W", "-f", "${Status}\n", pattern],
+                                capture_output=True, text=True).stdout
+        if "install ok installed" not in listed:
+            missing.append(pattern)
+    if not missing:
+        return
+    log("installing %s" % " ".join(missing))
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    subprocess.run(["apt-get", "install", "-y", "--no-install-recommends"] + missing, env=env,
+                   check=False)
+    subprocess.run(["fc-cache", "-f"], check=False)
+
+
+def environment(conf, home, desktop=DESKTOPS[0]):
     env = dict(os.environ)
-    for name in ("FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "QT_FONT_DPI", "QT_SCALE_FACTOR"):
+    for name in ("FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "QT_FONT_DPI", "QT_SCALE_FACTOR",
+                 "LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "FC_LANG"):
         env.pop(name, None)
     env.update({
         "QT_QPA_PLATFORM": "offscreen",
@@ -168,11 +219,12 @@ def environment(conf, home):
         "XDG_DATA_HOME": os.path.join(home, "data"),
         "XDG_CACHE_HOME": os.path.join(home, "cache"),
         "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
-        "LC_ALL": "C.UTF-8",
-        # A Chinese desktop, which this program's interface is written for: fontconfig ranks
-        # the font set's Chinese family first for the generic names and for fallback.
-        "FC_LANG": "zh-cn",
     })
+    for name, value in desktop[2].items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
     for sub in ("config", "data", "cache", "runtime"):
         os.makedirs(os.path.join(home, sub), exist_ok=True)
     os.chmod(os.path.join(home, "runtime"), 0o700)
@@ -203,14 +255,15 @@ def run_program(argv, env, timeout):
     return results, painted
 
 
-def measure_size(build, scratch, count, runs, timeout):
-    conf = ensure_fonts(scratch, count)
+def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf=None,
+                 extra_modes=()):
+    conf = conf or ensure_fonts(scratch, count)
     bench = os.path.join(build, "bench", "quillary_bench")
     floor = os.path.join(build, "bench", "quillary_floor")
     app, base = {}, {}
     startups = {"app": [], "floor": [], "app_mb": [], "floor_mb": []}
     with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
-        env = environment(conf, home)
+        env = environment(conf, home, desktop)
         # Warm the file cache and fontconfig's cache once, unmeasured.
         run_program([floor, "startup"], env, timeout)
         for _ in range(runs):
@@ -248,6 +301,12 @@ def measure_size(build, scratch, count, runs, timeout):
                     app[key] = value
             if mode == "ops" and "rows" in results:
                 app["rows"] = results["rows"]
+        for mode in extra_modes:
+            warm_file_cache(conf)
+            results, _ = run_program([bench, mode], env, timeout)
+            for key, value in results.items():
+                if key not in ("startup_internal_ms", "startup_peak_mb", "rows", "ops_peak_mb"):
+                    app[key] = value
     # Rows named in six scripts besides Latin, in a set of the same size.
     scripts_conf = ensure_fonts(scratch, count, "scripts")
     with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
@@ -282,9 +341,9 @@ def write_results(path, sizes, measured, args):
     lines.append("")
     lines.append("Floors: " + " ".join(FLOOR_NOTES))
     lines.append("")
-    for count in sizes:
-        app, base = measured[count]
-        lines.append("## %s families" % format(count, ","))
+    for key in sizes:
+        app, base = measured[key]
+        lines.append("## " + set_title(key))
         lines.append("")
         lines.append("| Figure | Quillary | Floor | Ratio | Target | Met |")
         lines.append("|---|---:|---:|---:|---|---|")
@@ -300,6 +359,7 @@ def write_results(path, sizes, measured, args):
             lines.append("| %s | %s | %s | %s | %s | %s |"
                          % (label, fmt(value, unit), fmt(floor, unit), ratio, target, met))
         lines.append("")
+        lines.extend(decline_lines(app))
     lines.append("![Time against family count](../docs/bench.svg)")
     lines.append("")
     lines.extend(BOUNDS)
@@ -314,7 +374,7 @@ README_END = "<!-- bench:end -->"
 
 def summary_table(sizes, measured):
     """One table for all sizes: each cell the figure and its ratio to the floor."""
-    lines = ["| Figure | " + " | ".join("%s families" % format(c, ",") for c in sizes)
+    lines = ["| Figure | " + " | ".join(set_title(c) for c in sizes)
              + " | Target |",
              "|---|" + "---:|" * len(sizes) + "---|"]
     for key, label, unit, floor_key, target, check in FIGURES:
@@ -350,6 +410,43 @@ def update_readme(path, sizes, measured):
     text = text[:begin] + "\n".join(block) + text[end + len(README_END):]
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
+
+
+def set_key(count, desktop):
+    return "%s/%s" % (count, desktop[0])
+
+
+def set_title(key):
+    count, desktop = key.split("/")
+    titles = {d[0]: d[1] for d in DESKTOPS + REAL_DESKTOPS}
+    name = ("real collection (the machine's fonts)" if count == "real"
+            else "%s families" % format(int(count), ","))
+    return "%s, %s" % (name, titles.get(desktop, desktop))
+
+
+def decline_lines(app):
+    """The families the font-file reader declines, by reason, where that was counted."""
+    if "declined_total" not in app:
+        return []
+    lines = ["Families the font-file reader declines (measured with the toolkit instead): "
+             "%d of %d." % (app["declined_total"], app.get("rows", 0)), ""]
+    reasons = sorted((k[len("declined_"):], v) for k, v in app.items()
+                     if k.startswith("declined_") and k != "declined_total")
+    for reason, count in sorted(reasons, key=lambda r: -r[1]):
+        lines.append("- %s: %d" % (reason, count))
+    lines.append("")
+    return lines
+
+
+def generated_by_count(keys, measured, desktop="zh"):
+    """The generated sets measured as one desktop, by family count: what the plot draws."""
+    counts, by_count = [], {}
+    for key in keys:
+        count, which = key.split("/")
+        if count != "real" and which == desktop:
+            counts.append(int(count))
+            by_count[int(count)] = measured[key]
+    return counts, by_count
 
 
 def write_plot(path, sizes, measured):
@@ -440,6 +537,9 @@ def main():
     parser.add_argument("--plot", default=os.path.join(ROOT, "docs", "bench.svg"))
     parser.add_argument("--readme", default=os.path.join(ROOT, "README.md"),
                         help="file whose bench markers get the summary table ('' for none)")
+    parser.add_argument("--real", action="store_true",
+                        help="also measure the machine's own fonts as a real collection, "
+                             "installing a few of Debian's font packages first when missing")
     parser.add_argument("--replot", action="store_true",
                         help="rewrite the table and the plot from the scratch folder's last run")
     args = parser.parse_args()
@@ -463,7 +563,12 @@ def main():
         args.qt_version = "6"
     args.load = os.getloadavg()[0]
 
-    sizes = [int(s) for s in args.sizes.split(",") if s]
+    counts = [int(s) for s in args.sizes.split(",") if s]
+    plan = [(count, desktop) for count in counts for desktop in DESKTOPS]
+    if args.real:
+        install_real_collection()
+        plan += [("real", desktop) for desktop in REAL_DESKTOPS]
+    sizes = [set_key(count, desktop) for count, desktop in plan]
     os.makedirs(args.scratch, exist_ok=True)
     raw = os.path.join(args.scratch, "last-run.json")
     if args.replot:
@@ -471,22 +576,27 @@ def main():
         with open(raw, encoding="utf-8") as f:
             saved = json.load(f)
         sizes = saved["sizes"]
-        measured = {int(k): tuple(v) for k, v in saved["measured"].items()}
+        measured = {k: tuple(v) for k, v in saved["measured"].items()}
         args.load = saved["load"]
     else:
         measured = {}
-        for count in sizes:
-            log("measuring %d families" % count)
-            measured[count] = measure_size(args.build, args.scratch, count, args.runs,
-                                           args.timeout)
-            app, base = measured[count]
+        for (count, desktop), key in zip(plan, sizes):
+            log("measuring " + set_title(key))
+            if count == "real":
+                measured[key] = measure_size(args.build, args.scratch, 0, args.runs,
+                                             args.timeout, desktop, conf=REAL_CONF,
+                                             extra_modes=("similar", "declines"))
+            else:
+                measured[key] = measure_size(args.build, args.scratch, count, args.runs,
+                                             args.timeout, desktop)
+            app, base = measured[key]
             for key, label, unit, floor_key, _, _ in FIGURES:
                 log("  %-45s %10s   floor %10s" % (label, fmt(app.get(key), unit),
                                                   fmt(base.get(floor_key), unit)))
             with open(raw, "w", encoding="utf-8") as f:
                 json.dump({"sizes": sizes, "measured": measured, "load": args.load}, f)
     write_results(args.results, sizes, measured, args)
-    write_plot(args.plot, sizes, measured)
+    write_plot(args.plot, *generated_by_count(sizes, measured))
     if args.readme:
         update_readme(args.readme, sizes, measured)
     log("wrote %s and %s" % (args.results, args.plot))

@@ -3,7 +3,10 @@
 #include "core/familyfont.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QRawFont>
 
 namespace quillary {
 
@@ -16,16 +19,49 @@ bool ascentAboveSevenTenths(const FontFigures &figures)
     return qint64(figures.ascent) * 10 > qint64(figures.height) * 7;
 }
 
+// A bitmap face's average width comes from its OS/2 table in font units, which the toolkit does
+// not scale to the strike it draws (a face whose strikes are all 7 pixels wide reports an average
+// of hundreds), so every bitmap face would look proportional. The advances of the strike's own
+// glyphs for printable ASCII are what the user sees.
+void strikeWidths(const QFont &font, FontFigures &figures)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return;
+    QString printable;
+    for (char16_t c = 0x21; c < 0x7F; ++c) {
+        if (raw.supportsCharacter(QChar(c)))
+            printable.append(QChar(c));
+    }
+    const QList<quint32> glyphs = raw.glyphIndexesForString(printable);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    if (advances.isEmpty())
+        return;
+    qreal sum = 0;
+    qreal widest = 0;
+    for (const QPointF &advance : advances) {
+        sum += advance.x();
+        widest = qMax(widest, advance.x());
+    }
+    figures.averageCharWidth = qRound(sum / advances.size());
+    figures.maxWidth = qRound(widest);
+}
+
 } // namespace
 
 FontFigures measureFontFigures(const QString &family)
 {
-    const QFontMetrics metrics{familyFont(family)};
+    const QFont font = familyFont(family);
+    const QFontMetrics metrics{font};
     FontFigures figures;
     figures.averageCharWidth = metrics.averageCharWidth();
     figures.maxWidth = metrics.maxWidth();
     figures.ascent = metrics.ascent();
     figures.height = metrics.height();
+    // Any style counts: asked with the chosen style's name, the database finds no style when
+    // that name is one of its aliases, and would call an outline face a bitmap one.
+    if (!QFontDatabase::isScalable(QFontInfo(font).family()))
+        strikeWidths(font, figures);
     return figures;
 }
 

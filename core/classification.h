@@ -18,6 +18,13 @@ struct FontFigures
     int maxWidth = 0;
     int ascent = 0;
     int height = 0;
+
+    friend bool operator==(const FontFigures &a, const FontFigures &b)
+    {
+        return a.averageCharWidth == b.averageCharWidth && a.maxWidth == b.maxWidth
+               && a.ascent == b.ascent && a.height == b.height;
+    }
+    friend bool operator!=(const FontFigures &a, const FontFigures &b) { return !(a == b); }
 };
 
 // Measures those figures with QFontMetrics. Kept apart from the rule so that a faster way of

@@ -37,12 +37,7 @@ bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
     }
     if (!face)
         return false;
-    FontFigures figures;
-    figures.averageCharWidth = face->metrics.averageCharWidth;
-    figures.maxWidth = face->metrics.maxWidth;
-    figures.ascent = face->metrics.ascent;
-    figures.height = face->metrics.height;
-    entry.category = classifyFont(figures, family);
+    entry.category = classifyFont(face->metrics, family);
     entry.hasCategory = true;
     // The reader answers only for a family that familyFont(loaded) gets under its own name.
     entry.style = face->styleKnown ? FaceStyle{face->bold, face->italic}
@@ -70,6 +65,18 @@ FaceStyle FamilyFacts::style(const QString &family)
         entry.hasStyle = true;
     }
     return entry.style;
+}
+
+bool FamilyFacts::hasFacts(const QString &family) const
+{
+    const auto it = m_entries.constFind(family);
+    return it != m_entries.constEnd() && it->hasCategory && it->hasStyle;
+}
+
+void FamilyFacts::measure(const QString &family)
+{
+    category(family);
+    style(family);
 }
 
 void FamilyFacts::clear()

@@ -30,6 +30,10 @@ class FamilyFacts
 public:
     FontCategory category(const QString &family);
     FaceStyle style(const QString &family);
+    // Whether both facts of family are known already, so that asking costs a lookup.
+    bool hasFacts(const QString &family) const;
+    // Works out both facts of family now.
+    void measure(const QString &family);
     void clear();
 
     // The languages and characters of the families, read with the other facts' index and

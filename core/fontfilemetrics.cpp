@@ -1,5 +1,7 @@
 #include "fontfilemetrics.h"
 
+#include "applicationfont.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
@@ -23,6 +25,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #else
 #include <QFile>
@@ -165,7 +168,10 @@ struct StyleFacts
 
 struct FamilyEntry
 {
-    Face face;
+    // The face the database loads, or the files one of which it loads: the same face shipped
+    // several times (as .ttf, .otf, .woff, .woff2) and registered under one style name, where
+    // the database keeps whichever it registered last.
+    QVarLengthArray<Face, 1> faces;
     QVarLengthArray<StyleFacts, 1> styles;
     // Every style has a name; otherwise the database compares style keys parsed from the name
     // (with translated words), which is left to it.
@@ -195,17 +201,94 @@ int patternInt(FcPattern *pattern, const char *object, int fallback)
 
 // The registrations the font database makes for one fontconfig pattern: the first family name,
 // plus every further name that fontconfig gives in the same language with another style name
-// (a subfamily). Further names in other languages are only aliases, which it does not list.
+// (a subfamily). Every other further name is an alias, which it does not list but still matches
+// a request by: those go to aliases, case-folded.
 using NamedRegistration = std::pair<QString, Registration>;
 
-void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &out)
+// fontconfig's comparison of two language tags ("zh-cn", "en"), which it does not export: equal
+// ignoring case, the same language in another territory, or another language; "und-" prefixes
+// compare by what follows them.
+FcLangResult compareLanguages(const FcChar8 *a, const FcChar8 *b)
 {
-    const QString family = patternString(pattern, FC_FAMILY, 0);
-    if (family.isNull())
+    const auto lower = [](FcChar8 c) { return FcChar8(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    const auto ends = [](FcChar8 c) { return c == '-' || c == '\0'; };
+    const FcChar8 *start = a;
+    const bool undetermined = lower(a[0]) == 'u' && lower(a[1]) == 'n' && lower(a[2]) == 'd'
+                              && ends(a[3]);
+    FcLangResult result = FcLangDifferentLang;
+    for (;;) {
+        const FcChar8 c1 = lower(*a++);
+        const FcChar8 c2 = lower(*b++);
+        if (c1 != c2) {
+            if (!undetermined && ends(c1) && ends(c2))
+                result = FcLangDifferentTerritory;
+            return result;
+        }
+        if (!c1)
+            return undetermined ? result : FcLangEqual;
+        if (c1 == '-' && !undetermined)
+            result = FcLangDifferentTerritory;
+        if (undetermined && a - start == 4)
+            return compareLanguages(a, b);
+    }
+}
+
+// The index of the value that fontconfig's font listing puts first, by the language list beside
+// it: the first value in the default language, else the first in another country's variant of
+// it, else the first English one (for fonts that list another language first), else the first.
+int defaultLanguageIndex(FcPattern *pattern, const char *langObject, const FcChar8 *lang)
+{
+    int sameLanguage = -1;
+    int english = -1;
+    FcChar8 *value = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, langObject, i, &value) == FcResultMatch; ++i) {
+        const FcLangResult result = compareLanguages(value, lang);
+        if (result == FcLangEqual)
+            return i;
+        if (result == FcLangDifferentCountry && sameLanguage < 0)
+            sameLanguage = i;
+        if (english < 0
+            && compareLanguages(value, reinterpret_cast<const FcChar8 *>("en")) == FcLangEqual)
+            english = i;
+    }
+    return sameLanguage > 0 ? sameLanguage : english > 0 ? english : 0;
+}
+
+// The values of a name object (family, style) in the order the database receives them: the
+// font listing it populates from moves the default language's value to the front. The language
+// lists themselves keep their order, so after the move names and languages no longer pair up by
+// position; the database reads them as they come, and so does this.
+QVarLengthArray<QString, 2> listedValues(FcPattern *pattern, const char *object,
+                                         const char *langObject, const FcChar8 *lang)
+{
+    QVarLengthArray<QString, 2> values;
+    for (int i = 0;; ++i) {
+        const QString value = patternString(pattern, object, i);
+        if (value.isNull())
+            break;
+        values.append(value);
+    }
+    const int first = lang ? defaultLanguageIndex(pattern, langObject, lang) : 0;
+    if (first > 0 && first < values.size()) {
+        const QString moved = values.at(first);
+        values.remove(first);
+        values.insert(values.begin(), moved);
+    }
+    return values;
+}
+
+void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &out,
+                     QSet<QString> &aliases, const FcChar8 *lang)
+{
+    const QVarLengthArray<QString, 2> families =
+        listedValues(pattern, FC_FAMILY, FC_FAMILYLANG, lang);
+    if (families.isEmpty())
         return;
+    const QVarLengthArray<QString, 2> styles = listedValues(pattern, FC_STYLE, FC_STYLELANG, lang);
+    const QString &family = families.first();
 
     Registration r;
-    r.styleName = patternString(pattern, FC_STYLE, 0);
+    r.styleName = styles.isEmpty() ? QString() : styles.first();
 
     FcChar8 *text = nullptr;
     if (FcPatternGetString(pattern, FC_FOUNDRY, 0, &text) == FcResultMatch && text)
@@ -233,13 +316,11 @@ void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &
     out.append({family, r});
 
     QString familyLang;
-    for (int k = 1;; ++k) {
-        const QString altFamily = patternString(pattern, FC_FAMILY, k);
-        if (altFamily.isNull())
-            break;
+    for (int k = 1; k < families.size(); ++k) {
+        const QString &altFamily = families.at(k);
         if (k == 1)
             familyLang = patternString(pattern, FC_FAMILYLANG, 0);
-        QString altStyle = patternString(pattern, FC_STYLE, k);
+        QString altStyle = k < styles.size() ? styles.at(k) : QString();
         if (altStyle.isNull())
             altStyle = r.styleName;
         QString altLang = patternString(pattern, FC_FAMILYLANG, k);
@@ -249,6 +330,8 @@ void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &
             Registration alt = r;
             alt.styleName = altStyle;
             out.append({altFamily, alt});
+        } else {
+            aliases.insert(altFamily.toCaseFolded());
         }
     }
 }
@@ -266,16 +349,22 @@ int styleDistance(const Registration &r)
 
 // The face the font database would load for familyFont(family), when that does not depend on the
 // order in which fontconfig happened to list the fonts.
-std::optional<Face> chosenFace(const FamilyGroup &group)
+// Several faces when the chosen style has several files: the caller answers only if all agree.
+using Faces = QVarLengthArray<Face, 1>;
+
+std::optional<Faces> chosenFace(const FamilyGroup &group, FontFileDecline &why)
 {
     const auto &regs = group.registrations;
+    why = FontFileDecline::StyleChoice;
     if (regs.isEmpty())
         return std::nullopt;
     const auto faceOf = [](const Registration &r) { return Face{QByteArray(r.file), r.index}; };
     if (regs.size() == 1) {
-        if (!regs.first().readable)
+        if (!regs.first().readable) {
+            why = FontFileDecline::FaceKind;
             return std::nullopt;
-        return faceOf(regs.first());
+        }
+        return Faces{faceOf(regs.first())};
     }
 
     // One foundry only: a face without a foundry joins whichever foundry came first, and the
@@ -283,12 +372,20 @@ std::optional<Face> chosenFace(const FamilyGroup &group)
     const char *foundry = regs.first().foundry;
     for (const Registration &r : regs) {
         if ((r.foundry == nullptr) != (foundry == nullptr)
-            || (foundry && qstrcmp(r.foundry, foundry) != 0))
+            || (foundry && qstrcmp(r.foundry, foundry) != 0)) {
+            why = FontFileDecline::SeveralFoundries;
             return std::nullopt;
+        }
+        if (!r.readable) {
+            why = FontFileDecline::FaceKind;
+            return std::nullopt;
+        }
         // Without a style name the database compares style keys, where a wildcard stretch
         // makes the outcome depend on order.
-        if (r.styleName.isEmpty() || !r.readable)
+        if (r.styleName.isEmpty()) {
+            why = FontFileDecline::UnnamedStyle;
             return std::nullopt;
+        }
     }
 
     // Styles are merged by name; the first registration of a name sets its key and a later
@@ -312,6 +409,7 @@ std::optional<Face> chosenFace(const FamilyGroup &group)
             found = &styles.last();
         } else if (found->first->weight != r.weight || found->first->style != r.style
                    || found->first->stretch != r.stretch) {
+            why = FontFileDecline::StyleClash;
             return std::nullopt;
         }
         const bool known = std::any_of(found->faces.cbegin(), found->faces.cend(),
@@ -333,9 +431,12 @@ std::optional<Face> chosenFace(const FamilyGroup &group)
             tie = true;
         }
     }
-    if (tie || styles.at(best).faces.size() != 1)
+    if (tie)
         return std::nullopt;
-    return faceOf(*styles.at(best).faces.first());
+    Faces chosen;
+    for (const Registration *r : styles.at(best).faces)
+        chosen.append(faceOf(*r));
+    return chosen;
 }
 
 // The styles of a family as the database keeps them: merged by name, the first registration of
@@ -352,13 +453,6 @@ void collectStyles(const FamilyGroup &group, FamilyEntry &entry)
         if (!known)
             entry.styles.append({r.styleName, r.weight >= 700, r.style == 1});
     }
-}
-
-// The database reads "family [foundry]" out of a requested name; such names are left to it.
-bool nameReachesDatabaseAsIs(const QString &family)
-{
-    return !family.isEmpty() && !family.contains(QLatin1Char('['))
-           && !family.contains(QLatin1Char(']'));
 }
 
 bool hasTable(FT_Face face, FT_ULong tag)
@@ -389,42 +483,52 @@ quint16 uint16At(const QByteArray &data, int offset)
     return quint16((quint8(data.at(offset)) << 8) | quint8(data.at(offset + 1)));
 }
 
-// Reads a whole file into buffer (resized to the file's length), reusing its memory.
+// Reads a whole font file into buffer (resized to the file's length), reusing its memory.
+//
+// The path comes from the font database and may have been replaced since it was registered: by
+// a FIFO (a blocking open or read would hang the window), a device such as /dev/zero (reading
+// to the end would never finish), or a file that grows while it is read. So the file is opened
+// without blocking, must be a regular file once open, and is read only up to the size it had
+// then, which must not exceed maxFontFileSize.
 bool readWholeFile(const QByteArray &path, QByteArray &buffer)
 {
 #ifdef Q_OS_UNIX
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    if (buffer.size() < 65536)
-        buffer.resize(65536);
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0
+        || status.st_size > maxFontFileSize)
+        return false;
+    const qsizetype size = qsizetype(status.st_size);
+    buffer.resize(size);
     qsizetype length = 0;
-    for (;;) {
-        if (length == buffer.size())
-            buffer.resize(buffer.size() * 2);
-        const ssize_t got = ::read(fd, buffer.data() + length, size_t(buffer.size() - length));
+    while (length < size) {
+        const ssize_t got = ::read(fd, buffer.data() + length, size_t(size - length));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (got == 0)
+        if (got <= 0)
             break;
         length += got;
-        // A regular file returns less than asked only at its end; skip the extra empty read.
-        if (length < buffer.size())
-            break;
     }
-    ::close(fd);
-    buffer.resize(length);
-    return length > 0;
+    // A file that shrank meanwhile is no longer the font that was registered.
+    if (length != size)
+        return false;
+    return true;
 #else
     QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return false;
-    buffer = file.readAll();
-    return !buffer.isEmpty();
+    const qint64 size = file.size();
+    if (size <= 0 || size > maxFontFileSize)
+        return false;
+    buffer = file.read(size);
+    return buffer.size() == size;
 #endif
 }
 
@@ -432,8 +536,9 @@ bool readWholeFile(const QByteArray &path, QByteArray &buffer)
 // the size set in 26.6 pixels, the size metrics (with the ascent of an embedded bitmap strike of
 // exactly this size), then line metrics from hhea and OS/2 unless the font has bitmap tables.
 std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, qreal pixelSize,
-                                        QByteArray &buffer)
+                                        QByteArray &buffer, FontFileDecline &why)
 {
+    why = FontFileDecline::Unreadable;
     // The file is read into a buffer that lives as long as the reader: for thousands of small
     // files, letting FreeType map and unmap each one costs more than parsing it.
     if (!readWholeFile(source.file, buffer))
@@ -449,6 +554,7 @@ std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, 
         ~Closer() { FT_Done_Face(face); }
     } closer{face};
 
+    why = FontFileDecline::FaceKind;
     if (!FT_IS_SCALABLE(face) || !FT_IS_SFNT(face) || FT_HAS_MULTIPLE_MASTERS(face)
         || face->units_per_EM == 0)
         return std::nullopt;
@@ -480,13 +586,15 @@ std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, 
 
     const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     // Without an average width the engine measures the glyph x, with hinting: not ours to copy.
+    why = FontFileDecline::NoAverageWidth;
     if (!os2 || os2->xAvgCharWidth == 0)
         return std::nullopt;
+    why = FontFileDecline::None;
 
     const Fixed unitsPerEm = Fixed::fromInt(face->units_per_EM);
     FontFileFace found;
     found.styleName = QString::fromUtf8(face->style_name);
-    FontFileMetrics &result = found.metrics;
+    FontFigures &result = found.metrics;
     result.averageCharWidth =
         Fixed::fromInt(os2->xAvgCharWidth * face->size->metrics.x_ppem).divided(unitsPerEm).toInt();
     result.maxWidth = qRound(double(metrics.max_advance) / 64.0);
@@ -540,12 +648,16 @@ struct FontFileMetricsReader::Private
     }
 
     void buildIndex();
+    void addFoundryFamily(const QString &listed, const QHash<QString, FamilyGroup> &groups,
+                          const QHash<QString, QString> &spellings, const QSet<QString> &twins,
+                          const QSet<QString> &aliases);
 
     bool indexed = false;
     bool active = false;
     FT_Library library = nullptr;
     QByteArray buffer;
     QHash<QString, FamilyEntry> faces; // family name as the database lists it -> its face
+    QHash<QString, FontFileDecline> declined; // listed families without a face, and why
 };
 
 void FontFileMetricsReader::Private::buildIndex()
@@ -553,6 +665,7 @@ void FontFileMetricsReader::Private::buildIndex()
     indexed = true;
     active = false;
     faces.clear();
+    declined.clear();
     if (!toolkitUsesFontconfig())
         return;
     if (!library && FT_Init_FreeType(&library) != FT_Err_Ok) {
@@ -567,6 +680,19 @@ void FontFileMetricsReader::Private::buildIndex()
     QHash<QString, FamilyGroup> groups; // by the name as registered
     groups.reserve(listed.size());
     QVarLengthArray<NamedRegistration, 2> registrations;
+    QSet<QString> aliases; // case-folded
+    // The language fontconfig's listing orders names by (FC_LANG, else the locale's).
+    QByteArray lang;
+    if (FcStrSet *langs = FcGetDefaultLangs()) {
+        if (FcStrList *list = FcStrListCreate(langs)) {
+            if (const FcChar8 *first = FcStrListNext(list))
+                lang = QByteArray(reinterpret_cast<const char *>(first));
+            FcStrListDone(list);
+        }
+        FcStrSetDestroy(langs);
+    }
+    const FcChar8 *langText =
+        lang.isEmpty() ? nullptr : reinterpret_cast<const FcChar8 *>(lang.constData());
     FcConfig *config = FcConfigGetCurrent();
     for (FcSetName setName : {FcSetSystem, FcSetApplication}) {
         FcFontSet *set = FcConfigGetFonts(config, setName);
@@ -574,7 +700,11 @@ void FontFileMetricsReader::Private::buildIndex()
             continue;
         for (int i = 0; i < set->nfont; ++i) {
             registrations.clear();
-            registrationsOf(set->fonts[i], registrations);
+            registrationsOf(set->fonts[i], registrations, aliases, langText);
+            // The database registers an application font once more straight from the file's
+            // own pattern, with the names in the file's order.
+            if (setName == FcSetApplication && langText)
+                registrationsOf(set->fonts[i], registrations, aliases, nullptr);
             for (NamedRegistration &named : registrations)
                 groups[named.first].registrations.append(std::move(named.second));
         }
@@ -596,51 +726,140 @@ void FontFileMetricsReader::Private::buildIndex()
             twins.insert(*known);
         }
     }
-    const auto isGeneric = [](const QString &name) {
-        return name.compare(QLatin1String("Serif"), Qt::CaseInsensitive) == 0
-               || name.compare(QLatin1String("Sans Serif"), Qt::CaseInsensitive) == 0
-               || name.compare(QLatin1String("Monospace"), Qt::CaseInsensitive) == 0;
-    };
 
     faces.reserve(groups.size());
     for (const QString &family : listed) {
-        if (family.contains(QLatin1Char('[')))
+        if (family.contains(QLatin1Char('['))) {
+            addFoundryFamily(family, groups, spellings, twins, aliases);
             continue;
+        }
         const auto it = groups.constFind(family);
         if (it == groups.constEnd()) {
-            if (isGeneric(family) || spellings.contains(family.toCaseFolded()))
+            if (isGenericFamilyName(family)) {
+                declined.insert(family, FontFileDecline::GenericName);
                 continue;
+            }
+            if (spellings.contains(family.toCaseFolded())) {
+                declined.insert(family, FontFileDecline::CaseTwin);
+                continue;
+            }
             // The database lists a family fontconfig does not know: it is not the fontconfig
             // database this reader copies, so measure everything the slow way.
             faces.clear();
+            declined.clear();
             return;
         }
-        if (twins.contains(family) || isGeneric(family))
+        if (isGenericFamilyName(family)) {
+            declined.insert(family, FontFileDecline::GenericName);
             continue;
-        if (const std::optional<Face> face = chosenFace(*it)) {
+        }
+        if (twins.contains(family)) {
+            declined.insert(family, FontFileDecline::CaseTwin);
+            continue;
+        }
+        // The database matches a request against the aliases of every family too and takes
+        // the best face of all of them, in an order this reader does not copy.
+        if (aliases.contains(family.toCaseFolded())) {
+            declined.insert(family, FontFileDecline::Alias);
+            continue;
+        }
+        FontFileDecline why = FontFileDecline::None;
+        if (const std::optional<Faces> chosen = chosenFace(*it, why)) {
             FamilyEntry entry;
-            entry.face = *face;
+            entry.faces = *chosen;
             collectStyles(*it, entry);
             faces.insert(family, entry);
+        } else {
+            declined.insert(family, why);
         }
     }
     active = true;
+}
+
+// A family that several foundries make is listed as "family [foundry]", and the database reads
+// a request for that name back into the family and the foundry (which it compares ignoring
+// case), choosing among that foundry's faces alone.
+void FontFileMetricsReader::Private::addFoundryFamily(const QString &listed,
+                                                      const QHash<QString, FamilyGroup> &groups,
+                                                      const QHash<QString, QString> &spellings,
+                                                      const QSet<QString> &twins,
+                                                      const QSet<QString> &aliases)
+{
+    declined.insert(listed, FontFileDecline::FoundryName);
+    qsizetype open = listed.indexOf(QLatin1Char('['));
+    const qsizetype close = listed.lastIndexOf(QLatin1Char(']'));
+    // Only the shape the database lists: "family [foundry]" and nothing after it.
+    if (open <= 0 || close != listed.size() - 1 || listed.at(open - 1) != QLatin1Char(' '))
+        return;
+    const QString foundry = listed.mid(open + 1, close - open - 1);
+    const QString family = listed.left(open - 1);
+    if (foundry.isEmpty() || family.contains(QLatin1Char('[')) || isGenericFamilyName(family))
+        return;
+    const QString folded = family.toCaseFolded();
+    const auto spelled = spellings.constFind(folded);
+    if (spelled == spellings.constEnd() || twins.contains(*spelled) || aliases.contains(folded))
+        return;
+    const FamilyGroup &all = groups[*spelled];
+    FamilyGroup mine;
+    for (const Registration &r : all.registrations) {
+        // A face without a foundry joins whichever foundry the database met first.
+        if (!r.foundry)
+            return;
+        if (QString::fromUtf8(r.foundry).compare(foundry, Qt::CaseInsensitive) == 0)
+            mine.registrations.append(r);
+    }
+    if (mine.registrations.isEmpty())
+        return;
+    FontFileDecline why = FontFileDecline::None;
+    if (const std::optional<Faces> chosen = chosenFace(mine, why)) {
+        FamilyEntry entry;
+        entry.faces = *chosen;
+        collectStyles(mine, entry);
+        faces.insert(listed, entry);
+        declined.remove(listed);
+    } else {
+        declined.insert(listed, why);
+    }
 }
 
 FontFileMetricsReader::FontFileMetricsReader() : d(std::make_unique<Private>()) {}
 
 FontFileMetricsReader::~FontFileMetricsReader() = default;
 
-std::optional<FontFileFace> FontFileMetricsReader::read(const QString &family, qreal pixelSize)
+std::optional<FontFileFace> FontFileMetricsReader::read(const QString &family, qreal pixelSize,
+                                                      FontFileDecline *why)
 {
+    FontFileDecline ignored;
+    FontFileDecline &reason = why ? *why : ignored;
     if (!d->indexed)
         d->buildIndex();
-    if (!d->active || !nameReachesDatabaseAsIs(family))
+    reason = FontFileDecline::OtherDatabase;
+    if (!d->active)
         return std::nullopt;
+    reason = FontFileDecline::NotListed;
     const auto it = d->faces.constFind(family);
-    if (it == d->faces.constEnd())
+    if (it == d->faces.constEnd()) {
+        reason = d->declined.value(family, FontFileDecline::NotListed);
         return std::nullopt;
-    std::optional<FontFileFace> found = measureFace(d->library, it->face, pixelSize, d->buffer);
+    }
+    std::optional<FontFileFace> found;
+    for (const Face &face : it->faces) {
+        std::optional<FontFileFace> one =
+            measureFace(d->library, face, pixelSize, d->buffer, reason);
+        if (!one) {
+            found.reset();
+            break;
+        }
+        if (found && (found->metrics != one->metrics || found->styleName != one->styleName)) {
+            reason = FontFileDecline::SeveralFiles;
+            found.reset();
+            break;
+        }
+        found = std::move(one);
+    }
+    // One very large file must not keep its size in memory for the reader's whole life.
+    if (d->buffer.capacity() > 4 * 1024 * 1024)
+        d->buffer = QByteArray();
     if (found && it->stylesByName && !found->styleName.isEmpty()) {
         found->styleKnown = true;
         for (const StyleFacts &style : it->styles) {
@@ -659,6 +878,7 @@ void FontFileMetricsReader::invalidate()
     d->indexed = false;
     d->active = false;
     d->faces.clear();
+    d->declined.clear();
 }
 
 bool FontFileMetricsReader::isActive()
@@ -678,8 +898,11 @@ FontFileMetricsReader::FontFileMetricsReader() : d(std::make_unique<Private>()) 
 
 FontFileMetricsReader::~FontFileMetricsReader() = default;
 
-std::optional<FontFileFace> FontFileMetricsReader::read(const QString &, qreal)
+std::optional<FontFileFace> FontFileMetricsReader::read(const QString &, qreal,
+                                                      FontFileDecline *why)
 {
+    if (why)
+        *why = FontFileDecline::OtherDatabase;
     return std::nullopt;
 }
 
@@ -691,5 +914,42 @@ bool FontFileMetricsReader::isActive()
 }
 
 #endif
+
+QLatin1StringView fontFileDeclineKey(FontFileDecline why)
+{
+    switch (why) {
+    case FontFileDecline::None:
+        return QLatin1StringView("none");
+    case FontFileDecline::OtherDatabase:
+        return QLatin1StringView("other-database");
+    case FontFileDecline::NotListed:
+        return QLatin1StringView("not-listed");
+    case FontFileDecline::FoundryName:
+        return QLatin1StringView("foundry-name");
+    case FontFileDecline::GenericName:
+        return QLatin1StringView("generic-name");
+    case FontFileDecline::CaseTwin:
+        return QLatin1StringView("case-twin");
+    case FontFileDecline::Alias:
+        return QLatin1StringView("alias-of-another-family");
+    case FontFileDecline::SeveralFoundries:
+        return QLatin1StringView("several-foundries");
+    case FontFileDecline::StyleChoice:
+        return QLatin1StringView("equally-near-styles");
+    case FontFileDecline::UnnamedStyle:
+        return QLatin1StringView("unnamed-style");
+    case FontFileDecline::StyleClash:
+        return QLatin1StringView("one-style-name-two-styles");
+    case FontFileDecline::SeveralFiles:
+        return QLatin1StringView("several-files-for-the-style");
+    case FontFileDecline::FaceKind:
+        return QLatin1StringView("bitmap-variable-or-non-sfnt");
+    case FontFileDecline::NoAverageWidth:
+        return QLatin1StringView("no-average-width");
+    case FontFileDecline::Unreadable:
+        break;
+    }
+    return QLatin1StringView("unreadable-file");
+}
 
 } // namespace quillary

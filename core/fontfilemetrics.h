@@ -1,6 +1,8 @@
 #ifndef QUILLARY_FONTFILEMETRICS_H
 #define QUILLARY_FONTFILEMETRICS_H
 
+#include "classification.h"
+
 #include <QString>
 
 #include <memory>
@@ -8,22 +10,9 @@
 
 namespace quillary {
 
-// The four figures of QFontMetrics(familyFont(family)) that classification reads (familyFont:
-// core/familyfont.h, the font of exactly that one family).
-struct FontFileMetrics
-{
-    int averageCharWidth = 0;
-    int maxWidth = 0;
-    int ascent = 0;
-    int height = 0;
-
-    friend bool operator==(const FontFileMetrics &a, const FontFileMetrics &b)
-    {
-        return a.averageCharWidth == b.averageCharWidth && a.maxWidth == b.maxWidth
-               && a.ascent == b.ascent && a.height == b.height;
-    }
-    friend bool operator!=(const FontFileMetrics &a, const FontFileMetrics &b) { return !(a == b); }
-};
+// The largest font file the reader reads (bytes); a larger one is left to the toolkit. The
+// largest fonts shipped (CJK collections) are a few tens of megabytes.
+inline constexpr qint64 maxFontFileSize = qint64(128) * 1024 * 1024;
 
 // Whether the toolkit's font database is its fontconfig one (the fast paths copy only that one).
 // Needs the application object.
@@ -33,7 +22,8 @@ bool toolkitUsesFontconfig();
 // the face itself (what QFontInfo(familyFont(family)).styleName() reports).
 struct FontFileFace
 {
-    FontFileMetrics metrics;
+    // The figures of QFontMetrics(familyFont(family)) (familyFont: core/familyfont.h).
+    FontFigures metrics;
     QString styleName;
     // When styleKnown: what QFontDatabase::bold() and italic() answer for the family and that
     // style name, worked out from the same registrations the database made.
@@ -46,8 +36,30 @@ struct FontFileFace
 // DPI, rounded the way the font database rounds a point size. Needs the application object.
 qreal defaultFontPixelSize();
 
-// Reads those figures (and the face's style name) straight from the family's font file instead
-// of building a font engine.
+// Why the reader gave no answer for a family.
+enum class FontFileDecline {
+    None,
+    OtherDatabase,    // the toolkit's font database is not fontconfig's
+    NotListed,        // the database does not list the name as it is
+    FoundryName,      // "family [foundry]": the database reads a foundry out of the name
+    GenericName,      // "Sans Serif", "Serif", "Monospace"
+    CaseTwin,         // another listed family differs only in letter case
+    Alias,            // another family answers to this name too
+    SeveralFoundries, // faces of several foundries under one name
+    StyleChoice,      // two styles are equally near a regular one: registration order picks
+    UnnamedStyle,     // a face without a style name: the database compares parsed style keys
+    StyleClash,       // one style name for faces of different weight, slant or width
+    SeveralFiles,     // several files for the chosen style that measure differently
+    FaceKind,         // bitmap, variable, Type 1 or other non-SFNT face, or not a file
+    NoAverageWidth,   // no average width in the OS/2 table
+    Unreadable,       // the file is missing, not a regular file, too large or damaged
+};
+
+// A stable ASCII name of a reason, for reports.
+QLatin1StringView fontFileDeclineKey(FontFileDecline why);
+
+// Reads the figures of QFontMetrics(familyFont(family)) (and the face's style name) straight
+// from the family's font file instead of building a font engine.
 //
 // On fontconfig platforms every new font engine makes fontconfig match the request against all
 // installed fonts, so measuring each of N families costs N x N; opening the one file with
@@ -56,12 +68,15 @@ qreal defaultFontPixelSize();
 // sizes it as the toolkit's FreeType engine does and applies the same fixed-point arithmetic,
 // so the figures are identical to what QFontMetrics reports.
 //
-// Whenever that cannot be guaranteed it gives no answer, and the caller measures with
-// QFontMetrics: another font database (Windows, macOS, a platform without fontconfig), a name
-// the database would read as "family [foundry]" or could match in another spelling (case
-// twins), a family whose face the database would choose by registration order, bitmap,
-// variable or non-SFNT faces, fonts without an average width in their OS/2 table, unreadable
-// files.
+// It follows the database where real collections need it: names ordered by the desktop's
+// language as fontconfig's listing orders them, "family [foundry]" names (that foundry's faces
+// only), and a face shipped in several files (answered when every file measures the same).
+// Whenever the answer cannot be guaranteed it gives none (FontFileDecline says why), and the
+// caller measures with QFontMetrics: another font database (Windows, macOS, a platform without
+// fontconfig), names that match in another spelling (case twins) or as another family's alias,
+// a face the database would choose by registration order, bitmap, variable or non-SFNT (Type 1)
+// faces, fonts without an average width in their OS/2 table, files that are not regular files,
+// exceed maxFontFileSize or cannot be read.
 class FontFileMetricsReader
 {
 public:
@@ -72,8 +87,9 @@ public:
 
     // The face for family at pixelSize (defaultFontPixelSize() for familyFont(family)), or
     // nothing. A family the reader answers for is the one QFontInfo(familyFont(family)).family()
-    // names.
-    std::optional<FontFileFace> read(const QString &family, qreal pixelSize);
+    // names. why, when given, receives the reason when there is no answer.
+    std::optional<FontFileFace> read(const QString &family, qreal pixelSize,
+                                     FontFileDecline *why = nullptr);
 
     // Forgets which file holds which family. Call it whenever fonts were added to or removed
     // from the font database; the next read() indexes the fonts again.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -36,7 +37,14 @@ private slots:
     void sameAsTheToolkit_data();
     void sameAsTheToolkit();
     void clearFollowsInstalledFonts();
+    void bitmapFaceIsMeasuredFromItsStrike();
+    void comparedSomeMachineFonts();
 };
+
+namespace {
+// Families whose facts came from their font file, each compared with the toolkit.
+int fromFileFamilies = 0;
+} // namespace
 
 void tst_FamilyFacts::sameAsTheToolkit_data()
 {
@@ -50,6 +58,9 @@ void tst_FamilyFacts::sameAsTheToolkit()
 {
     QFETCH(QString, family);
     static quillary::FamilyFacts facts;
+    static quillary::FontFileMetricsReader reader;
+    if (reader.read(family, quillary::defaultFontPixelSize()))
+        ++fromFileFamilies;
     QCOMPARE(facts.category(family), toolkitCategory(family));
     const quillary::FaceStyle style = facts.style(family);
     const quillary::FaceStyle expected = toolkitStyle(family);
@@ -77,6 +88,35 @@ void tst_FamilyFacts::clearFollowsInstalledFonts()
     QVERIFY(QFontDatabase::removeApplicationFont(id));
     facts.clear();
     QCOMPARE(facts.category(family), toolkitCategory(family));
+}
+
+// A bitmap-only face whose glyphs are all equally wide is monospace, although the toolkit reports
+// its average width unscaled from the OS/2 table.
+void tst_FamilyFacts::bitmapFaceIsMeasuredFromItsStrike()
+{
+    if (qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS"))
+        return;
+    const int id = QFontDatabase::addApplicationFont(
+        quillary::test::fixturePath(QStringLiteral("coverage/FixtureBitmap.ttf")));
+    QVERIFY(id >= 0);
+    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    const QString family = QStringLiteral("Fixture Bitmap");
+    const quillary::FontFigures figures = quillary::measureFontFigures(family);
+    QCOMPARE(figures.averageCharWidth, figures.maxWidth);
+    quillary::FamilyFacts facts;
+    QCOMPARE(quillary::categoryKey(facts.category(family)), QLatin1StringView("monospace"));
+}
+
+// Over the machine's fonts, a run whose facts all came from the toolkit compared the toolkit
+// with itself.
+void tst_FamilyFacts::comparedSomeMachineFonts()
+{
+    if (!qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS"))
+        return;
+    qInfo("compared %d of %lld families read from their files", fromFileFamilies,
+          qlonglong(QFontDatabase::families().size()));
+    if (fromFileFamilies == 0)
+        QSKIP("the reader declined every font of this machine");
 }
 
 QUILLARY_TEST_MAIN(tst_FamilyFacts)

@@ -4,6 +4,7 @@
 #include "core/fontfilemetrics.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QFont>
 #include <QDir>
 #include <QFontDatabase>
@@ -12,10 +13,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using quillary::FontFileFace;
-using quillary::FontFileMetrics;
+using quillary::FontFigures;
 using quillary::FontFileMetricsReader;
 
 namespace {
@@ -27,13 +32,13 @@ bool onMachineFonts()
     return qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS");
 }
 
-FontFileMetrics toolkitMetrics(const QString &family)
+FontFigures toolkitMetrics(const QString &family)
 {
     const QFontMetrics metrics{quillary::familyFont(family)};
     return {metrics.averageCharWidth(), metrics.maxWidth(), metrics.ascent(), metrics.height()};
 }
 
-QByteArray describe(const FontFileMetrics &m)
+QByteArray describe(const FontFigures &m)
 {
     return QStringLiteral("avg %1 max %2 ascent %3 height %4")
         .arg(m.averageCharWidth)
@@ -72,7 +77,17 @@ private slots:
     void followsInstalledFontsAfterInvalidate();
     void hostileNamesAnswerAsTheToolkitOrNotAtAll();
     void defaultPixelSizeIsTheToolkits();
+    void declinesFilesReplacedByNonFonts_data();
+    void declinesFilesReplacedByNonFonts();
+    void namesInTheDesktopLanguage();
+    void familiesOfTwoFoundries();
+    void comparedSomeMachineFonts();
 };
+
+namespace {
+// Families the reader answered for in sameFiguresAsFontMetrics, each compared with the toolkit.
+int comparedFamilies = 0;
+} // namespace
 
 void tst_FontFileMetrics::sameFiguresAsFontMetrics_data()
 {
@@ -84,7 +99,7 @@ void tst_FontFileMetrics::sameFiguresAsFontMetrics_data()
 // Wherever the file path answers, it must give exactly what QFontMetrics and QFontInfo give.
 static void compareWithToolkit(const QString &family, const FontFileFace &fromFile)
 {
-    const FontFileMetrics expected = toolkitMetrics(family);
+    const FontFigures expected = toolkitMetrics(family);
     if (fromFile.metrics != expected)
         qWarning("%s: file %s, toolkit %s", qPrintable(family), describe(fromFile.metrics).constData(),
                  describe(expected).constData());
@@ -104,8 +119,10 @@ void tst_FontFileMetrics::sameFiguresAsFontMetrics()
     static FontFileMetricsReader reader;
     const std::optional<FontFileFace> fromFile =
         reader.read(family, quillary::defaultFontPixelSize());
-    if (fromFile)
+    if (fromFile) {
         compareWithToolkit(family, *fromFile);
+        ++comparedFamilies;
+    }
 }
 
 // The fixture fonts are plain single-face TrueType families, so the fast path must take every
@@ -154,8 +171,8 @@ void tst_FontFileMetrics::declinesNamesTheDatabaseDoesNotList()
     QVERIFY(!reader.read(family, quillary::defaultFontPixelSize()).has_value());
 }
 
-// Application fonts join the index once it is rebuilt; a second file of an existing family
-// makes the choice of file the database's own, and the reader steps back.
+// Application fonts join the index once it is rebuilt; a second file of an existing family is
+// read too, and the reader answers when both files agree.
 void tst_FontFileMetrics::followsInstalledFontsAfterInvalidate()
 {
     if (onMachineFonts())
@@ -176,9 +193,10 @@ void tst_FontFileMetrics::followsInstalledFontsAfterInvalidate()
     const std::optional<FontFileFace> installed = reader.read(installFamily, pixelSize);
     QVERIFY(installed.has_value());
     compareWithToolkit(installFamily, *installed);
+    // Two files of one face: whichever of them the database loads, the figures are the same.
     const std::optional<FontFileFace> twice = reader.read(QStringLiteral("Fixture Mono"), pixelSize);
-    if (twice)
-        compareWithToolkit(QStringLiteral("Fixture Mono"), *twice);
+    QVERIFY(twice.has_value());
+    compareWithToolkit(QStringLiteral("Fixture Mono"), *twice);
 
     QVERIFY(QFontDatabase::removeApplicationFont(copyId));
     QVERIFY(QFontDatabase::removeApplicationFont(id));
@@ -231,6 +249,136 @@ void tst_FontFileMetrics::defaultPixelSizeIsTheToolkits()
         return;
     QCOMPARE(QFontInfo(QFont(QStringLiteral("Fixture Sans"))).pixelSize(),
              qRound(quillary::defaultFontPixelSize()));
+}
+
+void tst_FontFileMetrics::declinesFilesReplacedByNonFonts_data()
+{
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("file replaced by a FIFO") << QStringLiteral("fifo") << false;
+    QTest::newRow("link target replaced by a FIFO") << QStringLiteral("fifo") << true;
+    QTest::newRow("link target replaced by a directory") << QStringLiteral("directory") << true;
+    QTest::newRow("link target grown over the size cap")
+        << QStringLiteral("oversized") << true;
+    QTest::newRow("link target emptied") << QStringLiteral("empty") << true;
+}
+
+// A registered font path that later names a FIFO, a directory, a huge or an empty file: the
+// reader gives no answer, without blocking and without reading the oversized file.
+void tst_FontFileMetrics::declinesFilesReplacedByNonFonts()
+{
+    QFETCH(QString, replacement);
+    QFETCH(bool, throughLink);
+    if (onMachineFonts())
+        return;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("target.ttf"));
+    const QString registered = throughLink ? dir.filePath(QStringLiteral("link.ttf")) : target;
+    QVERIFY(QFile::copy(quillary::test::fixturePath(QStringLiteral("install/FixtureInstallA.ttf")),
+                        target));
+    if (throughLink)
+        QVERIFY(QFile::link(target, registered));
+
+    const int id = QFontDatabase::addApplicationFont(registered);
+    QVERIFY(id >= 0);
+    const auto removeFont = qScopeGuard([&] {
+        QFile::remove(target);
+        QDir(target).removeRecursively();
+        QFontDatabase::removeApplicationFont(id);
+    });
+    const QString family = QStringLiteral("Fixture Install A");
+    const qreal pixelSize = quillary::defaultFontPixelSize();
+    FontFileMetricsReader reader;
+    QVERIFY(reader.read(family, pixelSize).has_value());
+
+    QVERIFY(QFile::remove(target));
+    const QByteArray path = QFile::encodeName(target);
+    if (replacement == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (replacement == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(target));
+    } else {
+        QVERIFY(QFile::copy(
+            quillary::test::fixturePath(QStringLiteral("install/FixtureInstallA.ttf")), target));
+        QFile file(target);
+        // Sparse beyond the cap: the font data comes first, so only the size can refuse it.
+        QVERIFY(file.resize(replacement == QLatin1String("oversized")
+                                ? quillary::maxFontFileSize + 1 : 0));
+    }
+
+    reader.invalidate();
+    QVERIFY(!reader.read(family, pixelSize).has_value());
+}
+
+// The database lists a family under its name in the desktop's language (FC_LANG=zh-cn in the
+// second fixture run): the reader knows that name, and stays on for every other family.
+void tst_FontFileMetrics::namesInTheDesktopLanguage()
+{
+    if (onMachineFonts())
+        return;
+    const int id = QFontDatabase::addApplicationFont(
+        quillary::test::fixturePath(QStringLiteral("reader/FixtureBilingual.ttf")));
+    QVERIFY(id >= 0);
+    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    const bool chinese = qgetenv("FC_LANG") == "zh-cn";
+    const QString family =
+        chinese ? QStringLiteral("双语测试字体") : QStringLiteral("Fixture Bilingual");
+    QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+    FontFileMetricsReader reader;
+    QVERIFY(reader.isActive());
+    quillary::FontFileDecline why = quillary::FontFileDecline::None;
+    const std::optional<FontFileFace> fromFile =
+        reader.read(family, quillary::defaultFontPixelSize(), &why);
+    // An installed font is registered under its file's first name too, which makes the Chinese
+    // name an alias of that family as well: then the toolkit decides.
+    if (chinese && !fromFile)
+        QCOMPARE(why, quillary::FontFileDecline::Alias);
+    else
+        QVERIFY(fromFile.has_value());
+    if (fromFile)
+        compareWithToolkit(family, *fromFile);
+    // The other families are still read from their files.
+    QVERIFY(reader.read(QStringLiteral("Fixture Sans"), quillary::defaultFontPixelSize()));
+}
+
+// One family from two foundries is listed as "family [foundry]" twice; each name gets the
+// faces of its own foundry.
+void tst_FontFileMetrics::familiesOfTwoFoundries()
+{
+    if (onMachineFonts())
+        return;
+    const int id = QFontDatabase::addApplicationFont(
+        quillary::test::fixturePath(QStringLiteral("reader/FixtureSansOtherFoundry.ttf")));
+    QVERIFY(id >= 0);
+    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    QStringList qualified;
+    for (const QString &family : QFontDatabase::families()) {
+        if (family.startsWith(QLatin1String("Fixture Sans [")))
+            qualified << family;
+    }
+    QCOMPARE(qualified.size(), 2);
+    FontFileMetricsReader reader;
+    QList<FontFigures> figures;
+    for (const QString &family : std::as_const(qualified)) {
+        const std::optional<FontFileFace> fromFile =
+            reader.read(family, quillary::defaultFontPixelSize());
+        QVERIFY2(fromFile.has_value(), qPrintable(family));
+        compareWithToolkit(family, *fromFile);
+        figures << fromFile->metrics;
+    }
+    QVERIFY(figures.at(0) != figures.at(1));
+}
+
+// Over the machine's fonts, a run that compared nothing proves nothing.
+void tst_FontFileMetrics::comparedSomeMachineFonts()
+{
+    if (!onMachineFonts())
+        return;
+    qInfo("compared %d of %lld families with the toolkit", comparedFamilies,
+          qlonglong(QFontDatabase::families().size()));
+    if (comparedFamilies == 0)
+        QSKIP("the reader declined every font of this machine");
 }
 
 QUILLARY_TEST_MAIN(tst_FontFileMetrics)

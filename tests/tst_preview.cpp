@@ -147,6 +147,7 @@ private slots:
     void infoNineLinesForInstalledTaggedFamily();
     void infoEmptyTagSetHasNoTagLine();
     void infoDoesNotDependOnPreviewSize();
+    void infoBitmapFaceWithEqualWidthsIsFixedWidth();
 
     void languageRefreshKeepsState();
     void languageRefreshWithoutCurrentItem();
@@ -467,6 +468,22 @@ void tst_Preview::infoDoesNotDependOnPreviewSize()
     QVERIFY(clickFamily(panel.list, family));
     QCOMPARE(panel.info->toPlainText(), atEight);
     QCOMPARE(linesOf(atEight), sevenLines(family, QStringLiteral("常规"), QStringLiteral("衬线字体")));
+}
+
+// A bitmap-only face (an OpenType strike in a .ttf file) whose glyphs are all equally wide.
+void tst_Preview::infoBitmapFaceWithEqualWidthsIsFixedWidth()
+{
+    const int id = QFontDatabase::addApplicationFont(
+        fixturePath(QStringLiteral("coverage/FixtureBitmap.ttf")));
+    QVERIFY(id >= 0);
+    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    MainWindow window;
+    Panel panel(window);
+    MainWindowTestAccess::updateFontInfo(window, QStringLiteral("Fixture Bitmap"));
+
+    const QStringList lines = linesOf(panel.info->toPlainText());
+    QVERIFY2(lines.contains(QStringLiteral("固定宽度: 是")), qPrintable(lines.join(u'|')));
+    QVERIFY2(lines.contains(QStringLiteral("分类: 等宽字体")), qPrintable(lines.join(u'|')));
 }
 
 void tst_Preview::languageRefreshKeepsState()

@@ -823,7 +823,7 @@ def make_fixtures(out):
 
 
 def write_fixture_files(stage, final):
-    for sub in ("system", "install", "hostile", "coverage", "bad", "fccache"):
+    for sub in ("system", "install", "hostile", "coverage", "bad", "reader", "fccache"):
         os.makedirs(os.path.join(stage, sub))
     files, expected = [], []
 
@@ -863,6 +863,19 @@ def write_fixture_files(stage, final):
         write_bytes(os.path.join(stage, "coverage", file_name), data)
         files.append(file_record("coverage/" + file_name, "coverage", data,
                                  [coverage_record(face, font, chars)]))
+
+    # Faces for the font-file reader's own tests, outside the fontconfig folder: a family whose
+    # name differs by language.
+    write_bytes(os.path.join(stage, "reader", "FixtureBilingual.ttf"),
+                compile_font(build_face(regular("Fixture Bilingual", "FixtureBilingual",
+                                                family_zh_cn="双语测试字体"))))
+    # "Fixture Sans" once more from another foundry, taller, so the database lists the family
+    # twice with the foundry in brackets.
+    other_foundry = build_face(regular("Fixture Sans", "FixtureSansOther", 900, 100,
+                                       unique_suffix=" (other foundry)"))
+    other_foundry["OS/2"].achVendID = "QOTH"
+    write_bytes(os.path.join(stage, "reader", "FixtureSansOtherFoundry.ttf"),
+                compile_font(other_foundry))
 
     bad = []
     for file_name, kind, data in bad_files():

@@ -504,6 +504,10 @@ The following fonts from the same file will also be uninstalled: %2</translation
         </translation>
     </message>
     <message>
+        <source>正在分析字体…</source>
+        <translation>Analysing fonts…</translation>
+    </message>
+    <message>
         <source>搜索</source>
         <translation>Search</translation>
     </message>
@@ -572,6 +576,10 @@ The following fonts from the same file will also be uninstalled: %2</translation
     <message>
         <source>等 %1 种</source>
         <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -481,6 +481,10 @@ abcdefghijklmnopqrstuvwxyz
         </translation>
     </message>
     <message>
+        <source>正在分析字体…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>搜索</source>
         <translation type="unfinished"></translation>
     </message>
@@ -547,6 +551,10 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>等 %1 种</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -502,6 +502,10 @@ abcdefghijklmnopqrstuvwxyz
         </translation>
     </message>
     <message>
+        <source>正在分析字体…</source>
+        <translation>正在分析字型…</translation>
+    </message>
+    <message>
         <source>搜索</source>
         <translation>搜尋</translation>
     </message>
@@ -570,6 +574,10 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>等 %1 种</source>
         <translation>等 %1 種</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

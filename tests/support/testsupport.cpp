@@ -203,6 +203,9 @@ void DialogAnswerer::poll()
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || modal == m_lastAnswered)
         return;
+    // The progress of long work on a slow run is not one of the dialogs a test answers.
+    if (modal->objectName() == QLatin1String("slicedWorkProgress"))
+        return;
     m_lastAnswered = modal;
     auto answer = m_answers.takeFirst();
     // Answer from a timer of its own: an answer may open the next dialog inside it (a save
