@@ -4,6 +4,7 @@
 #include "core/familyfacts.h"
 #include "core/resources.h"
 #include "widgets/dropshadoweffect.h"
+#include "widgets/familyitemdelegate.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -90,6 +91,8 @@ void MainWindow::initUi()
     // Every row has the same font and padding; without this the list measures each of its rows
     // on every relayout, which is what a search keystroke costs with many thousand families.
     ui->fontList->setUniformItemSizes(true);
+    // Family names in scripts the window font lacks are drawn in faces chosen for them.
+    ui->fontList->setItemDelegate(new quillary::FamilyItemDelegate(ui->fontList));
 
     m_panelRefresh = new QTimer(this);
     m_panelRefresh->setSingleShot(true);
@@ -135,7 +138,7 @@ void MainWindow::initUi()
     ui->previewLabel->setMinimumHeight(150);
     // A sample word that cannot wrap would otherwise make the label's minimum width that of
     // the word at the preview size, and the layout would take that width from the list panel,
-    // cutting off its button texts. The preview clips such a word instead.
+    // cutting off its button texts. The preview wraps such a word inside the word instead.
     ui->previewLabel->setMinimumWidth(1);
     // Nor may its preferred width: a wide sample at a large size would widen the preview panel
     // and narrow the list each time another family is shown.

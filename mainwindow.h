@@ -33,6 +33,7 @@
 
 class QAction;
 class QListWidgetItem;
+class QTextEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -120,6 +121,8 @@ private:
     void updateFontInfo(const QString &family);
     void showCharacterMap(const QString &family);
     QStringList findSimilarFonts(const QString &family);
+    void showSimilarFonts(const QString &family, const QStringList &similar);
+    static void markFallbackRuns(QTextEdit *edit);
 
     QString sampleText() const;
 

@@ -5,15 +5,13 @@
 #include "core/familyfont.h"
 #include "core/similarfonts.h"
 #include "widgets/charmapdialog.h"
+#include "widgets/comparedialog.h"
 
 #include <QDialog>
 #include <QFont>
-#include <QGroupBox>
-#include <QLabel>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QRawFont>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
@@ -28,50 +26,21 @@ void MainWindow::onCompareFonts()
         return;
     }
 
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("compareDialog"));
-    dialog.setWindowTitle(tr("字体比较"));
-    dialog.resize(800, 600);
-    auto *dialogLayout = new QVBoxLayout(&dialog);
-    auto *scrollArea = new QScrollArea(&dialog);
-    scrollArea->setObjectName(QStringLiteral("compareScrollArea"));
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("compareContent"));
-    auto *contentLayout = new QVBoxLayout(content);
-
-    const QString sample = sampleText();
+    // Only the first families get a sample: every sample builds font engines of its own, and
+    // thousands of them would keep the dialog from opening for minutes.
+    QList<quillary::ComparedFamily> shown;
     for (const QListWidgetItem *item : selected) {
+        if (shown.size() == quillary::CompareDialog::MaxSamples)
+            break;
         const QString family = item->text();
-        // A group box title reads "&" as the mark of a keyboard shortcut; doubled it is drawn.
-        auto *group = new QGroupBox(QString(family).replace(QLatin1Char('&'), QLatin1String("&&")),
-                                    content);
-        auto *groupLayout = new QVBoxLayout(group);
-
-        // Plain QLabel text format (AutoText): the presets hold no tags, so their line breaks
-        // show, unlike in the rich-text preview.
-        auto *sampleLabel = new QLabel(sample, group);
-        sampleLabel->setObjectName(QStringLiteral("sampleLabel"));
-        sampleLabel->setFont(quillary::familyFont(family, 16));
-        // Like the preview, the sample is shown as typed: text that looks like markup is still
-        // just text to compare fonts with.
-        sampleLabel->setTextFormat(Qt::PlainText);
-        sampleLabel->setWordWrap(true);
-        sampleLabel->setMinimumHeight(100);
-
-        const QString style = fontStyleName(family);
-        const QString category = classifyFont(family);
-        auto *detailsLabel = new QLabel(tr("样式: %1 | 分类: %2").arg(style, category), group);
-        detailsLabel->setObjectName(QStringLiteral("detailsLabel"));
-
-        groupLayout->addWidget(sampleLabel);
-        groupLayout->addWidget(detailsLabel);
-        contentLayout->addWidget(group);
+        shown.append({family, tr("样式: %1 | 分类: %2").arg(fontStyleName(family), classifyFont(family))});
     }
+    const QString limitNote = selected.size() > shown.size()
+                                  ? tr("只显示前 %n 种字体", nullptr, int(shown.size()))
+                                  : QString();
 
-    // widgetResizable stays off: the content keeps its own size hint and the scroll bars cover
-    // whatever the dialog cannot show.
-    scrollArea->setWidget(content);
-    dialogLayout->addWidget(scrollArea);
+    quillary::CompareDialog dialog(tr("字体比较"), this);
+    dialog.setSamples(sampleText(), shown, limitNote);
     dialog.exec();
 }
 
@@ -113,11 +82,21 @@ void MainWindow::onFindSimilarFonts()
         return;
     }
 
-    const QString message =
-        quillary::similarFontsMessage(tr("与 '%1' 相似的字体:\n\n").arg(family), similar);
+    showSimilarFonts(family, similar);
+}
+
+// A box that fits on the screen whatever the number of names: beyond the first names one line
+// says how many more there are, and the details hold the whole list to scroll through and copy.
+void MainWindow::showSimilarFonts(const QString &family, const QStringList &similar)
+{
+    const int more = int(similar.size()) - quillary::SimilarFontsShown;
+    const QString message = quillary::similarFontsShortMessage(
+        tr("与 '%1' 相似的字体:\n\n").arg(family), similar, tr("…另有 %n 种字体", nullptr, more));
     // Plain text: family names come from font files, and markup or entities in one of them
     // would otherwise be drawn as formatting (and its line breaks folded away).
     QMessageBox box(QMessageBox::Information, tr("相似字体"), message, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    if (more > 0)
+        box.setDetailedText(quillary::similarFontsDetails(similar));
     box.exec();
 }

@@ -5,6 +5,8 @@
 
 #include "core/familyfont.h"
 #include "core/tagstore.h"
+#include "core/glyphfallback.h"
+#include "widgets/sampletextview.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -12,6 +14,10 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QListWidgetItem>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <iterator>
@@ -82,10 +88,9 @@ void MainWindow::onTextChanged()
     ui->previewLabel->setTextFormat(Qt::PlainText);
     ui->previewLabel->setText(text);
 
-    const QFontMetrics metrics(font);
-    const QRect needed = metrics.boundingRect(QRect(0, 0, ui->previewLabel->width(), 0),
-                                              Qt::TextWordWrap, text);
-    ui->previewLabel->setMinimumHeight(needed.height() + 20);
+    // Measured by the view's own layout, which wraps and draws exactly what it measures.
+    ui->previewLabel->setMinimumHeight(ui->previewLabel->textHeight(ui->previewLabel->width())
+                                       + 20);
 }
 
 void MainWindow::onFontSizeChanged(int size)
@@ -172,6 +177,26 @@ void MainWindow::updateFontInfo(const QString &family)
     info += languageInfoLine(family);
 
     ui->infoTextEdit->setPlainText(info);
+    markFallbackRuns(ui->infoTextEdit);
+}
+
+// Names and tags in scripts the panel's font lacks get the face chosen for their characters, run
+// by run, so the toolkit never searches every family for one; the text itself stays as it is.
+void MainWindow::markFallbackRuns(QTextEdit *edit)
+{
+    QTextDocument *document = edit->document();
+    const QString text = document->toPlainText();
+    const QFont font = document->defaultFont();
+    for (const QTextLayout::FormatRange &range : quillary::fallbackText(text, font).formats) {
+        if (range.format.font().families() == font.families())
+            continue;
+        QTextCursor cursor(document);
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontFamilies(range.format.font().families());
+        cursor.mergeCharFormat(format);
+    }
 }
 
 // The sample text of the preview and the comparison dialog: what the user typed, or the current

@@ -2,6 +2,8 @@
 #include "ui_mainwindow.h"
 
 #include "aboutdialog.h"
+#include "core/applicationfont.h"
+#include "core/glyphfallback.h"
 #include "core/language.h"
 #include "core/settingskeys.h"
 #include "core/tagstoreedit.h"
@@ -335,6 +337,10 @@ void MainWindow::loadLanguage(QString language)
     }
 
     m_currentLanguage = language;
+    // Before any text of the new language is laid out: a window font that cannot write it would
+    // send every such text through the toolkit's own glyph fallback.
+    quillary::fitApplicationFontToLanguage(language);
+    quillary::GlyphFallback::shared().setLanguage(language);
 
     ui->retranslateUi(this);
     // The form's size label names the form's size; the slider may stand elsewhere.

@@ -11,6 +11,11 @@
 //                            showing the result, cold and then warm
 //   quillary_bench similar   the similar-font search alone, cold and then warm
 //   quillary_bench search    the search keystrokes alone
+//   quillary_bench preview   a click on a family without Chinese glyphs until the preview is
+//                            painted: the first (fallback faces not yet chosen) and later ones;
+//                            the comparison dialog for two such families, until painted
+//   quillary_bench scroll    the list scrolled a page at a time from top to bottom: the worst
+//                            frame (run it on a set with names in several scripts)
 //   quillary_bench declines  how many listed families the font-file reader declines, by reason
 //   quillary_bench store     with every family tagged in the settings: one favourite toggle,
 //                            selecting a family with a 1 MB tag, and closing the window
@@ -23,6 +28,7 @@
 #include "benchsupport.h"
 
 #include "core/applicationfont.h"
+#include "core/glyphfallback.h"
 #include "core/coverage.h"
 #include "core/fontfilemetrics.h"
 #include "core/resources.h"
@@ -41,6 +47,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -249,6 +256,40 @@ struct Bench
     }
 };
 
+// Rows of families without Chinese glyphs: every row but the set's one Chinese family.
+QList<int> latinRows(QListWidget *list, int count)
+{
+    QList<int> rows;
+    for (int row = 1; row < list->count() && rows.size() < count; ++row) {
+        if (!list->item(row)->text().endsWith(QLatin1String(" Hei")))
+            rows << row;
+    }
+    return rows;
+}
+
+// A click on a row, until the preview shows the family.
+double clickUntilPreviewPainted(QListWidget *list, int row, PaintProbe &preview)
+{
+    QListWidgetItem *item = list->item(row);
+    const double start = nowMs();
+    list->setCurrentItem(item);
+    emit list->itemClicked(item);
+    return preview.settle(clock_) - start;
+}
+
+// From the click on the compare button until the dialog is painted.
+double compareUntilPainted(MainWindow &window, DialogDriver &dialogs)
+{
+    double shownAt = 0;
+    dialogs.arm([&](QDialog *dialog) {
+        shownAt = nowMs();
+        dialog->reject();
+    });
+    const double start = nowMs();
+    quillary::test::child<QPushButton>(&window, QStringLiteral("compareButton"))->click();
+    return shownAt - start;
+}
+
 // Every hundredth family carries the tag the filter asks for, a few others carry another one.
 void seedTags(MainWindow &window, QListWidget *list)
 {
@@ -419,6 +460,35 @@ int main(int argc, char *argv[])
         report("similar_cold_ms", bench.similarFonts());
         report("similar_peak_mb", peakResidentMegabytes());
         report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
+    } else if (mode == "preview") {
+        PaintProbe preview(quillary::test::child<QWidget>(&window, QStringLiteral("previewLabel")));
+        const QList<int> rows = latinRows(list, 12);
+        // As a fresh start would find it: no face chosen yet for the sample's characters.
+        quillary::GlyphFallback::shared().clear();
+        report("preview_first_ms", clickUntilPreviewPainted(list, rows.first(), preview));
+        QList<double> later;
+        for (int i = 1; i < rows.size(); ++i)
+            later << clickUntilPreviewPainted(list, rows.at(i), preview);
+        std::sort(later.begin(), later.end());
+        report("preview_warm_ms", later.at(later.size() / 2));
+        report("preview_worst_ms", later.last());
+
+        list->clearSelection();
+        list->item(rows.at(0))->setSelected(true);
+        list->item(rows.at(1))->setSelected(true);
+        report("compare_ms", compareUntilPainted(window, dialogs));
+    } else if (mode == "scroll") {
+        QScrollBar *bar = list->verticalScrollBar();
+        // At most 300 frames, spread over the whole list.
+        const int step = std::max(bar->pageStep(), bar->maximum() / 300 + 1);
+        QList<double> frames;
+        for (int value = step; value <= bar->maximum() + step - 1; value += step) {
+            frames << bench.untilPainted([&] { bar->setValue(std::min(value, bar->maximum())); });
+        }
+        std::sort(frames.begin(), frames.end());
+        report("scroll_worst_ms", frames.isEmpty() ? 0 : frames.last());
+        report("scroll_median_ms", frames.isEmpty() ? 0 : frames.at(frames.size() / 2));
+        report("scroll_frames", frames.size());
     } else if (mode == "declines") {
         // Every family the window lists, asked of the reader as the classification asks.
         quillary::FontFileMetricsReader reader;

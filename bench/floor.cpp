@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
+#include <QLabel>
 #include <QListWidget>
 #include <QSet>
 #include <QStringList>
@@ -170,6 +171,37 @@ int main(int argc, char *argv[])
            }));
 
     report("fontfiles_ms", readEveryFontFile());
+
+    // The preview's floor: the same sample drawn in one face that has all of it, the set's
+    // Chinese family, first when its font is new and then again at another size.
+    {
+        QString chinese = families.first();
+        for (const QString &family : std::as_const(families)) {
+            if (family.endsWith(QLatin1String(" Hei")))
+                chinese = family;
+        }
+        QLabel label;
+        label.setWordWrap(true);
+        label.setAlignment(Qt::AlignCenter);
+        label.resize(600, 300);
+        label.setText(QString::fromUtf8("ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n"
+                                        "0123456789\n中文预览字体效果"));
+        label.show();
+        PaintProbe painted(&label);
+        painted.waitForPaintAfter(0);
+        QElapsedTimer timer;
+        timer.start();
+        label.setFont(QFont(QStringList{chinese}, 24));
+        report("preview_floor_first_ms", painted.settle(timer));
+        int size = 24;
+        report("preview_floor_ms", median(5, [&] {
+                   QElapsedTimer each;
+                   each.start();
+                   size = size == 24 ? 25 : 24;
+                   label.setFont(QFont(QStringList{chinese}, size));
+                   return painted.settle(each);
+               }));
+    }
 
     // What the toolkit charges the first time a text needs a glyph from another family: the
     // window pays it when its preview draws the Chinese sample in a Latin family.

@@ -64,6 +64,14 @@ FIGURES = [
      "< 50 ms", lambda v, f: v < 50),
     ("ops_peak_mb", "Peak memory after the similar-font search", "MB", "ops_peak_mb",
      "≤ 2 × floor", lambda v, f: v <= 2 * f),
+    ("preview_first_ms", "Click on a family without Chinese glyphs, first (until painted)", "ms",
+     "preview_floor_first_ms", "< 50 ms", lambda v, f: v < 50),
+    ("preview_warm_ms", "Click on a family without Chinese glyphs, later ones", "ms",
+     "preview_floor_ms", "< 16 ms", lambda v, f: v < 16),
+    ("compare_ms", "Comparison dialog for two families, until painted", "ms", "",
+     "< 100 ms", lambda v, f: v < 100),
+    ("scroll_worst_ms", "Scrolling names in six scripts, worst frame", "ms", "",
+     "≤ 50 ms", lambda v, f: v <= 50),
     ("coverage_read_ms", "Reading every family's languages (floor: Quillary's own start-up)",
      "ms", "app_startup_ms", "≤ 0.1 × start-up", lambda v, f: v <= 0.1 * f),
     ("langfilter_ms", "Language filter switch (until painted)", "ms", "tagfilter_ms",
@@ -104,7 +112,9 @@ FLOOR_NOTES = [
     "search: a bare loop of QString::contains over the family names, ignoring case;",
     "tag filter: a bare loop of hash lookups of the tag over the family names;",
     "similar-font search and export: opening every font file once with FreeType and setting "
-    "its size, the least that reading the metrics from the files can cost.",
+    "its size, the least that reading the metrics from the files can cost;",
+    "click on a family: the preview's sample drawn in one face that has all of it (the set's "
+    "Chinese family), the first time at a new size and then again.",
 ]
 
 # What limits the figures that miss their targets; structural, so it holds for any run.
@@ -152,15 +162,16 @@ def log(*args):
     print("run.py:", *args, file=sys.stderr, flush=True)
 
 
-def ensure_fonts(scratch, count):
-    out = os.path.join(scratch, "fonts-%d" % count)
+def ensure_fonts(scratch, count, kind="latin"):
+    out = os.path.join(scratch, "fonts-%d" % count if kind == "latin"
+                       else "fonts-%s-%d" % (kind, count))
     conf = os.path.join(out, "fonts.conf")
     marker = os.path.join(out, "fixtures.json")
     if os.path.exists(conf) and os.path.exists(marker):
         return conf
     log("generating %d families in %s" % (count, out))
     subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "tools", "make_fonts.py"),
-                    "--bench", str(count), "--out", out], check=True)
+                    "--bench", str(count), "--kind", kind, "--out", out], check=True)
     return conf
 
 
@@ -283,10 +294,10 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
         warm_file_cache(conf)
         results, _ = run_program([floor, "ops"], env, timeout)
         for key in ("rebuild_ms", "search1_ms", "search4_ms", "tagfilter_ms", "fontfiles_ms",
-                    "fallback_ms", "ops_peak_mb"):
+                    "fallback_ms", "ops_peak_mb", "preview_floor_first_ms", "preview_floor_ms"):
             if key in results:
                 base[key] = results[key]
-        for mode in ("ops", "export", "classify", "coverage", "store"):
+        for mode in ("ops", "export", "classify", "coverage", "store", "preview"):
             warm_file_cache(conf)
             results, _ = run_program([bench, mode], env, timeout)
             for key, value in results.items():
@@ -302,6 +313,14 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
             for key, value in results.items():
                 if key not in ("startup_internal_ms", "startup_peak_mb", "rows", "ops_peak_mb"):
                     app[key] = value
+    # Rows named in six scripts besides Latin, in a set of the same size.
+    scripts_conf = ensure_fonts(scratch, count, "scripts")
+    with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
+        env = environment(scripts_conf, home)
+        run_program([floor, "startup"], env, timeout)
+        results, _ = run_program([bench, "scroll"], env, timeout)
+        if "scroll_worst_ms" in results:
+            app["scroll_worst_ms"] = results["scroll_worst_ms"]
     return app, base
 
 

@@ -29,6 +29,19 @@ QString fontconfigBestFamily(const QFont &font);
 // application object and before the first window.
 void pinApplicationFont();
 
+// A family whose own face writes the interface language languageCode ("zh_CN", "zh_TW",
+// "en_US"): empty when font's own face already does, or when no installed family does (or the
+// font database is not fontconfig's). Chinese needs Chinese glyphs whatever the desktop's
+// locale; among the families that have them, those fontconfig counts as written for that
+// language come first.
+QString interfaceFamilyFor(const QFont &font, const QString &languageCode);
+
+// Gives the application font a family that writes languageCode, when its own face does not,
+// keeping its size and everything else. The toolkit would otherwise draw every interface text
+// the font lacks through its own glyph fallback, which checks every installed family against
+// every other. Call it whenever the interface language changes.
+void fitApplicationFontToLanguage(const QString &languageCode);
+
 } // namespace quillary
 
 #endif // QUILLARY_APPLICATIONFONT_H

@@ -26,4 +26,18 @@ QString similarFontsMessage(const QString &heading, const QStringList &families)
     return message;
 }
 
+QString similarFontsShortMessage(const QString &heading, const QStringList &families,
+                                 const QString &moreLine)
+{
+    if (families.size() <= SimilarFontsShown)
+        return similarFontsMessage(heading, families);
+    return similarFontsMessage(heading, families.mid(0, SimilarFontsShown)) + moreLine
+           + QLatin1Char('\n');
+}
+
+QString similarFontsDetails(const QStringList &families)
+{
+    return families.join(QLatin1Char('\n'));
+}
+
 } // namespace quillary

@@ -5,6 +5,10 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QRawFont>
+
+#include "core/glyphfallback.h"
+#include "mainwindow.h"
 #include <QTest>
 
 class tst_ApplicationFont : public QObject
@@ -16,6 +20,7 @@ private slots:
     void fallbackIsWhatTheToolkitResolves();
     void realFamiliesNeedNoFallback();
     void pinKeepsTheFontTheUserSees();
+    void windowFontWritesTheInterfaceLanguage();
 };
 
 void tst_ApplicationFont::fallbackIsWhatTheToolkitResolves_data()
@@ -66,6 +71,38 @@ void tst_ApplicationFont::pinKeepsTheFontTheUserSees()
     // A second call finds a real family and changes nothing.
     quillary::pinApplicationFont();
     QCOMPARE(QGuiApplication::font(), after);
+}
+
+namespace {
+
+bool windowFontHas(char32_t ucs4)
+{
+    return QRawFont::fromFont(quillary::unmergedFont(QGuiApplication::font()))
+        .supportsCharacter(ucs4);
+}
+
+} // namespace
+
+// Runs under an English locale (see the test's environment): the desktop's font is a Latin one,
+// and only the Chinese interface makes the window pick a family with Chinese glyphs.
+void tst_ApplicationFont::windowFontWritesTheInterfaceLanguage()
+{
+    const QFont before = QGuiApplication::font();
+    quillary::pinApplicationFont();
+    QVERIFY2(!windowFontHas(U'中'), qPrintable(QGuiApplication::font().family()));
+
+    {
+        MainWindow window; // starts in zh_CN
+        QVERIFY2(windowFontHas(U'中'), qPrintable(QGuiApplication::font().family()));
+        QVERIFY(windowFontHas(U'文'));
+        QCOMPARE(QGuiApplication::font().pointSizeF(), before.pointSizeF());
+    }
+
+    // English needs Latin letters, which a font with Chinese glyphs may well have too.
+    quillary::fitApplicationFontToLanguage(QStringLiteral("en_US"));
+    QVERIFY(windowFontHas(U'A'));
+    QVERIFY(quillary::interfaceFamilyFor(QGuiApplication::font(), QStringLiteral("zh_CN")).isEmpty());
+    QGuiApplication::setFont(before);
 }
 
 QUILLARY_TEST_MAIN(tst_ApplicationFont)

@@ -45,6 +45,7 @@ struct Comparison
     int viewportHeight = 0;
     int verticalScrollMaximum = 0;
     QList<Group> groups; // in layout order
+    QString limitNote;
 };
 
 void readComparison(DialogAnswerer &answerer, Comparison &seen, QPointer<QDialog> &dialog)
@@ -64,6 +65,8 @@ void readComparison(DialogAnswerer &answerer, Comparison &seen, QPointer<QDialog
             seen.contentSizeHint = scroll->widget()->sizeHint();
             seen.viewportHeight = scroll->viewport()->height();
             seen.verticalScrollMaximum = scroll->verticalScrollBar()->maximum();
+            if (auto *note = widget->findChild<QLabel *>(QStringLiteral("compareLimitLabel")))
+                seen.limitNote = note->text();
             QLayout *content = scroll->widget()->layout();
             for (int i = 0; i < content->count(); ++i) {
                 auto *box = qobject_cast<QGroupBox *>(content->itemAt(i)->widget());
@@ -127,6 +130,8 @@ private slots:
     void refusesFewerThanTwo();
     void twoFamiliesInSelectionOrder();
     void fortyFamiliesScroll();
+    void manyFamiliesShowTheFirstFifty_data();
+    void manyFamiliesShowTheFirstFifty();
     void sampleFollowsTypedText();
     void sampleFollowsCodePresetWhenBoxIsEmpty();
     void detailsNameStyleAndCategory_data();
@@ -251,6 +256,50 @@ void tst_Compare::fortyFamiliesScroll()
     // The content keeps its own height and is reached by scrolling.
     QVERIFY(seen.contentSize.height() > seen.viewportHeight);
     QVERIFY(seen.verticalScrollMaximum > 0);
+}
+
+void tst_Compare::manyFamiliesShowTheFirstFifty_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("50 selected") << 50 << QString();
+    QTest::newRow("51 selected") << 51 << QStringLiteral("只显示前 50 种字体");
+    QTest::newRow("600 selected") << 600 << QStringLiteral("只显示前 50 种字体");
+}
+
+// Every sample builds font engines of its own: a selection of hundreds shows only the first 50,
+// and says so in one line.
+void tst_Compare::manyFamiliesShowTheFirstFifty()
+{
+    QFETCH(int, selected);
+    QFETCH(QString, note);
+
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    const int families = list->count();
+    for (int i = 0; list->count() < selected; ++i)
+        list->addItem(list->item(i % families)->text());
+    list->clearSelection();
+    for (int row = 0; row < selected; ++row)
+        list->item(row)->setSelected(true);
+    const QStringList all = texts(list->selectedItems());
+    QCOMPARE(all.size(), selected);
+
+    DialogAnswerer answerer;
+    Comparison seen;
+    QPointer<QDialog> dialog;
+    readComparison(answerer, seen, dialog);
+    child<QPushButton>(&w, "compareButton")->click();
+
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.groups.size(), 50);
+    QStringList titles;
+    for (const Group &group : std::as_const(seen.groups))
+        titles << group.title;
+    QCOMPARE(titles, all.mid(0, 50));
+    QCOMPARE(seen.limitNote, note);
 }
 
 void tst_Compare::sampleFollowsTypedText()

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -38,6 +39,8 @@ private slots:
     void includesRowsHiddenBySearch();
     void searchesCurrentItemNotSelection();
     void skipsItselfAndKeepsDuplicates();
+    void longResultFitsTheScreen_data();
+    void longResultFitsTheScreen();
 };
 
 void tst_Similar::init()
@@ -236,6 +239,57 @@ void tst_Similar::skipsItselfAndKeepsDuplicates()
              QStringList({"Fixture Handwriting Display", "Fixture Handwriting Display"}));
     QCOMPARE(MainWindowTestAccess::findSimilarFonts(w, QStringLiteral("Fixture Mono")),
              QStringList());
+}
+
+void tst_Similar::longResultFitsTheScreen_data()
+{
+    QTest::addColumn<int>("results");
+    QTest::addColumn<bool>("shortened");
+
+    QTest::newRow("29 names") << 29 << false;
+    QTest::newRow("30 names") << 30 << false;
+    QTest::newRow("31 names") << 31 << true;
+}
+
+// Up to 30 names the box lists them all; beyond, the first 30 and one line for the rest, and the
+// details hold the whole list.
+void tst_Similar::longResultFitsTheScreen()
+{
+    QFETCH(int, results);
+    QFETCH(bool, shortened);
+
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    // Fixture Display has one family of its category; more rows of it make longer results.
+    for (int i = 1; i < results; ++i)
+        list->addItem(QStringLiteral("Fixture Decorative"));
+    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Display")));
+    const QStringList similar(results, QStringLiteral("Fixture Decorative"));
+
+    DialogAnswerer answerer;
+    QString text;
+    QString details;
+    answerer.answerWith([&text, &details](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box) {
+            text = box->text();
+            details = box->detailedText();
+        }
+        static_cast<QDialog *>(widget)->reject();
+    });
+    child<QPushButton>(&w, "similarFontsButton")->click();
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+
+    const QString heading = QStringLiteral("与 'Fixture Display' 相似的字体:\n\n");
+    if (!shortened) {
+        QCOMPARE(text, quillary::similarFontsMessage(heading, similar));
+        QVERIFY(details.isEmpty());
+        return;
+    }
+    QCOMPARE(text, quillary::similarFontsMessage(heading, similar.mid(0, 30))
+                       + QStringLiteral("…另有 %1 种字体\n").arg(results - 30));
+    QCOMPARE(text.count(QChar(0x2022)), 30);
+    QCOMPARE(details.split(QLatin1Char('\n')), similar);
 }
 
 QUILLARY_TEST_MAIN(tst_Similar)

@@ -19,6 +19,7 @@ struct Message
     QString source;
     QString translation;
     QString type; // empty when finished; "unfinished", "vanished" or "obsolete" otherwise
+    bool numerus = false; // translated per count; translation holds the form for one
 };
 
 struct Catalogue
@@ -51,12 +52,20 @@ Catalogue readCatalogue(const QString &path)
         } else if (name == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (name == QLatin1String("message")) {
-            message = Message{context, {}, {}, {}};
+            message = Message{context, {}, {}, {}, false};
+            message.numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
         } else if (name == QLatin1String("source")) {
             message.source = xml.readElementText();
         } else if (name == QLatin1String("translation")) {
             message.type = xml.attributes().value(QLatin1String("type")).toString();
-            message.translation = xml.readElementText();
+            if (message.numerus) {
+                QStringList forms;
+                while (xml.readNextStartElement())
+                    forms << xml.readElementText();
+                message.translation = forms.value(0);
+            } else {
+                message.translation = xml.readElementText();
+            }
             catalogue.messages.append(message);
         }
     }
@@ -260,7 +269,8 @@ void tst_Translations::compiledCataloguesAnswerEveryMessage()
     QVERIFY2(catalogue.error.isEmpty(), qPrintable(catalogue.error));
     for (const Message &message : catalogue.messages) {
         const QString translated = translator.translate(qPrintable(message.context),
-                                                        message.source.toUtf8().constData());
+                                                        message.source.toUtf8().constData(),
+                                                        nullptr, message.numerus ? 1 : -1);
         QVERIFY2(translated == message.translation,
                  qPrintable(QStringLiteral("%1 gives \"%2\"").arg(key(message), translated)));
     }

@@ -3,6 +3,8 @@
 
     make_fonts.py --out DIR             fixture set for the tests
     make_fonts.py --bench N --out DIR   N generated families for benchmarks
+    make_fonts.py --bench N --kind scripts --out DIR
+                                        the same, with names in six scripts besides Latin
 
 No test may depend on the fonts of the machine it runs on, so every font a test
 sees comes from here: DIR/system is the only folder of a private fontconfig
@@ -148,6 +150,10 @@ INSTALL_FONTS = [
     ("FixtureMonoOtherFoundry.ttf", [regular("Fixture Mono", "FixtureMono", 800, 200,
                                              fixed_pitch=True, vendor="????",
                                              unique_suffix=" (other foundry)")]),
+    # The only font with runic letters: installing it makes a character drawable that no font
+    # had before.
+    ("FixtureInstallRunic.ttf", [regular("Fixture Install Runic", "FixtureInstallRunic",
+                                         chars=LATIN + list(range(0x16A0, 0x16A4)))]),
 ]
 
 # Installable fonts whose family names are hostile input: markup, quotes, separators of the
@@ -913,7 +919,29 @@ OS2_WEIGHT, OS2_FS_SELECTION = 4, 62
 OS2_TYPO_ASC, OS2_TYPO_DESC, OS2_WIN_ASC, OS2_WIN_DESC = 68, 70, 74, 76
 
 
-def bench_family(i, rng, cjk=False):
+# The "scripts" benchmark set: six families in seven are named in one of these scripts, and
+# their fonts have that script's letters, as real collections of several languages do.
+BENCH_SCRIPTS = [
+    ("测试字体", None),
+    ("Шрифт Кириллица", list(range(0x400, 0x460))),
+    ("خط عربي", list(range(0x621, 0x64B))),
+    ("גופן עברי", list(range(0x5D0, 0x5EB))),
+    ("ฟอนต์ไทย", list(range(0xE01, 0xE3B)) + list(range(0xE40, 0xE4F))),
+    ("फ़ॉन्ट देवनागरी", list(range(0x900, 0x954))),
+]
+
+
+def bench_script_chars(index):
+    name, chars = BENCH_SCRIPTS[index]
+    return sorted(set(chars or []) | {ord(c) for c in name if ord(c) > 0x7F})
+
+
+def bench_family(i, rng, cjk=False, kind="latin"):
+    script = (i % 7) - 1 if kind == "scripts" and not cjk else -1
+    if script >= 0:
+        ascent = rng.randrange(600, 901, 5)
+        descent = rng.randrange(200, 401, 5)
+        return "%s %05d" % (BENCH_SCRIPTS[script][0], i), script, ascent, descent, False
     fixed = i % 10 == 7 and not cjk
     kind = "Hei" if cjk else "Mono" if fixed else BENCH_KINDS[(i // 26) % len(BENCH_KINDS)]
     family = "Bench %s %05d %s" % (BENCH_WORDS[i % 26], i, kind)
@@ -988,9 +1016,16 @@ def bench_base(fixed, cjk=False):
     return tables, face_record(face, 0, font)
 
 
+def bench_stem(family):
+    """PostScript names are ASCII: a name in another script keeps only its digits."""
+    if family.isascii():
+        return "".join(c for c in family if c.isalnum())
+    return "BenchScript" + "".join(c for c in family if c.isascii() and c.isalnum())
+
+
 def bench_font(base, family, ascent, descent, bold):
     style = "Bold" if bold else "Regular"
-    stem = "".join(c for c in family if c.isalnum())
+    stem = bench_stem(family)
     tables = dict(base)
     head = bytearray(tables["head"])
     struct.pack_into(">H", head, HEAD_MAC_STYLE, MAC_BOLD if bold else 0)
@@ -1025,23 +1060,43 @@ def check_bench_font(data, family, ascent, descent, bold):
         raise SystemExit("make_fonts: derived benchmark font is wrong: %r != %r" % (got, want))
 
 
-def make_bench(count, out):
+def make_bench(count, out, kind="latin"):
     with Staging(out) as staging:
-        files, expected = write_bench_files(count, staging.path, staging.final)
+        files, expected = write_bench_files(count, staging.path, staging.final, kind)
     verified = warm_and_verify(staging.final, expected)
     write_manifest(staging.final, base_manifest("bench", files, [], verified), compact=True)
     print("make_fonts: %d benchmark families in %s" % (count, staging.final))
 
 
-def write_bench_files(count, stage, final):
+def bench_script_base(index):
+    face = regular("Bench Base", "BenchBase", 600, 200,
+                   chars=list(BENCH_CHARS) + bench_script_chars(index))
+    font = build_face(face)
+    data = compile_font(font)
+    font = TTFont(io.BytesIO(data))
+    tables = {tag: bytes(font.reader[tag]) for tag in font.reader.keys()}
+    head = bytearray(tables["head"])
+    struct.pack_into(">I", head, HEAD_CHECKSUM_ADJ, 0)
+    tables["head"] = bytes(head)
+    del tables["name"]
+    return tables, face_record(face, 0, font)
+
+
+def write_bench_files(count, stage, final, kind="latin"):
     os.makedirs(os.path.join(stage, "fccache"))
     bases = {False: bench_base(False), True: bench_base(True), "cjk": bench_base(False, cjk=True)}
+    if kind == "scripts":
+        bases.update({("script", n): bench_script_base(n) for n in range(len(BENCH_SCRIPTS))})
     rng = random.Random(4242)
     files, expected = [], []
     for i in range(count):
         cjk = i == count // 2
-        family, fixed, ascent, descent, bold = bench_family(i, rng, cjk)
-        tables, template = bases["cjk" if cjk else fixed]
+        family, fixed, ascent, descent, bold = bench_family(i, rng, cjk, kind)
+        if kind == "scripts" and not cjk and i % 7:
+            tables, template = bases[("script", fixed)]
+            fixed = False
+        else:
+            tables, template = bases["cjk" if cjk else fixed]
         data, style = bench_font(tables, family, ascent, descent, bold)
         if i < 2 or (fixed and i < 20) or cjk:
             check_bench_font(data, family, ascent, descent, bold)
@@ -1053,7 +1108,7 @@ def write_bench_files(count, stage, final):
         write_bytes(os.path.join(stage, rel), data)
         face = dict(template, family=family, style=style, bold=bold, weight=700 if bold else 400,
                     ascent=ascent, descent=descent,
-                    postscriptName="%s-%s" % ("".join(c for c in family if c.isalnum()), style))
+                    postscriptName="%s-%s" % (bench_stem(family), style))
         files.append(file_record(rel, "system", data, [face]))
         expected.append((family, style, os.path.join(final, rel)))
     with open(os.path.join(stage, "fonts.conf"), "w", encoding="utf-8") as f:
@@ -1066,11 +1121,13 @@ def main(argv=None):
     parser.add_argument("--out", required=True, help="output folder (replaced as a whole)")
     parser.add_argument("--bench", type=int, metavar="N",
                         help="write N generated families for benchmarks instead of the fixture set")
+    parser.add_argument("--kind", choices=["latin", "scripts"], default="latin",
+                        help="benchmark set: Latin names, or names in six scripts besides Latin")
     args = parser.parse_args(argv)
     if args.bench is not None:
         if not 1 <= args.bench <= 999999:
             parser.error("--bench wants a count from 1 to 999999")
-        make_bench(args.bench, args.out)
+        make_bench(args.bench, args.out, args.kind)
     else:
         make_fixtures(args.out)
 

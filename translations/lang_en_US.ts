@@ -489,6 +489,20 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <source>是否打开导出的文件？</source>
         <translation>Open the exported file?</translation>
     </message>
+    <message numerus="yes">
+        <source>只显示前 %n 种字体</source>
+        <translation>
+            <numerusform>Showing the first %n font</numerusform>
+            <numerusform>Showing the first %n fonts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>…另有 %n 种字体</source>
+        <translation>
+            <numerusform>…and %n more</numerusform>
+            <numerusform>…and %n more</numerusform>
+        </translation>
+    </message>
     <message>
         <source>正在分析字体…</source>
         <translation>Analysing fonts…</translation>

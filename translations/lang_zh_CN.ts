@@ -468,6 +468,18 @@ abcdefghijklmnopqrstuvwxyz
         <source>是否打开导出的文件？</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>只显示前 %n 种字体</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>…另有 %n 种字体</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
         <source>正在分析字体…</source>
         <translation type="unfinished"></translation>

@@ -489,6 +489,18 @@ abcdefghijklmnopqrstuvwxyz
         <source>是否打开导出的文件？</source>
         <translation>是否開啟匯出的檔案？</translation>
     </message>
+    <message numerus="yes">
+        <source>只显示前 %n 种字体</source>
+        <translation>
+            <numerusform>只顯示前 %n 種字體</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>…另有 %n 种字体</source>
+        <translation>
+            <numerusform>…另有 %n 種字體</numerusform>
+        </translation>
+    </message>
     <message>
         <source>正在分析字体…</source>
         <translation>正在分析字型…</translation>

@@ -1,0 +1,320 @@
+#include "glyphfallback.h"
+
+#include "fontfilemetrics.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QTextCharFormat>
+
+#ifdef QUILLARY_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace quillary {
+
+namespace {
+
+// fontconfig's name of an interface language, "zh_CN" -> "zh-cn".
+QByteArray fontconfigLanguage(const QString &code)
+{
+    return code.toLower().replace(QLatin1Char('_'), QLatin1Char('-')).toUtf8();
+}
+
+// The OpenType script tags of the scripts that the toolkit shapes only with a face whose layout
+// tables name them; empty for every other script.
+QList<QByteArray> requiredScriptTags(int script)
+{
+    switch (script) {
+    case QChar::Script_Syriac: return {"syrc"};
+    case QChar::Script_Thaana: return {"thaa"};
+    case QChar::Script_Devanagari: return {"dev2", "deva"};
+    case QChar::Script_Bengali: return {"bng2", "beng"};
+    case QChar::Script_Gurmukhi: return {"gur2", "guru"};
+    case QChar::Script_Gujarati: return {"gjr2", "gujr"};
+    case QChar::Script_Oriya: return {"ory2", "orya"};
+    case QChar::Script_Tamil: return {"tml2", "taml"};
+    case QChar::Script_Telugu: return {"tel2", "telu"};
+    case QChar::Script_Kannada: return {"knd2", "knda"};
+    case QChar::Script_Malayalam: return {"mlm2", "mlym"};
+    case QChar::Script_Sinhala: return {"sinh"};
+    case QChar::Script_Khmer: return {"khmr"};
+    case QChar::Script_Nko: return {"nko "};
+    default: return {};
+    }
+}
+
+// The script tags that a face's substitution table lists.
+QList<QByteArray> substitutionScripts(const QRawFont &face)
+{
+    QList<QByteArray> tags;
+    const QByteArray gsub = face.fontTable("GSUB");
+    auto u16 = [&gsub](int at) {
+        return at + 2 <= gsub.size() ? (uchar(gsub.at(at)) << 8) | uchar(gsub.at(at + 1)) : -1;
+    };
+    const int list = u16(4);
+    const int count = list >= 0 ? u16(list) : -1;
+    for (int i = 0; i < count; ++i) {
+        const int record = list + 2 + 6 * i;
+        if (record + 4 > gsub.size())
+            break;
+        tags << gsub.mid(record, 4);
+    }
+    return tags;
+}
+
+bool rawFaceHas(const QRawFont &face, char32_t ucs4)
+{
+    return face.isValid() && face.supportsCharacter(ucs4) && faceShapesScript(face, QChar::script(ucs4));
+}
+
+bool ownFaceHas(const QString &family, char32_t ucs4)
+{
+    return rawFaceHas(QRawFont::fromFont(unmergedFont(QFont(QStringList{family}))), ucs4);
+}
+
+// Characters that never need a face of their own: they take the run they sit in.
+bool followsItsRun(char32_t ucs4)
+{
+    switch (QChar::category(ucs4)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+GlyphFallback::GlyphFallback()
+{
+    // A font installed or removed may change which font has a character.
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &GlyphFallback::clear);
+        setParent(qGuiApp);
+    }
+}
+
+GlyphFallback &GlyphFallback::shared()
+{
+    // Owned by the application object, so it goes with the fonts it describes.
+    static GlyphFallback *chooser = new GlyphFallback;
+    return *chooser;
+}
+
+void GlyphFallback::clear()
+{
+    m_chosen.clear();
+    m_byScript.clear();
+}
+
+void GlyphFallback::setLanguage(const QString &code)
+{
+    if (code == m_language)
+        return;
+    m_language = code;
+    clear();
+}
+
+QString GlyphFallback::familyFor(char32_t ucs4)
+{
+    const auto known = m_chosen.constFind(ucs4);
+    if (known != m_chosen.constEnd())
+        return *known;
+    const int script = QChar::script(ucs4);
+    const auto sameScript = m_byScript.constFind(script);
+    if (sameScript != m_byScript.constEnd() && rawFaceHas(sameScript->face, ucs4)) {
+        m_chosen.insert(ucs4, sameScript->family);
+        return sameScript->family;
+    }
+    const QString family = query(ucs4);
+    m_chosen.insert(ucs4, family);
+    if (!family.isEmpty())
+        m_byScript.insert(script, {family, QRawFont::fromFont(unmergedFont(QFont(QStringList{family})))});
+    return family;
+}
+
+QString GlyphFallback::query(char32_t ucs4)
+{
+#ifdef QUILLARY_HAVE_FONTCONFIG
+    if (!toolkitUsesFontconfig())
+        return QString();
+    ++m_queries;
+    FcPattern *pattern = FcPatternCreate();
+    FcCharSet *wanted = FcCharSetCreate();
+    if (!pattern || !wanted) {
+        if (pattern)
+            FcPatternDestroy(pattern);
+        if (wanted)
+            FcCharSetDestroy(wanted);
+        return QString();
+    }
+    FcCharSetAddChar(wanted, ucs4);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    if (!m_language.isEmpty()) {
+        const QByteArray lang = fontconfigLanguage(m_language);
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>(lang.constData()));
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return QString();
+
+    // The charset only ranks the fonts: the best match may still lack the character.
+    QString chosen;
+    FcCharSet *has = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has
+        && FcCharSetHasChar(has, ucs4)) {
+        // A font may carry its family in several languages; the toolkit lists one of them, and
+        // asking it for a name it does not list would start the very search we avoid.
+        FcChar8 *name = nullptr;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+            const QString family = QString::fromUtf8(reinterpret_cast<const char *>(name));
+            if (QFontDatabase::hasFamily(family) && ownFaceHas(family, ucs4)) {
+                chosen = family;
+                break;
+            }
+        }
+    }
+    FcPatternDestroy(match);
+    return chosen;
+#else
+    Q_UNUSED(ucs4);
+    return QString();
+#endif
+}
+
+bool faceShapesScript(const QRawFont &face, int script)
+{
+    const QList<QByteArray> wanted = requiredScriptTags(script);
+    if (wanted.isEmpty())
+        return true;
+    // The answer depends on the face alone; reading its tables for every character would not.
+    static QHash<QString, QList<QByteArray>> known;
+    const QString key = face.familyName() + QLatin1Char('\n') + face.styleName();
+    auto found = known.find(key);
+    if (found == known.end()) {
+        // A face laid out by the older tables of another platform shapes every script.
+        const bool other = !face.fontTable("morx").isEmpty() || !face.fontTable("mort").isEmpty();
+        found = known.insert(key, other ? QList<QByteArray>{"*"} : substitutionScripts(face));
+    }
+    if (found->contains("*"))
+        return true;
+    for (const QByteArray &tag : wanted) {
+        if (found->contains(tag))
+            return true;
+    }
+    return false;
+}
+
+QFont unmergedFont(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
+    return font;
+}
+
+QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallback &chooser)
+{
+    QList<TextRun> runs;
+    if (text.isEmpty())
+        return runs;
+    const QRawFont own = QRawFont::fromFont(unmergedFont(font));
+    QHash<char32_t, QString> seen; // this text's answers, without asking the chooser again
+    QHash<QString, QRawFont> faces;
+    auto faceOf = [&](char32_t ucs4) -> QString {
+        const auto known = seen.constFind(ucs4);
+        if (known != seen.constEnd())
+            return *known;
+        const QString family = chooser.familyFor(ucs4);
+        seen.insert(ucs4, family);
+        return family;
+    };
+    auto runHas = [&](const TextRun &run, char32_t ucs4) {
+        if (run.missing)
+            return false;
+        if (run.fallbackFamily.isEmpty())
+            return rawFaceHas(own, ucs4);
+        auto face = faces.find(run.fallbackFamily);
+        if (face == faces.end())
+            face = faces.insert(run.fallbackFamily,
+                                QRawFont::fromFont(unmergedFont(QFont(QStringList{run.fallbackFamily}))));
+        return rawFaceHas(*face, ucs4);
+    };
+
+    // The script of the last letter, which the toolkit gives to the digits, spaces and signs after
+    // it: after a script it shapes only with OpenType, they must stay in that face.
+    int lastScript = QChar::Script_Common;
+    for (int i = 0; i < text.size();) {
+        char32_t ucs4 = text.at(i).unicode();
+        int width = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ucs4 = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            width = 2;
+        }
+        const int script = QChar::script(ucs4);
+        const bool shared = script == QChar::Script_Common || script == QChar::Script_Inherited;
+        const bool lineBreak = ucs4 == 0x0A || ucs4 == 0x0D || ucs4 == 0x2028 || ucs4 == 0x2029;
+        if (!shared)
+            lastScript = script;
+        const bool joins = lineBreak
+                           || ((followsItsRun(ucs4) || (shared && !requiredScriptTags(lastScript).isEmpty()))
+                               && !runs.isEmpty() && runHas(runs.last(), ucs4));
+        if (!runs.isEmpty() && joins) {
+            runs.last().length += width;
+            i += width;
+            continue;
+        }
+        TextRun run{i, width, QString(), false};
+        if (!lineBreak && !rawFaceHas(own, ucs4)) {
+            run.fallbackFamily = faceOf(ucs4);
+            run.missing = run.fallbackFamily.isEmpty();
+        }
+        if (!runs.isEmpty() && runs.last().fallbackFamily == run.fallbackFamily
+            && runs.last().missing == run.missing)
+            runs.last().length += width;
+        else
+            runs.append(run);
+        i += width;
+    }
+    return runs;
+}
+
+FallbackText fallbackText(const QString &text, const QFont &font, const QColor &fallbackColour)
+{
+    FallbackText result{text, {}};
+    for (const TextRun &run : fallbackRuns(text, font, GlyphFallback::shared())) {
+        QTextLayout::FormatRange range;
+        range.start = run.start;
+        range.length = run.length;
+        if (run.missing) {
+            // One box per character, as the font would draw it; a surrogate pair keeps its
+            // second half as a zero-width character so positions stay those of the text.
+            for (int i = run.start; i < run.start + run.length; ++i)
+                result.text[i] = text.at(i).isLowSurrogate() ? QChar(0x200B) : QChar(0xFFFF);
+            range.format.setFont(unmergedFont(font));
+        } else if (run.fallbackFamily.isEmpty()) {
+            range.format.setFont(font);
+        } else {
+            QFont face = font;
+            face.setFamilies({run.fallbackFamily});
+            range.format.setFont(face);
+            if (fallbackColour.isValid())
+                range.format.setForeground(fallbackColour);
+        }
+        result.formats.append(range);
+    }
+    return result;
+}
+
+} // namespace quillary

@@ -1,0 +1,109 @@
+#ifndef QUILLARY_GLYPHFALLBACK_H
+#define QUILLARY_GLYPHFALLBACK_H
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QRawFont>
+#include <QString>
+#include <QTextLayout>
+
+namespace quillary {
+
+// Chooses the family that draws a character some other family lacks.
+//
+// The toolkit answers that question itself whenever a font misses a glyph, by building a
+// fallback list that checks every installed family against every other: seconds per family
+// with tens of thousands installed. Here each character costs at most one fontconfig match (the
+// character in the pattern's charset, the interface language as the preferred language), made
+// the first time the character is met and kept for the rest of the run. A face already chosen
+// for a character of the same script is asked first, so a sentence costs one match and is drawn
+// in one face, not in whatever face ranks first for each of its characters. The choices are dropped
+// whenever the font database changes, since an installed font may cover what nothing did.
+// Without fontconfig nothing is chosen, and text shows the family's own missing-glyph box.
+class GlyphFallback : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The program's one chooser. Needs the application object.
+    static GlyphFallback &shared();
+
+    // A family that the font database lists and whose own face has ucs4; empty when no
+    // installed font has it.
+    QString familyFor(char32_t ucs4);
+
+    // The interface language ("zh_CN", "zh_TW", "en_US"): among fonts that have a character,
+    // those written for this language come first. A change forgets earlier choices.
+    void setLanguage(const QString &code);
+    QString language() const { return m_language; }
+
+    // Forgets every choice; the next request for each character asks fontconfig again.
+    void clear();
+
+    // How many fontconfig matches were made since the application started.
+    int queryCount() const { return m_queries; }
+
+private:
+    GlyphFallback();
+    QString query(char32_t ucs4);
+
+    struct ScriptFace
+    {
+        QString family;
+        QRawFont face;
+    };
+
+    QHash<char32_t, QString> m_chosen;
+    // The last face chosen for a character of each script.
+    QHash<int, ScriptFace> m_byScript;
+    QString m_language;
+    int m_queries = 0;
+};
+
+// One stretch of text drawn in one face.
+struct TextRun
+{
+    int start = 0;
+    int length = 0;
+    QString fallbackFamily; // empty: the font's own face
+    bool missing = false;   // characters no installed font has, shown as the font's own box
+};
+
+// Splits text into stretches of the font's own face, of the faces that chooser picks for the
+// characters that face lacks, and of characters no font has. White space, line breaks and
+// combining marks stay with the run before them when its face has them.
+QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallback &chooser);
+
+// Whether the toolkit draws text of script (a QChar::Script) with face. It shapes some scripts
+// (Indic, Syriac, Khmer…) only with a face whose layout tables name the script, and for any
+// other face searches every family for one; a character of such a script counts as one the face
+// lacks.
+bool faceShapesScript(const QRawFont &face, int script);
+
+// The font that draws only its own face, never another font's glyphs.
+QFont unmergedFont(QFont font);
+
+// Text ready for a QTextLayout in font, with a character format per run: the font's own
+// stretches in font, the others in their fallback face at the same size, in fallbackColour when
+// it is valid.
+//
+// No run ever sends the toolkit into its own fallback search. Each run's face has every character
+// of it, so its merging font never looks further. Unmerged fonts are no way out: the toolkit
+// matches them per script, and a family it does not count as writing a script (digits after
+// Arabic letters take the Arabic script) would be searched for among all families. Characters
+// that no font has become U+FFFF, which no font maps and which belongs to no script, drawn
+// unmerged: the font's own missing-glyph box.
+struct FallbackText
+{
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+};
+FallbackText fallbackText(const QString &text, const QFont &font,
+                          const QColor &fallbackColour = QColor());
+
+} // namespace quillary
+
+#endif // QUILLARY_GLYPHFALLBACK_H

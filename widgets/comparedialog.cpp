@@ -1,0 +1,74 @@
+#include "comparedialog.h"
+
+#include "core/familyfont.h"
+#include "widgets/sampletextview.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quillary {
+
+namespace {
+
+// Wide enough to fill the dialog's first width beside the scroll bar, so samples wrap there.
+constexpr int SampleWidth = 720;
+
+} // namespace
+
+CompareDialog::CompareDialog(const QString &title, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("compareDialog"));
+    setWindowTitle(title);
+    resize(800, 600);
+}
+
+void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFamily> &families,
+                               const QString &limitNote)
+{
+    auto *dialogLayout = new QVBoxLayout(this);
+    if (!limitNote.isEmpty()) {
+        auto *note = new QLabel(limitNote, this);
+        note->setObjectName(QStringLiteral("compareLimitLabel"));
+        note->setTextFormat(Qt::PlainText);
+        dialogLayout->addWidget(note);
+    }
+    auto *scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("compareScrollArea"));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("compareContent"));
+    auto *contentLayout = new QVBoxLayout(content);
+
+    for (int i = 0; i < families.size() && i < MaxSamples; ++i) {
+        const ComparedFamily &compared = families.at(i);
+        // A group box title reads "&" as the mark of a keyboard shortcut; doubled it is drawn.
+        auto *group = new QGroupBox(
+            QString(compared.family).replace(QLatin1Char('&'), QLatin1String("&&")), content);
+        auto *groupLayout = new QVBoxLayout(group);
+
+        // Like the preview, the sample is shown as typed, with its line breaks: text that looks
+        // like markup is still just text to compare fonts with.
+        auto *sampleLabel = new SampleTextView(group);
+        sampleLabel->setObjectName(QStringLiteral("sampleLabel"));
+        sampleLabel->setPreferredWidth(SampleWidth);
+        sampleLabel->setFont(familyFont(compared.family, 16));
+        sampleLabel->setWordWrap(true);
+        sampleLabel->setText(sampleText);
+        sampleLabel->setMinimumHeight(100);
+
+        auto *detailsLabel = new QLabel(compared.details, group);
+        detailsLabel->setObjectName(QStringLiteral("detailsLabel"));
+
+        groupLayout->addWidget(sampleLabel);
+        groupLayout->addWidget(detailsLabel);
+        contentLayout->addWidget(group);
+    }
+
+    // widgetResizable stays off: the content keeps its own size hint and the scroll bars cover
+    // whatever the dialog cannot show.
+    scrollArea->setWidget(content);
+    dialogLayout->addWidget(scrollArea);
+}
+
+} // namespace quillary
