@@ -313,7 +313,10 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
             for key, value in results.items():
                 if key not in ("startup_internal_ms", "startup_peak_mb", "rows", "ops_peak_mb"):
                     app[key] = value
-    # Rows named in six scripts besides Latin, in a set of the same size.
+    # Rows named in six scripts besides Latin, in a generated set of the same size; a real
+    # collection has no such twin.
+    if count == 0:
+        return app, base
     scripts_conf = ensure_fonts(scratch, count, "scripts")
     with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
         env = environment(scripts_conf, home)
