@@ -345,7 +345,7 @@ void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
     auto *list = child<QListWidget>(&w, "fontList");
     auto *header = child<QLabel>(&w, "state_abel");
     const auto favourite = [&](const QString &family) {
-        list->setCurrentItem(list->findItems(family, Qt::MatchExactly).value(0));
+        list->setCurrentItem(familyItem(list, family));
         QTest::mouseClick(child<QPushButton>(&w, "favoriteButton"), Qt::LeftButton);
     };
 

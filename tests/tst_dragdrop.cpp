@@ -100,9 +100,7 @@ void tst_DragDrop::cleanup()
 std::unique_ptr<MainWindow> tst_DragDrop::shownWindow()
 {
     auto window = std::make_unique<MainWindow>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("main window not exposed");
+    showExposed(window.get());
     return window;
 }
 

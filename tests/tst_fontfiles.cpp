@@ -99,7 +99,6 @@ private:
 
     static Snapshot snapshot(MainWindow &window);
     static QStringList rowTexts(MainWindow &window);
-    static void select(MainWindow &window, const QString &family);
     static QString status(MainWindow &window);
     static QByteArray contents(const QString &path);
     static void click(MainWindow &window, const char *button);
@@ -151,14 +150,6 @@ QStringList tst_FontFiles::rowTexts(MainWindow &window)
     for (int row = 0; row < list->count(); ++row)
         texts << list->item(row)->text();
     return texts;
-}
-
-void tst_FontFiles::select(MainWindow &window, const QString &family)
-{
-    auto *list = child<QListWidget>(&window, "fontList");
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    list->setCurrentItem(found.first());
 }
 
 QString tst_FontFiles::status(MainWindow &window)
@@ -433,7 +424,7 @@ void tst_FontFiles::systemFamilyRefused()
 
     MainWindow window;
     install(window, {fixturePath("install/FixtureInstallA.ttf")});
-    select(window, QStringLiteral("Fixture Sans"));
+    selectFamily(window, QStringLiteral("Fixture Sans"));
     const Snapshot before = snapshot(window);
 
     // The information box is the only dialog: no question, no folder dialog.
@@ -469,7 +460,7 @@ void tst_FontFiles::uninstallRemovesFamilyAndReinstallBringsItBack()
     MainWindowTestAccess::setFontTags(window, {{family, {"old"}}, {"Fixture Sans", {"kept"}}});
     MainWindowTestAccess::setFavoriteFonts(window, {family, QStringLiteral("Fixture Sans")});
     MainWindowTestAccess::saveTagsAndFavorites(window);
-    select(window, family);
+    selectFamily(window, family);
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
@@ -515,7 +506,7 @@ void tst_FontFiles::uninstallRemovesEveryRegistrationOfTheFile()
     QCOMPARE(MainWindowTestAccess::fontFileIds(window).value(path).size(), 2);
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window), Registry({{family, path}}));
 
-    select(window, family);
+    selectFamily(window, family);
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
     click(window, "uninstallButton");
@@ -541,7 +532,7 @@ void tst_FontFiles::uninstallCollectionNamesAndRemovesBothFamilies()
              Registry({{one, path}, {two, path}, {"Fixture Install C", other}}));
     MainWindowTestAccess::setFontTags(window, {{one, {"pair"}}, {two, {"pair"}}});
     MainWindowTestAccess::setFavoriteFonts(window, {one, two});
-    select(window, two);
+    selectFamily(window, two);
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
@@ -572,7 +563,7 @@ void tst_FontFiles::uninstallSystemCopyLeavesSystemFamily()
     MainWindow window;
     QVERIFY(rowTexts(window).contains(family));
     install(window, {fixturePath("install/FixtureMonoCopy.ttf")});
-    select(window, family);
+    selectFamily(window, family);
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
@@ -585,7 +576,7 @@ void tst_FontFiles::uninstallSystemCopyLeavesSystemFamily()
     QVERIFY(MainWindowTestAccess::fontFileIds(window).isEmpty());
 
     // It is a system family again: a second attempt is refused.
-    select(window, family);
+    selectFamily(window, family);
     answerer.answerMessageBox(QMessageBox::Ok);
     click(window, "uninstallButton");
     checkAnswered(answerer);
@@ -609,7 +600,7 @@ void tst_FontFiles::uninstallSecondFileFallsBackToFirst()
     // uninstalled again instead of turning into a "system" font nobody can remove.
     DialogAnswerer answerer;
     for (const QString &remaining : {original, QString()}) {
-        select(window, family);
+        selectFamily(window, family);
         answerer.answerMessageBox(QMessageBox::Yes);
         click(window, "uninstallButton");
         checkAnswered(answerer);
@@ -630,7 +621,7 @@ void tst_FontFiles::uninstallAnsweredNoChangesNothing()
     MainWindowTestAccess::setFontTags(window, {{family, {"t"}}});
     MainWindowTestAccess::setFavoriteFonts(window, {family});
     child<QLabel>(&window, "state_abel")->setText(QStringLiteral("before"));
-    select(window, family);
+    selectFamily(window, family);
     const Snapshot before = snapshot(window);
 
     DialogAnswerer answerer;
@@ -681,7 +672,7 @@ void tst_FontFiles::uninstallKeepsTagsWhileFamilyListed()
         return settings.value(quillary::settings::Favorites).toStringList();
     };
     DialogAnswerer answerer;
-    select(window, family);
+    selectFamily(window, family);
     answerer.answerMessageBox(QMessageBox::Yes);
     click(window, "uninstallButton");
     checkAnswered(answerer);
@@ -695,7 +686,7 @@ void tst_FontFiles::uninstallKeepsTagsWhileFamilyListed()
     if (systemFamily)
         return;
     // The last file takes the family out of the list, and its tags and mark with it.
-    select(window, family);
+    selectFamily(window, family);
     answerer.answerMessageBox(QMessageBox::Yes);
     click(window, "uninstallButton");
     checkAnswered(answerer);
@@ -725,7 +716,7 @@ void tst_FontFiles::familySplitByFoundry()
     auto *list = child<QListWidget>(&window, "fontList");
     auto *info = child<QTextEdit>(&window, "infoTextEdit");
     for (const QString &row : {installedRow, systemRow}) {
-        select(window, row);
+        selectFamily(window, row);
         MainWindowTestAccess::updateFontInfo(window, row);
         QVERIFY2(info->toPlainText().contains(QString::fromUtf8("标签: old tag")), qPrintable(row));
         QCOMPARE(list->currentItem()->foreground().color(), QColor(Qt::blue));
@@ -733,14 +724,14 @@ void tst_FontFiles::familySplitByFoundry()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    select(window, installedRow);
+    selectFamily(window, installedRow);
     DialogAnswerer answerer;
     answerer.answerFileDialog({folder.path()});
     click(window, "exportFilesButton");
     checkAnswered(answerer);
     QCOMPARE(contents(folder.filePath("FixtureMonoOtherFoundry.ttf")), contents(source));
 
-    select(window, installedRow);
+    selectFamily(window, installedRow);
     answerer.answerMessageBox(QMessageBox::Yes);
     click(window, "uninstallButton");
     checkAnswered(answerer);
@@ -786,7 +777,7 @@ void tst_FontFiles::exportCopiesFileAndOpensFolder()
     MainWindow window;
     install(window, {source});
     const Registry registry = MainWindowTestAccess::installedFontFiles(window);
-    select(window, family);
+    selectFamily(window, family);
 
     DialogAnswerer answerer;
     answerer.answerFileDialog({folder.path()});
@@ -820,7 +811,7 @@ void tst_FontFiles::exportNeverOverwrites()
 
     MainWindow window;
     install(window, {source});
-    select(window, QStringLiteral("Fixture Install A"));
+    selectFamily(window, QStringLiteral("Fixture Install A"));
 
     DialogAnswerer answerer;
     if (exportFirst) {
@@ -850,7 +841,7 @@ void tst_FontFiles::exportCancelledChangesNothing()
 {
     MainWindow window;
     install(window, {fixturePath("install/FixtureInstallA.ttf")});
-    select(window, QStringLiteral("Fixture Install A"));
+    selectFamily(window, QStringLiteral("Fixture Install A"));
     child<QLabel>(&window, "state_abel")->setText(QStringLiteral("before"));
     const Snapshot before = snapshot(window);
 
@@ -877,7 +868,7 @@ void tst_FontFiles::exportOfPipeFailsWithoutWaiting()
     install(window, {path});
     // The panels read the family once it is selected; that happens before the swap, so only
     // the export meets the pipe.
-    select(window, QStringLiteral("Fixture Install A"));
+    selectFamily(window, QStringLiteral("Fixture Install A"));
     QTest::qWait(200);
     QVERIFY(QFile::remove(path));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);

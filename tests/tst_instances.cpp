@@ -123,16 +123,6 @@ void writeFile(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
-QListWidgetItem *selectFamily(MainWindow &window, const QString &family)
-{
-    auto *list = child<QListWidget>(&window, QStringLiteral("fontList"));
-    const QList<QListWidgetItem *> items = list->findItems(family, Qt::MatchExactly);
-    if (items.isEmpty())
-        return nullptr;
-    list->setCurrentItem(items.first());
-    return items.first();
-}
-
 } // namespace
 
 class tst_Instances : public QObject

@@ -55,7 +55,6 @@ private:
     static QString folder() { return quillary::userFontFolder(); }
     static QStringList folderEntries();
     static QStringList rowTexts(MainWindow &window);
-    static void select(MainWindow &window, const QString &family);
     static QString status(MainWindow &window);
     static QByteArray contents(const QString &path);
     static QAction *forAllAction(MainWindow &window);
@@ -114,14 +113,6 @@ QStringList tst_UserInstall::rowTexts(MainWindow &window)
     return texts;
 }
 
-void tst_UserInstall::select(MainWindow &window, const QString &family)
-{
-    auto *list = child<QListWidget>(&window, "fontList");
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    list->setCurrentItem(found.first());
-}
-
 QString tst_UserInstall::status(MainWindow &window)
 {
     return child<QLabel>(&window, "state_abel")->text();
@@ -149,7 +140,7 @@ void tst_UserInstall::install(MainWindow &window, const QStringList &paths, Dial
 
 void tst_UserInstall::uninstall(MainWindow &window, const QString &family, DialogAnswerer &answerer)
 {
-    select(window, family);
+    selectFamily(window, family);
     answerer.answerMessageBox(QMessageBox::Yes);
     QTest::mouseClick(child<QPushButton>(&window, "uninstallButton"), Qt::LeftButton);
 }
@@ -277,7 +268,7 @@ void tst_UserInstall::installCopiesOnce()
     QVERIFY(rowTexts(window).contains("Fixture Install A"));
 
     // The information panel names the copy.
-    select(window, "Fixture Install A");
+    selectFamily(window, "Fixture Install A");
     MainWindowTestAccess::updateFontInfo(window, "Fixture Install A");
     QVERIFY(child<QTextEdit>(&window, "infoTextEdit")->toPlainText().contains(
         QString::fromUtf8("文件位置: ") + copy));
@@ -374,7 +365,7 @@ void tst_UserInstall::secondStartListsExportsAndUninstalls()
 
     QTemporaryDir exportFolder;
     QVERIFY(exportFolder.isValid());
-    select(window, "Fixture Pair Two");
+    selectFamily(window, "Fixture Pair Two");
     DialogAnswerer answerer;
     answerer.answerFileDialog({exportFolder.path()});
     QTest::mouseClick(child<QPushButton>(&window, "exportFilesButton"), Qt::LeftButton);
@@ -436,7 +427,7 @@ void tst_UserInstall::fontsQuillaryDidNotCopyStaySystemFonts()
     QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
     for (const QString &family : {QStringLiteral("Fixture Install C"), QStringLiteral("Fixture Sans")}) {
         DialogAnswerer answerer;
-        select(window, family);
+        selectFamily(window, family);
         answerer.answerMessageBox(QMessageBox::Ok);
         QTest::mouseClick(child<QPushButton>(&window, "uninstallButton"), Qt::LeftButton);
         checkAnswered(answerer);
