@@ -98,9 +98,6 @@ private:
     };
 
     static Snapshot snapshot(MainWindow &window);
-    static QStringList rowTexts(MainWindow &window);
-    static QString status(MainWindow &window);
-    static QByteArray contents(const QString &path);
     static void click(MainWindow &window, const char *button);
     // Installs the files through the install button, the way a user does.
     static void install(MainWindow &window, const QStringList &paths);
@@ -136,33 +133,11 @@ void tst_FontFiles::cleanup()
 tst_FontFiles::Snapshot tst_FontFiles::snapshot(MainWindow &window)
 {
     return {rowTexts(window),
-            status(window),
+            statusText(window),
             MainWindowTestAccess::installedFontFiles(window),
             MainWindowTestAccess::fontFileIds(window),
             MainWindowTestAccess::fontTags(window),
             MainWindowTestAccess::favoriteFonts(window)};
-}
-
-QStringList tst_FontFiles::rowTexts(MainWindow &window)
-{
-    auto *list = child<QListWidget>(&window, "fontList");
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
-
-QString tst_FontFiles::status(MainWindow &window)
-{
-    return child<QLabel>(&window, "state_abel")->text();
-}
-
-QByteArray tst_FontFiles::contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
 }
 
 void tst_FontFiles::click(MainWindow &window, const char *button)
@@ -321,7 +296,7 @@ void tst_FontFiles::install()
     QCOMPARE(answerer.seen().first().text,
              QString::fromUtf8("字体文件 (*.ttf *.otf *.woff *.woff2 *.ttc)"));
 
-    QCOMPARE(status(window), expectedStatus);
+    QCOMPARE(statusText(window), expectedStatus);
     QCOMPARE(resets.size(), rebuilds);
     QCOMPARE(list->currentRow(), rebuilds ? 0 : 3);
 
@@ -365,13 +340,13 @@ void tst_FontFiles::installSameFamilyTwiceLastFileWins()
 
     MainWindow window;
     install(window, {original, copy});
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 2 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 2 个字体文件"));
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
              Registry({{"Fixture Install A", copy}}));
 
     // Installing a file again registers it anew: one registry entry, a second id.
     install(window, {original});
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 1 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
              Registry({{"Fixture Install A", original}}));
     QCOMPARE(MainWindowTestAccess::fontFileIds(window).value(original).size(), 2);
@@ -473,7 +448,7 @@ void tst_FontFiles::uninstallRemovesFamilyAndReinstallBringsItBack()
              QString::fromUtf8("确定要卸载字体 'Fixture Install A' 吗?"));
     QCOMPARE(answerer.seen().first().icon, QMessageBox::Question);
 
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(!rowTexts(window).contains(family));
     QVERIFY(!QFontDatabase::families().contains(family));
     QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
@@ -489,7 +464,7 @@ void tst_FontFiles::uninstallRemovesFamilyAndReinstallBringsItBack()
              QStringList{"Fixture Sans"});
 
     install(window, {path});
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 1 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
     QVERIFY(rowTexts(window).contains(family));
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window), Registry({{family, path}}));
 }
@@ -502,7 +477,7 @@ void tst_FontFiles::uninstallRemovesEveryRegistrationOfTheFile()
     MainWindow window;
     install(window, {path});
     install(window, {path});
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 1 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
     QCOMPARE(MainWindowTestAccess::fontFileIds(window).value(path).size(), 2);
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window), Registry({{family, path}}));
 
@@ -512,7 +487,7 @@ void tst_FontFiles::uninstallRemovesEveryRegistrationOfTheFile()
     click(window, "uninstallButton");
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(!QFontDatabase::families().contains(family));
     QVERIFY(!rowTexts(window).contains(family));
     QVERIFY(MainWindowTestAccess::fontFileIds(window).isEmpty());
@@ -543,7 +518,7 @@ void tst_FontFiles::uninstallCollectionNamesAndRemovesBothFamilies()
     QCOMPARE(answerer.seen().first().text,
              QString::fromUtf8("确定要卸载字体 'Fixture Pair Two' 吗?\n"
                                "同一文件中的以下字体也会被卸载: 'Fixture Pair One'"));
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     const QStringList rows = rowTexts(window);
     QVERIFY(!rows.contains(one));
     QVERIFY(!rows.contains(two));
@@ -570,7 +545,7 @@ void tst_FontFiles::uninstallSystemCopyLeavesSystemFamily()
     click(window, "uninstallButton");
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(rowTexts(window).contains(family));
     QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
     QVERIFY(MainWindowTestAccess::fontFileIds(window).isEmpty());
@@ -606,7 +581,7 @@ void tst_FontFiles::uninstallSecondFileFallsBackToFirst()
         checkAnswered(answerer);
         QCOMPARE(answerer.seen().last().text,
                  QString::fromUtf8("确定要卸载字体 'Fixture Install A' 吗?"));
-        QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+        QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
         QCOMPARE(rowTexts(window).contains(family), !remaining.isEmpty());
         QCOMPARE(MainWindowTestAccess::installedFontFiles(window).value(family), remaining);
     }
@@ -677,7 +652,7 @@ void tst_FontFiles::uninstallKeepsTagsWhileFamilyListed()
     click(window, "uninstallButton");
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(rowTexts(window).contains(family));
     QCOMPARE(MainWindowTestAccess::fontTags(window), (QMap<QString, QSet<QString>>{{family, {"kept"}}}));
     QCOMPARE(MainWindowTestAccess::favoriteFonts(window), QSet<QString>{family});
@@ -729,13 +704,13 @@ void tst_FontFiles::familySplitByFoundry()
     answerer.answerFileDialog({folder.path()});
     click(window, "exportFilesButton");
     checkAnswered(answerer);
-    QCOMPARE(contents(folder.filePath("FixtureMonoOtherFoundry.ttf")), contents(source));
+    QCOMPARE(fileContents(folder.filePath("FixtureMonoOtherFoundry.ttf")), fileContents(source));
 
     selectFamily(window, installedRow);
     answerer.answerMessageBox(QMessageBox::Yes);
     click(window, "uninstallButton");
     checkAnswered(answerer);
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(rowTexts(window).contains("Fixture Mono"));
     QVERIFY(!rowTexts(window).contains(installedRow));
     QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
@@ -747,12 +722,12 @@ void tst_FontFiles::hiddenFamilyNotCounted()
 {
     MainWindow window;
     install(window, {fixturePath("system/FixtureHidden.ttf")});
-    QCOMPARE(status(window), QString::fromUtf8("字体安装失败"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体安装失败"));
     QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
     QVERIFY(MainWindowTestAccess::fontFileIds(window).isEmpty());
 
     install(window, {fixturePath("system/FixtureHidden.ttf"), fixturePath("install/FixtureInstallB.ttf")});
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 1 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
 }
 
 void tst_FontFiles::exportCopiesFileAndOpensFolder_data()
@@ -785,9 +760,9 @@ void tst_FontFiles::exportCopiesFileAndOpensFolder()
     checkAnswered(answerer);
 
     QCOMPARE(answerer.seen().first().title, QString::fromUtf8("选择导出目录"));
-    QCOMPARE(status(window), QString::fromUtf8("字体文件已导出到: ") + destination);
-    QCOMPARE(contents(destination), contents(source));
-    QVERIFY(!contents(source).isEmpty());
+    QCOMPARE(statusText(window), QString::fromUtf8("字体文件已导出到: ") + destination);
+    QCOMPARE(fileContents(destination), fileContents(source));
+    QVERIFY(!fileContents(source).isEmpty());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(source).fileName()});
     QCOMPARE(m_openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window), registry);
@@ -818,21 +793,21 @@ void tst_FontFiles::exportNeverOverwrites()
         answerer.answerFileDialog({folder.path()});
         click(window, "exportFilesButton");
         checkAnswered(answerer);
-        QCOMPARE(status(window), QString::fromUtf8("字体文件已导出到: ") + destination);
+        QCOMPARE(statusText(window), QString::fromUtf8("字体文件已导出到: ") + destination);
     } else {
         QFile existing(destination);
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("not the font");
     }
-    const QByteArray first = contents(destination);
+    const QByteArray first = fileContents(destination);
     const qsizetype openedBefore = m_openedUrls.size();
 
     answerer.answerFileDialog({folder.path()});
     click(window, "exportFilesButton");
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("导出失败"));
-    QCOMPARE(contents(destination), first);
+    QCOMPARE(statusText(window), QString::fromUtf8("导出失败"));
+    QCOMPARE(fileContents(destination), first);
     QCOMPARE(m_openedUrls.size(), openedBefore);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"FixtureInstallA.ttf"});
 }
@@ -895,7 +870,7 @@ void tst_FontFiles::exportOfPipeFailsWithoutWaiting()
     writer.join();
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("导出失败"));
+    QCOMPARE(statusText(window), QString::fromUtf8("导出失败"));
     QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
     QVERIFY(m_openedUrls.isEmpty());
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));

@@ -10,8 +10,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -105,6 +107,26 @@ QListWidgetItem *selectFamily(MainWindow &window, const QString &family)
     if (item->listWidget() == list)
         list->setCurrentItem(item);
     return item;
+}
+
+QStringList rowTexts(MainWindow &window)
+{
+    auto *list = child<QListWidget>(&window, QStringLiteral("fontList"));
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QString statusText(MainWindow &window)
+{
+    return child<QLabel>(&window, QStringLiteral("state_abel"))->text();
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void showExposed(QWidget *window)

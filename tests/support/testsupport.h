@@ -71,6 +71,13 @@ int familyRow(QListWidget *list, const QString &family);
 // Makes the window's one row of family the current row and returns it; fails as familyItem.
 QListWidgetItem *selectFamily(MainWindow &window, const QString &family);
 
+// The texts of the window's font list rows, in order, hidden rows included.
+QStringList rowTexts(MainWindow &window);
+// What the window's status line says.
+QString statusText(MainWindow &window);
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileContents(const QString &path);
+
 // Shows a window and waits until it is on screen; fails the running test when it never is.
 void showExposed(QWidget *window);
 
