@@ -28,15 +28,6 @@ namespace {
 
 const QRect DefaultGeometry(100, 100, 960, 600);
 
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-}
-
 QStringList checkedLanguages(const MainWindow &window)
 {
     QStringList checked;

@@ -114,15 +114,6 @@ QString storedValue(const QString &path, const QString &key)
     return QSettings(copy, QSettings::IniFormat).value(key).toString();
 }
 
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-}
-
 } // namespace
 
 class tst_Instances : public QObject

@@ -78,6 +78,10 @@ QString statusText(MainWindow &window);
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileContents(const QString &path);
 
+// Writes text as the whole file, making its folder first; a file that cannot be written ends
+// the executable, since every later check would read something else.
+void writeFile(const QString &path, const QByteArray &text);
+
 // Shows a window and waits until it is on screen; fails the running test when it never is.
 void showExposed(QWidget *window);
 
