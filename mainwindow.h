@@ -2,16 +2,23 @@
 #define MAINWINDOW_H
 
 // The main window owns all of Quillary's state. Its methods are spread over files by subsystem:
-//   mainwindow.cpp            construction, frame, header drag, wiring, close and destruction
-//   mainwindow_catalogue.cpp  font list loader, favourite marks, classification, search, tag and
-//                             language filter, the information panel's language line
-//   mainwindow_tags.cpp       tag and favourite store: load, save, toggle favourite, add tag
-//   mainwindow_preview.cpp    preview panel, preset texts, information panel
-//   mainwindow_dialogs.cpp    comparison dialog, character map, similar fonts
-//   mainwindow_fontfiles.cpp  install by button or drop, uninstall, copy an installed font file out
-//   mainwindow_export.cpp     font list export (HTML, CSV, text)
-//   mainwindow_settings.cpp   header menu, settings persistence, reset, language, About
-//   mainwindow_actions.cpp    commands as actions with shortcuts, button tooltips, list context menu
+//   mainwindow.cpp             construction, frame, header drag, wiring, close and destruction
+//   mainwindow_catalogue.cpp   font list loader, favourite marks, classification and style words
+//   mainwindow_filter.cpp      search, tag and language filter, the information panel's
+//                              language line
+//   mainwindow_tags.cpp        tag and favourite store: load, save, toggle favourite, add tag
+//   mainwindow_preview.cpp     preview panel, preset texts, information panel
+//   mainwindow_dialogs.cpp     comparison dialog, character map, similar fonts
+//   mainwindow_fontfiles.cpp   install by button or drop, registration, copy an installed file out
+//   mainwindow_userinstall.cpp install for all programs: the setting, copies in the user's font
+//                              folder, registering them again at start-up
+//   mainwindow_uninstall.cpp   uninstall, with the copies made for all programs
+//   mainwindow_export.cpp      font list export (HTML, CSV, text)
+//   mainwindow_settings.cpp    settings persistence, write failures, reset
+//   mainwindow_menu.cpp        header menu, language loading, About
+//   mainwindow_actions.cpp     commands as actions with shortcuts, button tooltips, list context menu
+// Dialogs, views and delegates with behaviour of their own are classes in widgets/; the slots
+// here gather input, hand it to them or to core/, and show the result.
 // Logic that needs no widget lives in core/ and is tested on its own.
 
 #include <QHash>
@@ -127,11 +134,13 @@ private:
     QString sampleText() const;
 
     // Font files (mainwindow_fontfiles.cpp).
-    bool installsForAllPrograms() const;
-    void registerUserFontFolder();
     int registerFontFiles(const QStringList &paths, QStringList *refused);
     QStringList rowsOfFontFile(const QString &path, const QList<int> &ids,
                                const QStringList &listed) const;
+    // Installing for every program (mainwindow_userinstall.cpp).
+    bool installsForAllPrograms() const;
+    void setInstallsForAllPrograms(bool on);
+    void registerUserFontFolder();
     QStringList copyForAllPrograms(const QStringList &paths, QStringList *copied,
                                    QStringList *failures);
 

@@ -240,9 +240,7 @@ void tst_BadFonts::addRows()
 std::unique_ptr<MainWindow> tst_BadFonts::shownWindow()
 {
     auto window = std::make_unique<MainWindow>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("main window not exposed");
+    showExposed(window.get());
     return window;
 }
 
@@ -273,7 +271,7 @@ tst_BadFonts::Outcome tst_BadFonts::install(MainWindow &window, const QStringLis
         });
         QTest::mouseClick(child<QPushButton>(&window, "installButton"), Qt::LeftButton);
         if (answerer.pending() != 0)
-            qWarning("the install dialog did not take the path");
+            failTest(QStringLiteral("the install dialog did not take the path"));
     } else {
         if (damage == Damage::VanishAfterPick)
             QFile::remove(damaged);

@@ -78,12 +78,6 @@ void readCharacterMap(DialogAnswerer &answerer, CharacterMap &map, QPointer<QDia
     });
 }
 
-int rowOf(QListWidget *list, const QString &family)
-{
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    return found.isEmpty() ? -1 : list->row(found.first());
-}
-
 // Opens the character map of family (installed first from coverage/ when file is given) and
 // hands the open dialog to inspect, which must not close it.
 void withCharacterMap(MainWindow &window, const QString &family, const QString &file,
@@ -92,7 +86,7 @@ void withCharacterMap(MainWindow &window, const QString &family, const QString &
     if (!file.isEmpty())
         window.installFontFiles({fixturePath(QStringLiteral("coverage/") + file)});
     auto *list = child<QListWidget>(&window, "fontList");
-    list->setCurrentRow(rowOf(list, family));
+    list->setCurrentRow(familyRow(list, family));
     DialogAnswerer answerer;
     answerer.answerWith([&inspect](QWidget *widget) {
         if (auto *dialog = qobject_cast<QDialog *>(widget))
@@ -225,9 +219,7 @@ void tst_Charmap::latinFamilyCells()
     const QString family = QStringLiteral("Fixture Latin");
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    const int familyRow = rowOf(list, family);
-    QVERIFY(familyRow >= 0);
-    list->setCurrentRow(familyRow);
+    list->setCurrentRow(familyRow(list, family));
 
     DialogAnswerer answerer;
     CharacterMap map;
@@ -267,7 +259,7 @@ void tst_Charmap::latinFamilyFillsExactlyItsCharacters()
 {
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Latin")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Latin")));
 
     DialogAnswerer answerer;
     CharacterMap map;
@@ -301,7 +293,7 @@ void tst_Charmap::controlRowsStayEmpty()
 
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(rowOf(list, family));
+    list->setCurrentRow(familyRow(list, family));
 
     DialogAnswerer answerer;
     CharacterMap map;
@@ -321,7 +313,7 @@ void tst_Charmap::symbolFamilyHasNoLetters()
 {
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Symbols")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Symbols")));
 
     DialogAnswerer answerer;
     CharacterMap map;
@@ -366,9 +358,9 @@ void tst_Charmap::showsCurrentItemNotSelection()
 {
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    const int symbols = rowOf(list, QStringLiteral("Fixture Symbols"));
-    const int mono = rowOf(list, QStringLiteral("Fixture Mono"));
-    const int latin = rowOf(list, QStringLiteral("Fixture Latin"));
+    const int symbols = familyRow(list, QStringLiteral("Fixture Symbols"));
+    const int mono = familyRow(list, QStringLiteral("Fixture Mono"));
+    const int latin = familyRow(list, QStringLiteral("Fixture Latin"));
     list->setCurrentRow(latin);
     list->clearSelection();
     list->item(symbols)->setSelected(true);
@@ -531,8 +523,7 @@ void tst_Charmap::bitmapFamilyHasItsCharacters()
     MainWindow w;
     w.installFontFiles({fixturePath("coverage/FixtureBitmap.ttf")});
     auto *list = child<QListWidget>(&w, "fontList");
-    QVERIFY(rowOf(list, QStringLiteral("Fixture Bitmap")) >= 0);
-    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Bitmap")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Bitmap")));
 
     DialogAnswerer answerer;
     CharacterMap map;

@@ -92,12 +92,6 @@ void readComparison(DialogAnswerer &answerer, Comparison &seen, QPointer<QDialog
     });
 }
 
-int rowOf(QListWidget *list, const QString &family)
-{
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    return found.isEmpty() ? -1 : list->row(found.first());
-}
-
 QStringList texts(const QList<QListWidgetItem *> &items)
 {
     QStringList result;
@@ -111,9 +105,7 @@ void selectFamilies(QListWidget *list, const QStringList &families)
 {
     list->clearSelection();
     for (const QString &family : families) {
-        const int row = rowOf(list, family);
-        QVERIFY2(row >= 0, qPrintable(family));
-        list->item(row)->setSelected(true);
+        familyItem(list, family)->setSelected(true);
     }
 }
 
@@ -157,7 +149,7 @@ void tst_Compare::refusesFewerThanTwo()
 
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Tall")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Tall")));
     selectFamilies(list, selected);
     QVERIFY(list->currentItem());
     QCOMPARE(list->selectedItems().size(), selected.size());
@@ -179,7 +171,7 @@ void tst_Compare::twoFamiliesInSelectionOrder()
 {
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    const int current = rowOf(list, QStringLiteral("Fixture Sans"));
+    const int current = familyRow(list, QStringLiteral("Fixture Sans"));
     list->setCurrentRow(current);
     // Selected against the list's order, so a dialog that followed row order would differ.
     selectFamilies(list, {QStringLiteral("Fixture Tall"), QStringLiteral("Fixture Mono")});

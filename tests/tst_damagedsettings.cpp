@@ -28,15 +28,6 @@ namespace {
 
 const QRect DefaultGeometry(100, 100, 960, 600);
 
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-}
-
 QStringList checkedLanguages(const MainWindow &window)
 {
     QStringList checked;
@@ -345,7 +336,7 @@ void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
     auto *list = child<QListWidget>(&w, "fontList");
     auto *header = child<QLabel>(&w, "state_abel");
     const auto favourite = [&](const QString &family) {
-        list->setCurrentItem(list->findItems(family, Qt::MatchExactly).value(0));
+        list->setCurrentItem(familyItem(list, family));
         QTest::mouseClick(child<QPushButton>(&w, "favoriteButton"), Qt::LeftButton);
     };
 

@@ -80,7 +80,6 @@ private:
     static DragAnswer drop(MainWindow &window, const QMimeData &data, Qt::DropActions actions);
     static DragAnswer enter(MainWindow &window, const QMimeData &data, Qt::DropActions actions);
     static Outcome outcome(MainWindow &window, int rebuilds);
-    static QString status(MainWindow &window);
     static QList<QUrl> fileUrls(const QStringList &paths);
 };
 
@@ -100,9 +99,7 @@ void tst_DragDrop::cleanup()
 std::unique_ptr<MainWindow> tst_DragDrop::shownWindow()
 {
     auto window = std::make_unique<MainWindow>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("main window not exposed");
+    showExposed(window.get());
     return window;
 }
 
@@ -153,18 +150,13 @@ tst_DragDrop::Outcome tst_DragDrop::outcome(MainWindow &window, int rebuilds)
     for (int row = 0; row < list->count(); ++row)
         result.rows << list->item(row)->text();
     result.currentRow = list->currentRow();
-    result.status = status(window);
+    result.status = statusText(window);
     result.registry = MainWindowTestAccess::installedFontFiles(window);
     const QMap<QString, QList<int>> ids = MainWindowTestAccess::fontFileIds(window);
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
         result.registrations.insert(it.key(), it.value().size());
     result.rebuilds = rebuilds;
     return result;
-}
-
-QString tst_DragDrop::status(MainWindow &window)
-{
-    return child<QLabel>(&window, "state_abel")->text();
 }
 
 QList<QUrl> tst_DragDrop::fileUrls(const QStringList &paths)
@@ -292,7 +284,7 @@ void tst_DragDrop::dragAnswer()
         data.setText(paths.isEmpty() ? QStringLiteral("some text") : paths.join(QLatin1Char('\n')));
 
     const std::unique_ptr<MainWindow> window = shownWindow();
-    const QString before = status(*window);
+    const QString before = statusText(*window);
 
     const auto [entered, moved] = dragAcross(*window, data, offered);
     QCOMPARE(entered.accepted, accepted);
@@ -304,7 +296,7 @@ void tst_DragDrop::dragAnswer()
 
     // Dragging alone installs nothing.
     QVERIFY(MainWindowTestAccess::installedFontFiles(*window).isEmpty());
-    QCOMPARE(status(*window), before);
+    QCOMPARE(statusText(*window), before);
 }
 
 void tst_DragDrop::dropInstallsLikeTheButton_data()
@@ -409,7 +401,7 @@ void tst_DragDrop::dropOfUpperCaseSuffixInstalls()
     data.setUrls({QUrl::fromLocalFile(path)});
     QVERIFY(drop(*window, data, Qt::CopyAction).accepted);
 
-    QCOMPARE(status(*window), QString::fromUtf8("成功安装 1 个字体文件"));
+    QCOMPARE(statusText(*window), QString::fromUtf8("成功安装 1 个字体文件"));
     QCOMPARE(MainWindowTestAccess::installedFontFiles(*window),
              (QMap<QString, QString>{{"Fixture Install B", path}}));
 }

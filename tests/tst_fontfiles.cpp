@@ -98,10 +98,6 @@ private:
     };
 
     static Snapshot snapshot(MainWindow &window);
-    static QStringList rowTexts(MainWindow &window);
-    static void select(MainWindow &window, const QString &family);
-    static QString status(MainWindow &window);
-    static QByteArray contents(const QString &path);
     static void click(MainWindow &window, const char *button);
     // Installs the files through the install button, the way a user does.
     static void install(MainWindow &window, const QStringList &paths);
@@ -137,41 +133,11 @@ void tst_FontFiles::cleanup()
 tst_FontFiles::Snapshot tst_FontFiles::snapshot(MainWindow &window)
 {
     return {rowTexts(window),
-            status(window),
+            statusText(window),
             MainWindowTestAccess::installedFontFiles(window),
             MainWindowTestAccess::fontFileIds(window),
             MainWindowTestAccess::fontTags(window),
             MainWindowTestAccess::favoriteFonts(window)};
-}
-
-QStringList tst_FontFiles::rowTexts(MainWindow &window)
-{
-    auto *list = child<QListWidget>(&window, "fontList");
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
-
-void tst_FontFiles::select(MainWindow &window, const QString &family)
-{
-    auto *list = child<QListWidget>(&window, "fontList");
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    list->setCurrentItem(found.first());
-}
-
-QString tst_FontFiles::status(MainWindow &window)
-{
-    return child<QLabel>(&window, "state_abel")->text();
-}
-
-QByteArray tst_FontFiles::contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
 }
 
 void tst_FontFiles::click(MainWindow &window, const char *button)
@@ -330,7 +296,7 @@ void tst_FontFiles::install()
     QCOMPARE(answerer.seen().first().text,
              QString::fromUtf8("字体文件 (*.ttf *.otf *.woff *.woff2 *.ttc)"));
 
-    QCOMPARE(status(window), expectedStatus);
+    QCOMPARE(statusText(window), expectedStatus);
     QCOMPARE(resets.size(), rebuilds);
     QCOMPARE(list->currentRow(), rebuilds ? 0 : 3);
 
@@ -374,13 +340,13 @@ void tst_FontFiles::installSameFamilyTwiceLastFileWins()
 
     MainWindow window;
     install(window, {original, copy});
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 2 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 2 个字体文件"));
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
              Registry({{"Fixture Install A", copy}}));
 
     // Installing a file again registers it anew: one registry entry, a second id.
     install(window, {original});
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 1 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
              Registry({{"Fixture Install A", original}}));
     QCOMPARE(MainWindowTestAccess::fontFileIds(window).value(original).size(), 2);
@@ -433,7 +399,7 @@ void tst_FontFiles::systemFamilyRefused()
 
     MainWindow window;
     install(window, {fixturePath("install/FixtureInstallA.ttf")});
-    select(window, QStringLiteral("Fixture Sans"));
+    selectFamily(window, QStringLiteral("Fixture Sans"));
     const Snapshot before = snapshot(window);
 
     // The information box is the only dialog: no question, no folder dialog.
@@ -469,7 +435,7 @@ void tst_FontFiles::uninstallRemovesFamilyAndReinstallBringsItBack()
     MainWindowTestAccess::setFontTags(window, {{family, {"old"}}, {"Fixture Sans", {"kept"}}});
     MainWindowTestAccess::setFavoriteFonts(window, {family, QStringLiteral("Fixture Sans")});
     MainWindowTestAccess::saveTagsAndFavorites(window);
-    select(window, family);
+    selectFamily(window, family);
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
@@ -482,7 +448,7 @@ void tst_FontFiles::uninstallRemovesFamilyAndReinstallBringsItBack()
              QString::fromUtf8("确定要卸载字体 'Fixture Install A' 吗?"));
     QCOMPARE(answerer.seen().first().icon, QMessageBox::Question);
 
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(!rowTexts(window).contains(family));
     QVERIFY(!QFontDatabase::families().contains(family));
     QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
@@ -498,7 +464,7 @@ void tst_FontFiles::uninstallRemovesFamilyAndReinstallBringsItBack()
              QStringList{"Fixture Sans"});
 
     install(window, {path});
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 1 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
     QVERIFY(rowTexts(window).contains(family));
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window), Registry({{family, path}}));
 }
@@ -511,17 +477,17 @@ void tst_FontFiles::uninstallRemovesEveryRegistrationOfTheFile()
     MainWindow window;
     install(window, {path});
     install(window, {path});
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 1 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
     QCOMPARE(MainWindowTestAccess::fontFileIds(window).value(path).size(), 2);
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window), Registry({{family, path}}));
 
-    select(window, family);
+    selectFamily(window, family);
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
     click(window, "uninstallButton");
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(!QFontDatabase::families().contains(family));
     QVERIFY(!rowTexts(window).contains(family));
     QVERIFY(MainWindowTestAccess::fontFileIds(window).isEmpty());
@@ -541,7 +507,7 @@ void tst_FontFiles::uninstallCollectionNamesAndRemovesBothFamilies()
              Registry({{one, path}, {two, path}, {"Fixture Install C", other}}));
     MainWindowTestAccess::setFontTags(window, {{one, {"pair"}}, {two, {"pair"}}});
     MainWindowTestAccess::setFavoriteFonts(window, {one, two});
-    select(window, two);
+    selectFamily(window, two);
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
@@ -552,7 +518,7 @@ void tst_FontFiles::uninstallCollectionNamesAndRemovesBothFamilies()
     QCOMPARE(answerer.seen().first().text,
              QString::fromUtf8("确定要卸载字体 'Fixture Pair Two' 吗?\n"
                                "同一文件中的以下字体也会被卸载: 'Fixture Pair One'"));
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     const QStringList rows = rowTexts(window);
     QVERIFY(!rows.contains(one));
     QVERIFY(!rows.contains(two));
@@ -572,20 +538,20 @@ void tst_FontFiles::uninstallSystemCopyLeavesSystemFamily()
     MainWindow window;
     QVERIFY(rowTexts(window).contains(family));
     install(window, {fixturePath("install/FixtureMonoCopy.ttf")});
-    select(window, family);
+    selectFamily(window, family);
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
     click(window, "uninstallButton");
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(rowTexts(window).contains(family));
     QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
     QVERIFY(MainWindowTestAccess::fontFileIds(window).isEmpty());
 
     // It is a system family again: a second attempt is refused.
-    select(window, family);
+    selectFamily(window, family);
     answerer.answerMessageBox(QMessageBox::Ok);
     click(window, "uninstallButton");
     checkAnswered(answerer);
@@ -609,13 +575,13 @@ void tst_FontFiles::uninstallSecondFileFallsBackToFirst()
     // uninstalled again instead of turning into a "system" font nobody can remove.
     DialogAnswerer answerer;
     for (const QString &remaining : {original, QString()}) {
-        select(window, family);
+        selectFamily(window, family);
         answerer.answerMessageBox(QMessageBox::Yes);
         click(window, "uninstallButton");
         checkAnswered(answerer);
         QCOMPARE(answerer.seen().last().text,
                  QString::fromUtf8("确定要卸载字体 'Fixture Install A' 吗?"));
-        QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+        QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
         QCOMPARE(rowTexts(window).contains(family), !remaining.isEmpty());
         QCOMPARE(MainWindowTestAccess::installedFontFiles(window).value(family), remaining);
     }
@@ -630,7 +596,7 @@ void tst_FontFiles::uninstallAnsweredNoChangesNothing()
     MainWindowTestAccess::setFontTags(window, {{family, {"t"}}});
     MainWindowTestAccess::setFavoriteFonts(window, {family});
     child<QLabel>(&window, "state_abel")->setText(QStringLiteral("before"));
-    select(window, family);
+    selectFamily(window, family);
     const Snapshot before = snapshot(window);
 
     DialogAnswerer answerer;
@@ -681,12 +647,12 @@ void tst_FontFiles::uninstallKeepsTagsWhileFamilyListed()
         return settings.value(quillary::settings::Favorites).toStringList();
     };
     DialogAnswerer answerer;
-    select(window, family);
+    selectFamily(window, family);
     answerer.answerMessageBox(QMessageBox::Yes);
     click(window, "uninstallButton");
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(rowTexts(window).contains(family));
     QCOMPARE(MainWindowTestAccess::fontTags(window), (QMap<QString, QSet<QString>>{{family, {"kept"}}}));
     QCOMPARE(MainWindowTestAccess::favoriteFonts(window), QSet<QString>{family});
@@ -695,7 +661,7 @@ void tst_FontFiles::uninstallKeepsTagsWhileFamilyListed()
     if (systemFamily)
         return;
     // The last file takes the family out of the list, and its tags and mark with it.
-    select(window, family);
+    selectFamily(window, family);
     answerer.answerMessageBox(QMessageBox::Yes);
     click(window, "uninstallButton");
     checkAnswered(answerer);
@@ -725,7 +691,7 @@ void tst_FontFiles::familySplitByFoundry()
     auto *list = child<QListWidget>(&window, "fontList");
     auto *info = child<QTextEdit>(&window, "infoTextEdit");
     for (const QString &row : {installedRow, systemRow}) {
-        select(window, row);
+        selectFamily(window, row);
         MainWindowTestAccess::updateFontInfo(window, row);
         QVERIFY2(info->toPlainText().contains(QString::fromUtf8("标签: old tag")), qPrintable(row));
         QCOMPARE(list->currentItem()->foreground().color(), QColor(Qt::blue));
@@ -733,18 +699,18 @@ void tst_FontFiles::familySplitByFoundry()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    select(window, installedRow);
+    selectFamily(window, installedRow);
     DialogAnswerer answerer;
     answerer.answerFileDialog({folder.path()});
     click(window, "exportFilesButton");
     checkAnswered(answerer);
-    QCOMPARE(contents(folder.filePath("FixtureMonoOtherFoundry.ttf")), contents(source));
+    QCOMPARE(fileContents(folder.filePath("FixtureMonoOtherFoundry.ttf")), fileContents(source));
 
-    select(window, installedRow);
+    selectFamily(window, installedRow);
     answerer.answerMessageBox(QMessageBox::Yes);
     click(window, "uninstallButton");
     checkAnswered(answerer);
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(rowTexts(window).contains("Fixture Mono"));
     QVERIFY(!rowTexts(window).contains(installedRow));
     QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
@@ -756,12 +722,12 @@ void tst_FontFiles::hiddenFamilyNotCounted()
 {
     MainWindow window;
     install(window, {fixturePath("system/FixtureHidden.ttf")});
-    QCOMPARE(status(window), QString::fromUtf8("字体安装失败"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体安装失败"));
     QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
     QVERIFY(MainWindowTestAccess::fontFileIds(window).isEmpty());
 
     install(window, {fixturePath("system/FixtureHidden.ttf"), fixturePath("install/FixtureInstallB.ttf")});
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 1 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
 }
 
 void tst_FontFiles::exportCopiesFileAndOpensFolder_data()
@@ -786,7 +752,7 @@ void tst_FontFiles::exportCopiesFileAndOpensFolder()
     MainWindow window;
     install(window, {source});
     const Registry registry = MainWindowTestAccess::installedFontFiles(window);
-    select(window, family);
+    selectFamily(window, family);
 
     DialogAnswerer answerer;
     answerer.answerFileDialog({folder.path()});
@@ -794,9 +760,9 @@ void tst_FontFiles::exportCopiesFileAndOpensFolder()
     checkAnswered(answerer);
 
     QCOMPARE(answerer.seen().first().title, QString::fromUtf8("选择导出目录"));
-    QCOMPARE(status(window), QString::fromUtf8("字体文件已导出到: ") + destination);
-    QCOMPARE(contents(destination), contents(source));
-    QVERIFY(!contents(source).isEmpty());
+    QCOMPARE(statusText(window), QString::fromUtf8("字体文件已导出到: ") + destination);
+    QCOMPARE(fileContents(destination), fileContents(source));
+    QVERIFY(!fileContents(source).isEmpty());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(source).fileName()});
     QCOMPARE(m_openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window), registry);
@@ -820,28 +786,28 @@ void tst_FontFiles::exportNeverOverwrites()
 
     MainWindow window;
     install(window, {source});
-    select(window, QStringLiteral("Fixture Install A"));
+    selectFamily(window, QStringLiteral("Fixture Install A"));
 
     DialogAnswerer answerer;
     if (exportFirst) {
         answerer.answerFileDialog({folder.path()});
         click(window, "exportFilesButton");
         checkAnswered(answerer);
-        QCOMPARE(status(window), QString::fromUtf8("字体文件已导出到: ") + destination);
+        QCOMPARE(statusText(window), QString::fromUtf8("字体文件已导出到: ") + destination);
     } else {
         QFile existing(destination);
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("not the font");
     }
-    const QByteArray first = contents(destination);
+    const QByteArray first = fileContents(destination);
     const qsizetype openedBefore = m_openedUrls.size();
 
     answerer.answerFileDialog({folder.path()});
     click(window, "exportFilesButton");
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("导出失败"));
-    QCOMPARE(contents(destination), first);
+    QCOMPARE(statusText(window), QString::fromUtf8("导出失败"));
+    QCOMPARE(fileContents(destination), first);
     QCOMPARE(m_openedUrls.size(), openedBefore);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"FixtureInstallA.ttf"});
 }
@@ -850,7 +816,7 @@ void tst_FontFiles::exportCancelledChangesNothing()
 {
     MainWindow window;
     install(window, {fixturePath("install/FixtureInstallA.ttf")});
-    select(window, QStringLiteral("Fixture Install A"));
+    selectFamily(window, QStringLiteral("Fixture Install A"));
     child<QLabel>(&window, "state_abel")->setText(QStringLiteral("before"));
     const Snapshot before = snapshot(window);
 
@@ -877,7 +843,7 @@ void tst_FontFiles::exportOfPipeFailsWithoutWaiting()
     install(window, {path});
     // The panels read the family once it is selected; that happens before the swap, so only
     // the export meets the pipe.
-    select(window, QStringLiteral("Fixture Install A"));
+    selectFamily(window, QStringLiteral("Fixture Install A"));
     QTest::qWait(200);
     QVERIFY(QFile::remove(path));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -904,7 +870,7 @@ void tst_FontFiles::exportOfPipeFailsWithoutWaiting()
     writer.join();
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("导出失败"));
+    QCOMPARE(statusText(window), QString::fromUtf8("导出失败"));
     QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
     QVERIFY(m_openedUrls.isEmpty());
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));

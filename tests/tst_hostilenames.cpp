@@ -165,9 +165,7 @@ void tst_HostileNames::addFamilyRows()
 std::unique_ptr<MainWindow> tst_HostileNames::windowWithHostileFonts()
 {
     auto window = std::make_unique<MainWindow>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("main window not exposed");
+    showExposed(window.get());
     QStringList paths;
     for (const HostileFont &font : std::as_const(m_fonts))
         paths << font.path;
@@ -175,7 +173,7 @@ std::unique_ptr<MainWindow> tst_HostileNames::windowWithHostileFonts()
     answerer.answerFileDialog(paths);
     click(*window, "installButton");
     if (!answerer.errors().isEmpty() || answerer.pending() != 0)
-        qWarning("install dialog not answered: %s", qPrintable(answerer.errors().join(u'\n')));
+        failTest(QStringLiteral("install dialog not answered: ") + answerer.errors().join(u'\n'));
     return window;
 }
 
@@ -195,15 +193,13 @@ QString tst_HostileNames::listedName(MainWindow &window, const QString &family)
 
 void tst_HostileNames::select(MainWindow &window, const QString &family)
 {
-    auto *list = child<QListWidget>(&window, "fontList");
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    list->setCurrentItem(found.first());
-    list->scrollToItem(found.first());
+    QListWidgetItem *item = selectFamily(window, family);
+    QListWidget *list = item->listWidget();
+    list->scrollToItem(item);
     // A click on the row is what refreshes the panels.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(found.first()).center());
-    QCOMPARE(list->currentItem(), found.first());
+                      list->visualItemRect(item).center());
+    QCOMPARE(list->currentItem(), item);
 }
 
 void tst_HostileNames::click(MainWindow &window, const char *button)
@@ -223,7 +219,8 @@ QJsonValue tst_HostileNames::runPython(const QString &script, const QString &pat
     QProcess python;
     python.start(QStringLiteral(QUILLARY_PYTHON), {QStringLiteral("-c"), script, path});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        qWarning("python failed: %s", python.readAllStandardError().constData());
+        failTest(QStringLiteral("python failed: ")
+                 + QString::fromLocal8Bit(python.readAllStandardError()));
         return QJsonValue();
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object().value(
@@ -280,7 +277,7 @@ void tst_HostileNames::searchFindsEachName()
                  qPrintable(list->item(row)->text()));
     }
     QVERIFY(visible >= 1);
-    QVERIFY(!list->isRowHidden(list->row(list->findItems(listed, Qt::MatchExactly).first())));
+    QVERIFY(!list->isRowHidden(familyRow(list, listed)));
 }
 
 // Favourites and tags go through the buttons and dialogs, with tags as hostile as the names;
@@ -409,7 +406,7 @@ void tst_HostileNames::compareShowsEveryName()
         if (selected.contains(listed))
             continue;
         selected << listed;
-        list->findItems(listed, Qt::MatchExactly).first()->setSelected(true);
+        familyItem(list, listed)->setSelected(true);
     }
 
     QStringList titles;

@@ -114,25 +114,6 @@ QString storedValue(const QString &path, const QString &key)
     return QSettings(copy, QSettings::IniFormat).value(key).toString();
 }
 
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-}
-
-QListWidgetItem *selectFamily(MainWindow &window, const QString &family)
-{
-    auto *list = child<QListWidget>(&window, QStringLiteral("fontList"));
-    const QList<QListWidgetItem *> items = list->findItems(family, Qt::MatchExactly);
-    if (items.isEmpty())
-        return nullptr;
-    list->setCurrentItem(items.first());
-    return items.first();
-}
-
 } // namespace
 
 class tst_Instances : public QObject

@@ -366,21 +366,19 @@ void tst_Journey::clickButton(const char *name)
 void tst_Journey::clickRow(const QString &family, Qt::KeyboardModifiers modifiers)
 {
     auto *list = widget<QListWidget>("fontList");
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    list->scrollToItem(found.first());
+    QListWidgetItem *item = familyItem(list, family);
+    list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
-                      list->visualItemRect(found.first()).center());
-    QCOMPARE(list->currentItem(), found.first());
+                      list->visualItemRect(item).center());
+    QCOMPARE(list->currentItem(), item);
 }
 
 void tst_Journey::doubleClickRow(const QString &family)
 {
     auto *list = widget<QListWidget>("fontList");
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    list->scrollToItem(found.first());
-    const QPoint centre = list->visualItemRect(found.first()).center();
+    QListWidgetItem *item = familyItem(list, family);
+    list->scrollToItem(item);
+    const QPoint centre = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
 }

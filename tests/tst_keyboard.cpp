@@ -41,12 +41,6 @@ QString firstLine(QTextEdit *info)
     return info->toPlainText().section(QLatin1Char('\n'), 0, 0);
 }
 
-int rowOf(QListWidget *list, const QString &family)
-{
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    return found.isEmpty() ? -1 : list->row(found.first());
-}
-
 // A right click as the platform delivers it: through the window, which turns the press into a
 // context menu event for the widget under the pointer.
 void rightClick(QWidget *widget, const QPoint &at)
@@ -221,7 +215,7 @@ void tst_Keyboard::movingRefreshesBothPanels()
     if (expectedRow == 9999)
         expectedRow = list->count() - 1;
     if (expectedRow == 9998)
-        expectedRow = rowOf(list, QStringLiteral("Fixture Tall"));
+        expectedRow = familyRow(list, QStringLiteral("Fixture Tall"));
 
     list->setFocus();
     list->setCurrentRow(startRow);
@@ -413,7 +407,7 @@ void tst_Keyboard::shortcutRunsButtonsAction()
     auto *command = child<QAction>(&w, action);
     QVERIFY(list && command);
     QVERIFY(command->shortcuts().contains(keys));
-    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Sans")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Sans")));
     list->setFocus();
 
     QSignalSpy triggered(command, &QAction::triggered);
@@ -487,7 +481,7 @@ void tst_Keyboard::deleteUninstallsOnlyFromTheList()
     auto *search = child<QLineEdit>(&w, "searchEdit");
     QVERIFY(list && search);
     const QString family = QStringLiteral("Fixture Install A");
-    list->setCurrentRow(rowOf(list, family));
+    list->setCurrentRow(familyRow(list, family));
     QVERIFY(list->currentRow() >= 0);
 
     // In the search box Delete edits the text.
@@ -505,7 +499,7 @@ void tst_Keyboard::deleteUninstallsOnlyFromTheList()
     QTest::keyClick(list, Qt::Key_Delete);
     QTRY_COMPARE(answerer.pending(), 0);
     QVERIFY(!MainWindowTestAccess::installedFontFiles(w).contains(family));
-    QCOMPARE(rowOf(list, family), -1);
+    QVERIFY(list->findItems(family, Qt::MatchExactly).isEmpty());
 }
 
 void tst_Keyboard::sizeShortcuts()
@@ -665,7 +659,7 @@ void tst_Keyboard::contextMenuEntries()
         w, {{QStringLiteral("Fixture Sans"), {QStringLiteral("bold"), QStringLiteral("a & b")}}});
     auto *list = child<QListWidget>(&w, "fontList");
     QVERIFY(list);
-    QListWidgetItem *item = list->item(rowOf(list, family));
+    QListWidgetItem *item = familyItem(list, family);
     QVERIFY(item);
     list->scrollToItem(item);
     if (twoSelected) {
@@ -715,7 +709,7 @@ void tst_Keyboard::copyFamilyName()
     QVERIFY(showActive(w));
     auto *list = child<QListWidget>(&w, "fontList");
     QVERIFY(list);
-    QListWidgetItem *item = list->item(rowOf(list, QStringLiteral("Fixture Tall")));
+    QListWidgetItem *item = familyItem(list, QStringLiteral("Fixture Tall"));
     QVERIFY(item);
     list->scrollToItem(item);
     QApplication::clipboard()->clear();
@@ -761,7 +755,7 @@ void tst_Keyboard::removeTag()
     auto *info = child<QTextEdit>(&w, "infoTextEdit");
     auto *search = child<QLineEdit>(&w, "searchEdit");
     QVERIFY(list && info && search);
-    const int monoRow = rowOf(list, QStringLiteral("Fixture Mono"));
+    const int monoRow = familyRow(list, QStringLiteral("Fixture Mono"));
     QListWidgetItem *mono = list->item(monoRow);
     search->setText(tag);
     QVERIFY(!list->isRowHidden(monoRow));
@@ -792,7 +786,7 @@ void tst_Keyboard::removeTag()
     QCOMPARE(info->toPlainText().contains(QStringLiteral("标签: ")), !left.isEmpty());
     QVERIFY(info->toPlainText().contains(tagLine));
     QVERIFY(list->isRowHidden(monoRow));
-    QVERIFY(list->isRowHidden(rowOf(list, QStringLiteral("Fixture Sans"))));
+    QVERIFY(list->isRowHidden(familyRow(list, QStringLiteral("Fixture Sans"))));
     QVERIFY(child<QLabel>(&w, "state_abel")->text().contains(tag));
 
     MainWindow restarted;
@@ -819,7 +813,7 @@ void tst_Keyboard::listKeepsItsWidth()
 
     text->setText(QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
     slider->setValue(slider->maximum());
-    QListWidgetItem *item = list->item(rowOf(list, QStringLiteral("Fixture Display")));
+    QListWidgetItem *item = familyItem(list, QStringLiteral("Fixture Display"));
     QVERIFY(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     QTest::qWait(50);
@@ -866,7 +860,7 @@ void tst_Keyboard::rowColoursKeepContrast()
     auto *list = child<QListWidget>(&w, "fontList");
     auto *preview = child<QLabel>(&w, "previewLabel");
     QVERIFY(list && preview);
-    const int row = rowOf(list, QStringLiteral("Fixture Sans"));
+    const int row = familyRow(list, QStringLiteral("Fixture Sans"));
     if (favourite)
         MainWindowTestAccess::setFavoriteFonts(w, {QStringLiteral("Fixture Sans")});
     MainWindowTestAccess::loadFontList(w);

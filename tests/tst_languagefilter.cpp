@@ -360,7 +360,7 @@ void tst_LanguageFilter::uninstallUpdatesCoverage()
     QVERIFY(chooseLanguage(filter, "ru"));
 
     auto *list = child<QListWidget>(&window, "fontList");
-    list->setCurrentItem(list->findItems(Cyrillic, Qt::MatchExactly).value(0));
+    list->setCurrentItem(familyItem(list, Cyrillic));
     QVERIFY(list->currentItem());
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
@@ -392,7 +392,7 @@ void tst_LanguageFilter::infoPanelLanguageLine()
     MainWindow window;
     installCoverageFonts(window);
     auto *list = child<QListWidget>(&window, "fontList");
-    QListWidgetItem *item = list->findItems(family, Qt::MatchExactly).value(0);
+    QListWidgetItem *item = familyItem(list, family);
     QVERIFY(item);
     list->setCurrentItem(item);
     QMetaObject::invokeMethod(&window, "onFontSelected", Q_ARG(QListWidgetItem *, item));
@@ -425,7 +425,7 @@ void tst_LanguageFilter::englishTexts()
                  .arg(visibleFamilies(list).size())
                  .arg(list->count()));
 
-    QListWidgetItem *item = list->findItems(Cyrillic, Qt::MatchExactly).value(0);
+    QListWidgetItem *item = familyItem(list, Cyrillic);
     QVERIFY(item);
     QMetaObject::invokeMethod(&window, "onFontSelected", Q_ARG(QListWidgetItem *, item));
     const QString info = child<QTextEdit>(&window, "infoTextEdit")->toPlainText();

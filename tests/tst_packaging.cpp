@@ -41,17 +41,11 @@ Run run(const QString &command, const QStringList &arguments)
     return result;
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The keys of the [Desktop Entry] group, localised ones as "Name[zh_CN]".
 QMap<QString, QString> desktopEntryKeys(const QString &path)
 {
     QMap<QString, QString> keys;
-    const QStringList lines = QString::fromUtf8(contents(path)).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(fileContents(path)).split(QLatin1Char('\n'));
     bool inGroup = false;
     for (const QString &line : lines) {
         if (line.startsWith(QLatin1Char('['))) {
@@ -126,8 +120,8 @@ void tst_Packaging::installedFiles()
         QCOMPARE(file.size(), QFileInfo(QStringLiteral(QUILLARY_BINARY_DIR "/Quillary")).size());
     } else {
         QVERIFY(!file.isExecutable());
-        QCOMPARE(contents(file.filePath()),
-                 contents(QStringLiteral(QUILLARY_SOURCE_DIR "/") + source));
+        QCOMPARE(fileContents(file.filePath()),
+                 fileContents(QStringLiteral(QUILLARY_SOURCE_DIR "/") + source));
     }
 }
 
@@ -237,7 +231,7 @@ void tst_Packaging::metainfoMatchesDesktopEntry()
     const QString readmeImage = QStringLiteral("docs/screenshot.png");
     QVERIFY2(image.startsWith(QLatin1String("https://")) && image.endsWith(u'/' + readmeImage),
              qPrintable(image));
-    QVERIFY(contents(QStringLiteral(QUILLARY_SOURCE_DIR "/README.md"))
+    QVERIFY(fileContents(QStringLiteral(QUILLARY_SOURCE_DIR "/README.md"))
                 .contains(QByteArray("](") + readmeImage.toUtf8() + ')'));
     QVERIFY(QFileInfo::exists(QStringLiteral(QUILLARY_SOURCE_DIR "/") + readmeImage));
 }

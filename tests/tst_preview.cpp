@@ -49,18 +49,10 @@ struct Panel
     QLineEdit *search;
 };
 
-QListWidgetItem *itemOf(QListWidget *list, const QString &family)
-{
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
 // A click on the row, as the user makes it; only a click reaches onFontSelected.
 bool clickFamily(QListWidget *list, const QString &family)
 {
-    QListWidgetItem *item = itemOf(list, family);
-    if (!item)
-        return false;
+    QListWidgetItem *item = familyItem(list, family);
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(item).center());
@@ -221,7 +213,7 @@ void tst_Preview::clickedFamilyIsPreviewed()
     QVERIFY(panel.info->toPlainText().startsWith(QStringLiteral("字体家族: Fixture Mono\n")));
 
     // Moving the current row without a click leaves the information panel alone.
-    panel.list->setCurrentItem(itemOf(panel.list, QStringLiteral("Fixture Sans")));
+    panel.list->setCurrentItem(familyItem(panel.list, QStringLiteral("Fixture Sans")));
     QVERIFY(panel.info->toPlainText().startsWith(QStringLiteral("字体家族: Fixture Mono\n")));
 }
 

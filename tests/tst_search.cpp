@@ -189,7 +189,7 @@ void tst_Search::searchFindsTagAddedThroughDialog()
 {
     MainWindow window;
     auto *list = child<QListWidget>(&window, "fontList");
-    list->setCurrentItem(list->findItems("Fixture Even Mid", Qt::MatchExactly).value(0));
+    list->setCurrentItem(familyItem(list, "Fixture Even Mid"));
     QVERIFY(list->currentItem());
 
     DialogAnswerer answerer;
@@ -302,7 +302,7 @@ void tst_Search::currentRowStaysCurrentWhileHidden()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *list = child<QListWidget>(&window, "fontList");
-    QListWidgetItem *mono = list->findItems("Fixture Mono", Qt::MatchExactly).value(0);
+    QListWidgetItem *mono = familyItem(list, "Fixture Mono");
     QVERIFY(mono);
     list->setCurrentItem(mono);
     QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{mono});

@@ -46,14 +46,6 @@ QVariant stored(QLatin1StringView key)
     return settings->value(key);
 }
 
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
 QString presetText(const MainWindow &window, int index)
 {
     return child<QComboBox>(const_cast<MainWindow *>(&window), "presetComboBox")

@@ -10,16 +10,6 @@
 
 using namespace quillary::test;
 
-namespace {
-
-int rowOf(QListWidget *list, const QString &family)
-{
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    return found.isEmpty() ? -1 : list->row(found.first());
-}
-
-} // namespace
-
 class tst_Similar : public QObject
 {
     Q_OBJECT
@@ -136,7 +126,7 @@ void tst_Similar::onlyFamilyOfItsCategory()
 {
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Mono")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Mono")));
     QVERIFY(list->currentItem());
 
     DialogAnswerer answerer;
@@ -169,7 +159,7 @@ void tst_Similar::oneNameResult()
 
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(rowOf(list, family));
+    list->setCurrentRow(familyRow(list, family));
     QCOMPARE(list->currentItem()->text(), family);
 
     DialogAnswerer answerer;
@@ -189,9 +179,9 @@ void tst_Similar::includesRowsHiddenBySearch()
 {
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Script")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Script")));
     child<QLineEdit>(&w, "searchEdit")->setText(QStringLiteral("script"));
-    const int hidden = rowOf(list, QStringLiteral("Fixture Handwriting Display"));
+    const int hidden = familyRow(list, QStringLiteral("Fixture Handwriting Display"));
     QVERIFY(list->isRowHidden(hidden));
     QVERIFY(!list->isRowHidden(list->currentRow()));
 
@@ -210,10 +200,10 @@ void tst_Similar::searchesCurrentItemNotSelection()
 {
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Display")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Display")));
     list->clearSelection();
-    list->item(rowOf(list, QStringLiteral("Fixture Mono")))->setSelected(true);
-    list->item(rowOf(list, QStringLiteral("Fixture Script")))->setSelected(true);
+    familyItem(list, QStringLiteral("Fixture Mono"))->setSelected(true);
+    familyItem(list, QStringLiteral("Fixture Script"))->setSelected(true);
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Ok);
@@ -263,7 +253,7 @@ void tst_Similar::longResultFitsTheScreen()
     // Fixture Display has one family of its category; more rows of it make longer results.
     for (int i = 1; i < results; ++i)
         list->addItem(QStringLiteral("Fixture Decorative"));
-    list->setCurrentRow(rowOf(list, QStringLiteral("Fixture Display")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Display")));
     const QStringList similar(results, QStringLiteral("Fixture Decorative"));
 
     DialogAnswerer answerer;

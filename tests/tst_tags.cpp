@@ -60,7 +60,6 @@ private:
     // The store as it is on disk right now, read from a copy of the settings file so that
     // nothing cached inside this process can stand in for the file.
     quillary::TagStore storeOnDisk();
-    static QListWidgetItem *selectFamily(MainWindow &window, const QString &family);
     static void doubleClick(QWidget *widget, const QPoint &pos);
 
     QTemporaryDir m_copies;
@@ -90,21 +89,9 @@ quillary::TagStore tst_Tags::storeOnDisk()
         return {};
     const QString copy = m_copies.filePath(QStringLiteral("store-%1.conf").arg(++m_copyCount));
     if (!QFile::copy(storePath(), copy))
-        qWarning("cannot copy the settings file");
+        failTest(QStringLiteral("cannot copy the settings file"));
     QSettings settings(copy, QSettings::IniFormat);
     return quillary::readTagStore(settings);
-}
-
-QListWidgetItem *tst_Tags::selectFamily(MainWindow &window, const QString &family)
-{
-    auto *list = child<QListWidget>(&window, "fontList");
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    if (found.size() != 1) {
-        qWarning("no single row for %s", qPrintable(family));
-        return nullptr;
-    }
-    list->setCurrentItem(found.first());
-    return found.first();
 }
 
 // What a user's double-click delivers: a full click, then the double-click press and its
@@ -182,7 +169,7 @@ void tst_Tags::doubleClickTogglesLikeButton()
 
     // The current row is another family: the double-clicked row is the one toggled.
     QVERIFY(selectFamily(window, "Fixture Mono"));
-    QListWidgetItem *tall = list->findItems("Fixture Tall", Qt::MatchExactly).value(0);
+    QListWidgetItem *tall = familyItem(list, "Fixture Tall");
     QVERIFY(tall);
     list->scrollToItem(tall);
     const QPoint centre = list->visualItemRect(tall).center();

@@ -59,7 +59,7 @@ std::unique_ptr<QSettings> tst_TagStore::reopenCopy(const QString &path)
 {
     const QString copy = m_dir.filePath(QStringLiteral("copy-%1.conf").arg(++m_copies));
     if (!QFile::copy(path, copy))
-        qWarning("cannot copy %s", qPrintable(path));
+        failTest(QStringLiteral("cannot copy ") + path);
     return std::make_unique<QSettings>(copy, QSettings::IniFormat);
 }
 

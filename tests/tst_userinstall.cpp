@@ -54,10 +54,6 @@ private slots:
 private:
     static QString folder() { return quillary::userFontFolder(); }
     static QStringList folderEntries();
-    static QStringList rowTexts(MainWindow &window);
-    static void select(MainWindow &window, const QString &family);
-    static QString status(MainWindow &window);
-    static QByteArray contents(const QString &path);
     static QAction *forAllAction(MainWindow &window);
     static void install(MainWindow &window, const QStringList &paths, DialogAnswerer &answerer);
     static void uninstall(MainWindow &window, const QString &family, DialogAnswerer &answerer);
@@ -105,36 +101,6 @@ QStringList tst_UserInstall::folderEntries()
     return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-QStringList tst_UserInstall::rowTexts(MainWindow &window)
-{
-    auto *list = child<QListWidget>(&window, "fontList");
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
-
-void tst_UserInstall::select(MainWindow &window, const QString &family)
-{
-    auto *list = child<QListWidget>(&window, "fontList");
-    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    list->setCurrentItem(found.first());
-}
-
-QString tst_UserInstall::status(MainWindow &window)
-{
-    return child<QLabel>(&window, "state_abel")->text();
-}
-
-QByteArray tst_UserInstall::contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
 QAction *tst_UserInstall::forAllAction(MainWindow &window)
 {
     QMenu *menu = MainWindowTestAccess::mainMenu(window);
@@ -149,7 +115,7 @@ void tst_UserInstall::install(MainWindow &window, const QStringList &paths, Dial
 
 void tst_UserInstall::uninstall(MainWindow &window, const QString &family, DialogAnswerer &answerer)
 {
-    select(window, family);
+    selectFamily(window, family);
     answerer.answerMessageBox(QMessageBox::Yes);
     QTest::mouseClick(child<QPushButton>(&window, "uninstallButton"), Qt::LeftButton);
 }
@@ -247,7 +213,7 @@ void tst_UserInstall::defaultInstallCopiesNothing()
     DialogAnswerer answerer;
     install(window, {source}, answerer);
     checkAnswered(answerer);
-    QCOMPARE(status(window), QString::fromUtf8("成功安装 1 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
              (QMap<QString, QString>{{"Fixture Install A", source}}));
     QVERIFY(!QFileInfo::exists(folder()));
@@ -269,22 +235,22 @@ void tst_UserInstall::installCopiesOnce()
     DialogAnswerer answerer;
     install(window, {source, fixturePath("bad/random.ttf"), fixturePath("bad/png.ttf")}, answerer);
     checkAnswered(answerer);
-    QCOMPARE(status(window), QString::fromUtf8("已为所有程序安装 1 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("已为所有程序安装 1 个字体文件"));
     QCOMPARE(folderEntries(), QStringList{"FixtureInstallA.ttf"});
-    QCOMPARE(contents(copy), contents(source));
+    QCOMPARE(fileContents(copy), fileContents(source));
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
              (QMap<QString, QString>{{"Fixture Install A", copy}}));
     QVERIFY(rowTexts(window).contains("Fixture Install A"));
 
     // The information panel names the copy.
-    select(window, "Fixture Install A");
+    selectFamily(window, "Fixture Install A");
     MainWindowTestAccess::updateFontInfo(window, "Fixture Install A");
     QVERIFY(child<QTextEdit>(&window, "infoTextEdit")->toPlainText().contains(
         QString::fromUtf8("文件位置: ") + copy));
 
     install(window, {source, renamed}, answerer);
     checkAnswered(answerer);
-    QCOMPARE(status(window), QString::fromUtf8("已为所有程序安装 2 个字体文件"));
+    QCOMPARE(statusText(window), QString::fromUtf8("已为所有程序安装 2 个字体文件"));
     QCOMPARE(folderEntries(), QStringList{"FixtureInstallA.ttf"});
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window).value("Fixture Install A"), copy);
 }
@@ -306,8 +272,8 @@ void tst_UserInstall::nameClashKeepsBoth()
     checkAnswered(answerer);
 
     QCOMPARE(folderEntries(), (QStringList{"FixtureInstallA-2.ttf", "FixtureInstallA.ttf"}));
-    QCOMPARE(contents(folder() + "/FixtureInstallA.ttf"), contents(first));
-    QCOMPARE(contents(folder() + "/FixtureInstallA-2.ttf"), contents(impostor));
+    QCOMPARE(fileContents(folder() + "/FixtureInstallA.ttf"), fileContents(first));
+    QCOMPARE(fileContents(folder() + "/FixtureInstallA-2.ttf"), fileContents(impostor));
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
              (QMap<QString, QString>{{"Fixture Install A", folder() + "/FixtureInstallA.ttf"},
                                      {"Fixture Install B", folder() + "/FixtureInstallA-2.ttf"}}));
@@ -340,7 +306,7 @@ void tst_UserInstall::unwritableFolderLeavesNothing()
     QTest::mouseClick(child<QPushButton>(&window, "installButton"), Qt::LeftButton);
     checkAnswered(answerer);
 
-    QCOMPARE(status(window), QString::fromUtf8("字体安装失败"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体安装失败"));
     QCOMPARE(answerer.seen().last().title, QString::fromUtf8("警告"));
     QCOMPARE(answerer.seen().last().text,
              QString::fromUtf8("以下字体文件无法为所有程序安装，没有留下不完整的副本:\n")
@@ -374,12 +340,12 @@ void tst_UserInstall::secondStartListsExportsAndUninstalls()
 
     QTemporaryDir exportFolder;
     QVERIFY(exportFolder.isValid());
-    select(window, "Fixture Pair Two");
+    selectFamily(window, "Fixture Pair Two");
     DialogAnswerer answerer;
     answerer.answerFileDialog({exportFolder.path()});
     QTest::mouseClick(child<QPushButton>(&window, "exportFilesButton"), Qt::LeftButton);
     checkAnswered(answerer);
-    QCOMPARE(contents(exportFolder.filePath("FixturePair.ttc")), contents(copy));
+    QCOMPARE(fileContents(exportFolder.filePath("FixturePair.ttc")), fileContents(copy));
 
     MainWindowTestAccess::setFontTags(window, {{"Fixture Pair One", {"t"}}});
     uninstall(window, "Fixture Pair One", answerer);
@@ -389,7 +355,7 @@ void tst_UserInstall::secondStartListsExportsAndUninstalls()
                                "同一文件中的以下字体也会被卸载: 'Fixture Pair Two'\n"
                                "以下文件将被删除:\n")
                  + copy);
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(folderEntries().isEmpty());
     QVERIFY(!rowTexts(window).contains("Fixture Pair One"));
@@ -415,7 +381,7 @@ void tst_UserInstall::otherProcessSeesInstallAndUninstall()
 
     uninstall(window, "Fixture Install B", answerer);
     checkAnswered(answerer);
-    QCOMPARE(status(window), QString::fromUtf8("字体已卸载"));
+    QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(!familiesSeenByAnotherProcess().contains("Fixture Install B"));
     QVERIFY(!QFontDatabase::families().contains("Fixture Install B"));
 }
@@ -436,7 +402,7 @@ void tst_UserInstall::fontsQuillaryDidNotCopyStaySystemFonts()
     QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
     for (const QString &family : {QStringLiteral("Fixture Install C"), QStringLiteral("Fixture Sans")}) {
         DialogAnswerer answerer;
-        select(window, family);
+        selectFamily(window, family);
         answerer.answerMessageBox(QMessageBox::Ok);
         QTest::mouseClick(child<QPushButton>(&window, "uninstallButton"), Qt::LeftButton);
         checkAnswered(answerer);

@@ -10,9 +10,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -77,6 +81,74 @@ void failLookup(const char *what, const QString &name, QObject *placeholder)
         placeholder->setParent(&keeper);
     const QByteArray message = QByteArray("no ") + what + " named \"" + name.toUtf8() + '"';
     QTest::qFail(message.constData(), __FILE__, __LINE__);
+}
+
+QListWidgetItem *familyItem(QListWidget *list, const QString &family)
+{
+    const QList<QListWidgetItem *> found =
+        list ? list->findItems(family, Qt::MatchExactly) : QList<QListWidgetItem *>();
+    if (found.size() == 1)
+        return found.first();
+    auto *placeholder = new QListWidget;
+    auto *item = new QListWidgetItem(family, placeholder);
+    failTest(QStringLiteral("%1 rows show the family \"%2\", not one").arg(found.size()).arg(family));
+    return item;
+}
+
+int familyRow(QListWidget *list, const QString &family)
+{
+    QListWidgetItem *item = familyItem(list, family);
+    return item->listWidget() == list ? list->row(item) : -1;
+}
+
+QListWidgetItem *selectFamily(MainWindow &window, const QString &family)
+{
+    auto *list = child<QListWidget>(&window, QStringLiteral("fontList"));
+    QListWidgetItem *item = familyItem(list, family);
+    if (item->listWidget() == list)
+        list->setCurrentItem(item);
+    return item;
+}
+
+QStringList rowTexts(MainWindow &window)
+{
+    auto *list = child<QListWidget>(&window, QStringLiteral("fontList"));
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QString statusText(MainWindow &window)
+{
+    return child<QLabel>(&window, QStringLiteral("state_abel"))->text();
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(text);
+}
+
+void showExposed(QWidget *window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        failTest(QStringLiteral("window \"%1\" not exposed").arg(window->objectName()));
+}
+
+void failTest(const QString &message)
+{
+    QTest::qFail(message.toUtf8().constData(), __FILE__, __LINE__);
 }
 
 QString homePath()

@@ -22,6 +22,8 @@
 
 class MainWindow;
 class QDialog;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
 
 namespace quillary::test {
@@ -60,6 +62,31 @@ T *child(QObject *parent, const QString &objectName)
     failLookup(T::staticMetaObject.className(), objectName, placeholder);
     return placeholder;
 }
+
+// The one row of the list that shows family. When there is not exactly one, the running test
+// fails (naming the family) and a detached stand-in row comes back, as child<T> does.
+QListWidgetItem *familyItem(QListWidget *list, const QString &family);
+// That row's number; -1 (after failing the test) when there is not exactly one.
+int familyRow(QListWidget *list, const QString &family);
+// Makes the window's one row of family the current row and returns it; fails as familyItem.
+QListWidgetItem *selectFamily(MainWindow &window, const QString &family);
+
+// The texts of the window's font list rows, in order, hidden rows included.
+QStringList rowTexts(MainWindow &window);
+// What the window's status line says.
+QString statusText(MainWindow &window);
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileContents(const QString &path);
+
+// Writes text as the whole file, making its folder first; a file that cannot be written ends
+// the executable, since every later check would read something else.
+void writeFile(const QString &path, const QByteArray &text);
+
+// Shows a window and waits until it is on screen; fails the running test when it never is.
+void showExposed(QWidget *window);
+
+// Fails the running test with a message of the caller's: for helpers that cannot use QVERIFY.
+void failTest(const QString &message);
 
 // Answers modal dialogs in the order they open. Each answer is armed before the action that
 // opens the dialog; a timer watches QApplication::activeModalWidget() and hands the next
