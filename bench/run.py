@@ -117,32 +117,43 @@ FLOOR_NOTES = [
     "Chinese family), the first time at a new size and then again.",
 ]
 
-# What limits the figures that miss their targets; structural, so it holds for any run.
+# What limits the figures that miss their targets, as measured when these figures were taken.
 BOUNDS = """## What bounds the figures
 
-- **Start-up.** Everything the window does before its first paint costs about what the floor
-  costs, except one thing the floor never does: the preview draws its Chinese sample in the first
-  family of the list, which has no Chinese glyphs, so the toolkit looks for a fallback family.
-  Qt 6.4 (`fallbacksForFamily` in `qfontdatabase.cpp`) takes fontconfig's list of every installed
-  family and checks each one against its own family table with a linear search, O(families²)
-  string comparisons, once per family and script. The floor program measures that one step on its
-  own (the "first glyph fallback" row): it is nearly all of the difference, and it grows with the
-  square of the count. The window's own Chinese texts do not pay it, because the application
-  font is pinned to the family the generic name resolves to, which on a Chinese desktop covers
-  them. Avoiding the fallback for the preview would take either a change in Qt or a preview that
-  does not merge fonts.
-- **Similar-font search.** The classification of every row costs about one read of each font
-  file (the "classifying every row" rows against the font-file floor). The rest is the result
-  box: one QMessageBox whose text lists every similar family, which Qt lays out several times
-  while sizing the box. The box and its uncapped text are the design of the search.
-- **List export, cold.** The same reading of every font file, plus building and writing the
-  file; at 50,000 families both the reads and the writing are a sizeable part of a second.
-- **Search keystroke.** A keystroke that changes which rows show pays the toolkit's per-row cost
-  of hiding or showing a row in QListView (every hidden row is a persistent model index) and a
-  relayout of all rows; the first letter typed changes the most rows. Keystrokes that change no
-  row cost the matching (a byte search over names prepared with the list) and one repaint.
-- **Memory after the similar-font search.** The result box lays out its whole text; its peak
-  stays in the process's peak figure after the box has closed.""".splitlines()
+- **Start-up (1.8–2.7 × floor).** The window no longer pays the toolkit's O(families²) glyph
+  fallback (the "first glyph fallback" row shows what one such search would cost: 30 s at 50,000
+  families): the window font is chosen to cover the interface language, and the preview draws
+  each character in a face it chose itself. What remains over the floor is work the floor does
+  not do: reading every family's languages (the coverage row, about 10 % of start-up), the first
+  preview (its family's face and the fallback face for the Chinese sample, about 30 ms at 10,000
+  families), the information panel of row 0, the tag store and the three language loads. Meeting
+  1.5 × would take reading the languages and the tag store after the first paint.
+- **Click on a family, and the comparison dialog.** Each new family costs the toolkit a font
+  engine built through a full fontconfig match, twice per click (the information panel at its
+  size, the preview at the slider's); a match walks every installed face, so it grows with the
+  collection (about 4 ms each at 10,000 families on a quiet machine; the later-click figure at
+  50,000, about 90 ms, is two such matches). Meeting 16 ms would take opening
+  the family's file directly (its path is known from fontconfig) instead of asking the toolkit
+  to match the name, or drawing the preview after the click has been answered.
+- **Scrolling names in six scripts.** Only the first frame that reaches a new script is slow: it
+  asks fontconfig for a face for that script and loads it; later frames cost a few ms. Choosing
+  the faces for the scripts in the list's names before the first scroll would remove it.
+- **Similar-font search and list export, cold, on the real collection.** Every font file is read
+  once (the floor), and the families the reader declines (74 of 4,211, listed by reason above) are
+  measured through the toolkit, each a full fontconfig match over 6,000 faces. The window keeps
+  answering: past 300 ms the work runs in slices behind a progress dialog with Cancel. At 50,000
+  generated families the export also builds and writes a 50,000-row file.
+- **Search keystroke, 1 letter, at 50,000.** A keystroke that changes which rows show pays
+  QListView's per-row cost of hiding or showing a row (every hidden row is a persistent model
+  index) and a relayout of all rows; the first letter typed changes the most rows. Four letters
+  meet the target. A model with a filter proxy instead of hidden rows would take a rewrite of
+  the list.
+- **Tag store edit at 50,000 tagged families (about 50 ms).** Re-reading and patching the 2.6 MB
+  settings file under the lock, and the two disk flushes of the safe write and the lock file.
+- **Character map open at 50,000 (115 ms).** Finding the family's faces in fontconfig's set, a
+  walk over all 50,000 families, before the first cells are made.
+- **Memory after the similar-font search on the real collection (2.8 ×).** Not broken down in
+  this run; the figure includes the faces the toolkit loaded for the declined families.""""".splitlines()
 
 PLOT_SERIES = [
     ("startup_ms", "Start-up", "#1f77b4", False),
