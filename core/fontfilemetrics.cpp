@@ -1,6 +1,7 @@
 #include "fontfilemetrics.h"
 
 #include "applicationfont.h"
+#include "safefile.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -21,15 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#else
-#include <QFile>
-#endif
 
 namespace quillary {
 
@@ -484,52 +476,12 @@ quint16 uint16At(const QByteArray &data, int offset)
 }
 
 // Reads a whole font file into buffer (resized to the file's length), reusing its memory.
-//
-// The path comes from the font database and may have been replaced since it was registered: by
-// a FIFO (a blocking open or read would hang the window), a device such as /dev/zero (reading
-// to the end would never finish), or a file that grows while it is read. So the file is opened
-// without blocking, must be a regular file once open, and is read only up to the size it had
-// then, which must not exceed maxFontFileSize.
+// The path comes from the font database and may have been replaced since it was registered (by
+// a FIFO, a device, a file that grows): readRegularFile opens it without blocking, takes only a
+// regular file and reads no more than the length it had then. An empty file is no font.
 bool readWholeFile(const QByteArray &path, QByteArray &buffer)
 {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0
-        || status.st_size > maxFontFileSize)
-        return false;
-    const qsizetype size = qsizetype(status.st_size);
-    buffer.resize(size);
-    qsizetype length = 0;
-    while (length < size) {
-        const ssize_t got = ::read(fd, buffer.data() + length, size_t(size - length));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        length += got;
-    }
-    // A file that shrank meanwhile is no longer the font that was registered.
-    if (length != size)
-        return false;
-    return true;
-#else
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-        return false;
-    const qint64 size = file.size();
-    if (size <= 0 || size > maxFontFileSize)
-        return false;
-    buffer = file.read(size);
-    return buffer.size() == size;
-#endif
+    return readRegularFile(path, buffer, maxFontFileSize) && !buffer.isEmpty();
 }
 
 // The figures of the toolkit's FreeType engine for one face, step by step as it computes them:

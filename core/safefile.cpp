@@ -50,8 +50,13 @@ int openRegularFile(const QByteArray &path, qint64 maxSize, qint64 *size)
 
 bool readRegularFile(const QString &path, QByteArray &buffer, qint64 maxSize)
 {
+    return readRegularFile(QFile::encodeName(path), buffer, maxSize);
+}
+
+bool readRegularFile(const QByteArray &localPath, QByteArray &buffer, qint64 maxSize)
+{
     qint64 size = 0;
-    const int fd = openRegularFile(QFile::encodeName(path), maxSize, &size);
+    const int fd = openRegularFile(localPath, maxSize, &size);
     if (fd < 0)
         return false;
     buffer.resize(qsizetype(size));
@@ -132,6 +137,11 @@ bool readRegularFile(const QString &path, QByteArray &buffer, qint64 maxSize)
         return false;
     buffer = file.read(file.size());
     return buffer.size() == file.size();
+}
+
+bool readRegularFile(const QByteArray &localPath, QByteArray &buffer, qint64 maxSize)
+{
+    return readRegularFile(QFile::decodeName(localPath), buffer, maxSize);
 }
 
 bool writeNewFile(const QString &destination, const QByteArray &bytes, FileError *error)

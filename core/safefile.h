@@ -23,6 +23,9 @@ int openRegularFile(const QByteArray &path, qint64 maxSize, qint64 *size);
 // Reads a regular file whole into buffer (resized to its length, its memory reused). False when
 // the file cannot be opened as above, or shrinks while it is read.
 bool readRegularFile(const QString &path, QByteArray &buffer, qint64 maxSize = MaxFontFileSize);
+// The same for a path already in local 8-bit encoding, as fontconfig gives it.
+bool readRegularFile(const QByteArray &localPath, QByteArray &buffer,
+                     qint64 maxSize = MaxFontFileSize);
 
 // Why a write failed: errno and the system's words for it.
 struct FileError
