@@ -120,6 +120,19 @@ QColor FamilyItemDelegate::textColour(const QStyleOptionViewItem &option)
                                            : QPalette::Text);
 }
 
+QColor FamilyItemDelegate::cachedTextColour(const QStyleOptionViewItem &option) const
+{
+    const ColourKey key{quintptr(styleOf(option)), int(option.state), int(option.features),
+                        option.palette.color(QPalette::Text).rgba(),
+                        option.palette.color(QPalette::HighlightedText).rgba()};
+    const auto found = m_textColours.find(key);
+    if (found != m_textColours.end())
+        return found->second;
+    const QColor colour = textColour(option);
+    m_textColours.emplace(key, colour);
+    return colour;
+}
+
 QSize FamilyItemDelegate::sizeHint(const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
@@ -149,7 +162,7 @@ void FamilyItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QStyleOptionViewItem row = option;
     initStyleOption(&row, index);
     const QString text = row.text;
-    const QColor colour = textColour(row);
+    const QColor colour = cachedTextColour(row);
 
     QStyle *style = styleOf(row);
     // The style lays the text out to place it, in the row's merging font: it is given a text

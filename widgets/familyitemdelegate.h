@@ -1,7 +1,11 @@
 #ifndef QUILLARY_FAMILYITEMDELEGATE_H
 #define QUILLARY_FAMILYITEMDELEGATE_H
 
+#include <QColor>
 #include <QStyledItemDelegate>
+
+#include <map>
+#include <tuple>
 
 namespace quillary {
 
@@ -28,6 +32,15 @@ public:
 
     // The colour the style draws a row's text in, with this option.
     static QColor textColour(const QStyleOptionViewItem &option);
+
+private:
+    // The probe paint behind textColour costs as much as the row's own paint, and its answer
+    // depends only on the row's state, its palette's text colours and the style: each such
+    // combination is asked once.
+    QColor cachedTextColour(const QStyleOptionViewItem &option) const;
+
+    using ColourKey = std::tuple<quintptr, int, int, QRgb, QRgb>;
+    mutable std::map<ColourKey, QColor> m_textColours;
 };
 
 } // namespace quillary
