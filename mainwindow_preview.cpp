@@ -2,16 +2,14 @@
 #include "ui_mainwindow.h"
 
 #include "core/classification.h"
-
+#include "core/familyfacts.h"
 #include "core/familyfont.h"
-#include "core/tagstore.h"
 #include "core/glyphfallback.h"
+#include "core/tagstore.h"
 #include "widgets/sampletextview.h"
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <QTextCharFormat>
@@ -48,13 +46,12 @@ const PresetText presetTexts[] = {
                                      "中文标点：，。！？；：「」")},
 };
 
-// The size range of the face that QFont(family) gets, as the font database lists it: the
-// family's real sizes for a bitmap face, the toolkit's standard sizes for a scalable one. An
-// unknown name is described by its substitute, like the panel's metric lines.
-QList<int> sizeRangeOf(const QFont &font)
+// The size range of a face, as the font database lists it: the family's real sizes for a
+// bitmap face, the toolkit's standard sizes for a scalable one. An unknown name is described by
+// its substitute, like the panel's metric lines.
+QList<int> sizeRangeOf(const quillary::FaceFigures &face)
 {
-    const QFontInfo chosen(font);
-    QList<int> sizes = QFontDatabase::pointSizes(chosen.family(), chosen.styleName());
+    QList<int> sizes = QFontDatabase::pointSizes(face.family, face.styleName);
     if (sizes.isEmpty())
         sizes = QFontDatabase::standardSizes();
     return sizes;
@@ -146,21 +143,21 @@ void MainWindow::updateMenuLanguage()
 
 void MainWindow::updateFontInfo(const QString &family)
 {
-    const QFont font = quillary::familyFont(family);
-    const QFontMetrics metrics(font);
-    const QList<int> sizes = sizeRangeOf(font);
+    // From the family's file where it can be read: a font engine costs a fontconfig match over
+    // every installed face, and the preview builds the one at its own size anyway.
+    const quillary::FaceFigures face = m_familyFacts->figures(family);
+    const QList<int> sizes = sizeRangeOf(face);
     const auto [smallest, largest] = std::minmax_element(sizes.cbegin(), sizes.cend());
 
     QString info;
     info += tr("字体家族: %1\n").arg(family);
     info += tr("样式: %1\n").arg(fontStyleName(family));
     info += tr("字号范围: %1 - %2\n").arg(*smallest).arg(*largest);
-    info += tr("行高: %1\n").arg(metrics.height());
+    info += tr("行高: %1\n").arg(face.metrics.height);
     // The same figures as the category: a bitmap face's widths come from its own glyphs.
-    const quillary::FontFigures figures = quillary::measureFontFigures(family);
-    const bool fixedWidth = figures.averageCharWidth == figures.maxWidth;
+    const bool fixedWidth = face.metrics.averageCharWidth == face.metrics.maxWidth;
     info += tr("固定宽度: %1\n").arg(fixedWidth ? tr("是") : tr("否"));
-    info += tr("ascent: %1, descent: %2\n").arg(metrics.ascent()).arg(metrics.descent());
+    info += tr("ascent: %1, descent: %2\n").arg(face.metrics.ascent).arg(face.descent);
 
     const QSet<QString> tags = tagsOfRow(family);
     if (!tags.isEmpty()) {

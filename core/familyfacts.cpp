@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 
 namespace quillary {
 
@@ -22,19 +23,26 @@ FaceStyle styleOf(const QString &chosenFamily, const QString &chosenStyle)
 
 } // namespace
 
-bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
+std::optional<FontFileFace> FamilyFacts::readFace(const QString &family, QString *loaded)
 {
     // A generic name ("Sans Serif") has no face of its own: the toolkit measures the family its
     // fallback search ends with, fontconfig's best match for the name, found here without that
     // search. The reader answers only for names the database lists under that very spelling.
-    QString loaded = family;
+    *loaded = family;
     std::optional<FontFileFace> face = m_reader.read(family, defaultFontPixelSize());
     if (!face && isGenericFamilyName(family)) {
-        loaded = fontconfigBestFamily(familyFont(family));
-        if (loaded.isEmpty() || loaded.compare(family, Qt::CaseInsensitive) == 0)
-            return false;
-        face = m_reader.read(loaded, defaultFontPixelSize());
+        *loaded = fontconfigBestFamily(familyFont(family));
+        if (loaded->isEmpty() || loaded->compare(family, Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        face = m_reader.read(*loaded, defaultFontPixelSize());
     }
+    return face;
+}
+
+bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
+{
+    QString loaded;
+    const std::optional<FontFileFace> face = readFace(family, &loaded);
     if (!face)
         return false;
     entry.category = classifyFont(face->metrics, family);
@@ -65,6 +73,20 @@ FaceStyle FamilyFacts::style(const QString &family)
         entry.hasStyle = true;
     }
     return entry.style;
+}
+
+FaceFigures FamilyFacts::figures(const QString &family)
+{
+    QString loaded;
+    if (const std::optional<FontFileFace> face = readFace(family, &loaded)) {
+        // The reader rounds ascent and descent each, as QFontMetrics does, and adds them up.
+        return {face->metrics, face->metrics.height - face->metrics.ascent, loaded,
+                face->styleName};
+    }
+    const QFont font = familyFont(family);
+    const QFontInfo chosen(font);
+    return {measureFontFigures(family), QFontMetrics(font).descent(), chosen.family(),
+            chosen.styleName()};
 }
 
 bool FamilyFacts::hasFacts(const QString &family) const

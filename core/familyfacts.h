@@ -17,6 +17,15 @@ struct FaceStyle
     bool italic = false;
 };
 
+// What QFontMetrics and QFontInfo report for the face familyFont(family) gets.
+struct FaceFigures
+{
+    FontFigures metrics; // a bitmap face's widths come from its own glyphs (measureFontFigures)
+    int descent = 0;
+    QString family;      // QFontInfo::family()
+    QString styleName;   // QFontInfo::styleName()
+};
+
 // The category and the face style of font families, each worked out once per family and kept
 // until the font database changes (call clear() then: installing or removing fonts can change
 // which face a family name gets).
@@ -30,6 +39,9 @@ class FamilyFacts
 public:
     FontCategory category(const QString &family);
     FaceStyle style(const QString &family);
+    // Read again on every call (from the file where the reader answers, which costs no font
+    // engine); not kept.
+    FaceFigures figures(const QString &family);
     // Whether both facts of family are known already, so that asking costs a lookup.
     bool hasFacts(const QString &family) const;
     // Works out both facts of family now.
@@ -51,6 +63,8 @@ private:
 
     // Fills what the font file tells (both facts); false when the file path cannot answer.
     bool readFromFile(const QString &family, Entry &entry);
+    // The face the reader finds for family, and the family the toolkit loads for the name.
+    std::optional<FontFileFace> readFace(const QString &family, QString *loaded);
 
     FontFileMetricsReader m_reader;
     QHash<QString, Entry> m_entries;

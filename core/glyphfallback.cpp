@@ -229,7 +229,10 @@ QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallbac
     QList<TextRun> runs;
     if (text.isEmpty())
         return runs;
-    const QRawFont own = QRawFont::fromFont(unmergedFont(font));
+    // The face the layout draws with: a merging font's raw font is its first, own engine, so
+    // the layout finds the engine built here. An unmerged copy of the font would be another
+    // cache entry, and every new engine costs a fontconfig match over all installed faces.
+    const QRawFont own = QRawFont::fromFont(font);
     QHash<char32_t, QString> seen; // this text's answers, without asking the chooser again
     QHash<QString, QRawFont> faces;
     auto faceOf = [&](char32_t ucs4) -> QString {
