@@ -25,7 +25,9 @@ void showFavouriteMark(QListWidgetItem *item, bool isFavourite)
         && item->icon().isNull() != isFavourite)
         return;
     item->setForeground(isFavourite ? favourite : plain);
-    item->setIcon(isFavourite ? QIcon(QStringLiteral(":/icons/favorite.svg")) : QIcon());
+    // Made once: loading the icon reads and parses its file.
+    static const QIcon *const mark = new QIcon(QStringLiteral(":/icons/favorite.svg"));
+    item->setIcon(isFavourite ? *mark : QIcon());
 }
 
 } // namespace

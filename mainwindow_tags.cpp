@@ -60,12 +60,16 @@ void MainWindow::saveTagsAndFavorites()
     reportSettingsWrite(ok, m_tagStore->settingsPath(), isVisible() && !m_closing);
     if (!ok)
         return;
+    // Afterwards both agree on every family (an empty set stored and no entry kept mean the
+    // same), and share one copy: the next save then skips the walk over every family when only
+    // favourites moved. Dropped first, so that the edits below copy nothing.
+    m_storedTags.tags.clear();
     for (auto it = stored.tags.cbegin(); it != stored.tags.cend(); ++it) {
-        m_storedTags.tags.insert(it.key(), it.value());
         if (it->isEmpty() && !m_fontTags.contains(it.key()))
             continue;
         m_fontTags.insert(it.key(), it.value());
     }
+    m_storedTags.tags = m_fontTags;
     const bool favouritesMoved = stored.favorites != m_favoriteFonts;
     m_storedTags.favorites = stored.favorites;
     m_favoriteFonts = stored.favorites;

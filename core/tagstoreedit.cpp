@@ -112,6 +112,11 @@ QSet<QString> TagStoreChange::families() const
 TagStoreChange diffTagStore(const TagStore &from, const TagStore &to)
 {
     TagStoreChange change;
+    change.addedFavorites = QSet<QString>(to.favorites).subtract(from.favorites);
+    change.removedFavorites = QSet<QString>(from.favorites).subtract(to.favorites);
+    // The same data, as after a save: nothing to walk.
+    if (from.tags.isSharedWith(to.tags))
+        return change;
     auto a = from.tags.cbegin();
     auto b = to.tags.cbegin();
     const QSet<QString> none;
@@ -143,8 +148,6 @@ TagStoreChange diffTagStore(const TagStore &from, const TagStore &to)
         if (!removed.isEmpty())
             change.removedTags.insert(family, removed);
     }
-    change.addedFavorites = QSet<QString>(to.favorites).subtract(from.favorites);
-    change.removedFavorites = QSet<QString>(from.favorites).subtract(to.favorites);
     return change;
 }
 

@@ -7,7 +7,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <map>
 
 namespace quillary::inifile {
 
@@ -175,6 +174,7 @@ QByteArray escapedItem(const QString &text)
 
 struct Entry
 {
+    bool present = false; // the file has a key of this entry number
     qsizetype fontLine = -1;
     qsizetype tagsLine = -1;
 };
@@ -322,7 +322,10 @@ std::optional<QByteArray> applyChange(const QByteArray &text, const TagStoreChan
     qsizetype tagsLast = -1; // last line with content in the tag section
     qsizetype favoritesLine = -1;
     qsizetype sizeLine = -1;
-    std::map<int, Entry> entries;
+    // Indexed by entry number. Numbers beyond a few per line of the file are not expected of
+    // the store; such a file is left to QSettings rather than given a table that large.
+    QList<Entry> entries;
+    const qsizetype highestNumber = 4 * lines.size() + 16;
     enum { Other, General, Tags } section = General;
     bool sawHeader = false;
     for (qsizetype index = 0; index < lines.size(); ++index) {
@@ -380,13 +383,26 @@ std::optional<QByteArray> applyChange(const QByteArray &text, const TagStoreChan
             slash = key.indexOf('/');
         if (slash <= 0)
             continue;
+        // An entry number as QSettings writes it: decimal digits without a leading zero.
         const QByteArrayView digits = key.first(slash);
-        bool isNumber = false;
-        const int number = digits.toInt(&isNumber);
-        if (!isNumber || number < 1 || digits != QByteArrayView(QByteArray::number(number)))
+        qsizetype number = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') {
+                number = -1;
+                break;
+            }
+            if (number <= highestNumber)
+                number = 10 * number + (c - '0');
+        }
+        if (number < 1 || digits.front() == '0')
             continue;
-        const QByteArrayView name = key.sliced(slash + 1);
+        if (number > highestNumber)
+            return std::nullopt;
+        if (number >= entries.size())
+            entries.resize(qMax(number + 1, 2 * entries.size()));
         Entry &entry = entries[number];
+        entry.present = true;
+        const QByteArrayView name = key.sliced(slash + 1);
         if (name != fontKey && name != tagsKey)
             continue;
         qsizetype &slot = name == fontKey ? entry.fontLine : entry.tagsLine;
@@ -441,7 +457,10 @@ std::optional<QByteArray> applyChange(const QByteArray &text, const TagStoreChan
         QMap<QString, QList<int>> entriesOf;
         QMap<QString, QSet<QString>> before;
         int highest = 0;
-        for (const auto &[number, entry] : entries) {
+        for (int number = 1; number < entries.size(); ++number) {
+            const Entry &entry = entries.at(number);
+            if (!entry.present)
+                continue;
             if (number > size) {
                 // Never read; the next entry appended would bring one back to life.
                 if (entry.fontLine >= 0)
@@ -495,7 +514,7 @@ std::optional<QByteArray> applyChange(const QByteArray &text, const TagStoreChan
             if (tags.isEmpty()) {
                 // A family without tags keeps no entry; the reader skips the gap.
                 for (const int number : numbers) {
-                    const Entry &entry = entries[number];
+                    const Entry &entry = entries.at(number);
                     if (entry.fontLine >= 0)
                         replaced[entry.fontLine] = {};
                     if (entry.tagsLine >= 0)
@@ -504,7 +523,7 @@ std::optional<QByteArray> applyChange(const QByteArray &text, const TagStoreChan
                 continue;
             }
             for (const int number : numbers) {
-                const Entry &entry = entries[number];
+                const Entry &entry = entries.at(number);
                 const QByteArray line = QByteArray::number(number) + '\\'
                                         + settings::FontTagsTags.data() + '=' + value;
                 if (entry.tagsLine >= 0)

@@ -193,6 +193,14 @@ void tst_TagStore::editOfAStoreInAnotherShape_data()
                       "5\\font=Stale\n5\\tags=s\nsize=1\n");
     QTest::newRow("section given twice")
         << QByteArray("[fontTags]\n1\\font=Fixture Mono\nsize=1\n[fontTags]\n1\\tags=b\n");
+    QTest::newRow("entry numbers with a leading zero")
+        << QByteArray("[fontTags]\n01\\font=Zero\n01\\tags=z\n1\\font=Fixture Mono\n"
+                      "1\\tags=a\nsize=1\n");
+    QTest::newRow("entry number far beyond the file's lines")
+        << QByteArray("[fontTags]\n1\\font=Fixture Mono\n1\\tags=a\n"
+                      "99999999999\\font=Far\n99999999999\\tags=f\nsize=2\n");
+    QTest::newRow("last entry has other keys only")
+        << QByteArray("[fontTags]\n1\\font=Fixture Mono\n1\\tags=a\n2\\note=x\nsize=2\n");
     QTest::newRow("carriage returns and a list of one")
         << QByteArray("[General]\r\nfavorites=Fixture Mono\r\n\r\n[fontTags]\r\n"
                       "1\\font=Fixture Mono\r\n1\\tags=only\r\nsize=1\r\n");
