@@ -55,8 +55,10 @@ MainWindow::MainWindow(QWidget *parent)
     // The list loads of the language loads above were skipped: this is the one the user sees.
     m_listLoadsDeferred = false;
     registerUserFontFolder();
-    loadFontList();
+    // The store first: the list marks the favourites as it makes the rows, and the first row's
+    // panel shows its tags.
     loadTagsAndFavorites();
+    loadFontList();
     showSettingsFileProblems(settingsProblems);
 
     // Installing or removing fonts can change which face a family name gets.
