@@ -18,6 +18,9 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+
+#include <cerrno>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -475,14 +478,59 @@ quint16 uint16At(const QByteArray &data, int offset)
     return quint16((quint8(data.at(offset)) << 8) | quint8(data.at(offset + 1)));
 }
 
-// Reads a whole font file into buffer (resized to the file's length), reusing its memory.
-// The path comes from the font database and may have been replaced since it was registered (by
-// a FIFO, a device, a file that grows): readRegularFile opens it without blocking, takes only a
-// regular file and reads no more than the length it had then. An empty file is no font.
-bool readWholeFile(const QByteArray &path, QByteArray &buffer)
+// Files up to this size are read whole, in one call; FreeType reads larger ones piece by piece.
+constexpr qint64 WholeReadLimit = 512 * 1024;
+
+// A font file opened as openRegularFile opens it (the path comes from the font database and
+// may have been replaced since it was registered, by a FIFO, a device, a file that grows), read
+// only within the length it had then. FreeType reads through it only the tables it needs: a
+// CJK collection holds tens of megabytes and serves several families, for a few kilobytes of
+// tables each.
+struct FontFile
 {
-    return readRegularFile(path, buffer, maxFontFileSize) && !buffer.isEmpty();
-}
+    FT_StreamRec stream{};
+
+    explicit FontFile(const QByteArray &path)
+    {
+        qint64 size = 0;
+        const int fd = openRegularFile(path, maxFontFileSize, &size);
+        stream.descriptor.value = fd;
+        stream.size = fd >= 0 ? static_cast<unsigned long>(size) : 0;
+        stream.read = &FontFile::readAt;
+        stream.close = [](FT_Stream) {}; // the descriptor is closed by the destructor
+    }
+    ~FontFile()
+    {
+        if (stream.descriptor.value >= 0)
+            ::close(int(stream.descriptor.value));
+    }
+    FontFile(const FontFile &) = delete;
+    FontFile &operator=(const FontFile &) = delete;
+
+    bool isOpen() const { return stream.descriptor.value >= 0 && stream.size > 0; }
+
+    // FreeType's read callback: count 0 is a seek, which answers nonzero for a failure.
+    static unsigned long readAt(FT_Stream stream, unsigned long offset, unsigned char *buffer,
+                                unsigned long count)
+    {
+        if (count == 0)
+            return offset > stream->size ? 1 : 0;
+        if (offset >= stream->size)
+            return 0;
+        count = std::min(count, stream->size - offset);
+        unsigned long done = 0;
+        while (done < count) {
+            const ssize_t got = ::pread(int(stream->descriptor.value), buffer + done,
+                                        count - done, off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<unsigned long>(got);
+        }
+        return done;
+    }
+};
 
 // The figures of the toolkit's FreeType engine for one face, step by step as it computes them:
 // the size set in 26.6 pixels, the size metrics (with the ascent of an embedded bitmap strike of
@@ -491,15 +539,28 @@ std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, 
                                         QByteArray &buffer, FontFileDecline &why)
 {
     why = FontFileDecline::Unreadable;
-    // The file is read into a buffer that lives as long as the reader: for thousands of small
-    // files, letting FreeType map and unmap each one costs more than parsing it.
-    if (!readWholeFile(source.file, buffer))
+    FontFile file(source.file);
+    if (!file.isOpen())
         return std::nullopt;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(buffer.constData()),
-                           FT_Long(buffer.size()), source.index, &face)
-        != FT_Err_Ok)
-        return std::nullopt;
+    if (file.stream.size <= WholeReadLimit) {
+        // Read whole into a buffer that lives as long as the reader: for thousands of small
+        // files, one read each costs less than FreeType's many small ones.
+        buffer.resize(qsizetype(file.stream.size));
+        if (FontFile::readAt(&file.stream, 0, reinterpret_cast<unsigned char *>(buffer.data()),
+                             file.stream.size)
+                != file.stream.size
+            || FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(buffer.constData()),
+                                  FT_Long(buffer.size()), source.index, &face)
+                   != FT_Err_Ok)
+            return std::nullopt;
+    } else {
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &file.stream;
+        if (FT_Open_Face(library, &args, source.index, &face) != FT_Err_Ok)
+            return std::nullopt;
+    }
     struct Closer
     {
         FT_Face face;
