@@ -75,6 +75,7 @@ private slots:
     void declinesNamesTheDatabaseDoesNotList_data();
     void declinesNamesTheDatabaseDoesNotList();
     void followsInstalledFontsAfterInvalidate();
+    void readsLargeCollectionsInPieces();
     void hostileNamesAnswerAsTheToolkitOrNotAtAll();
     void defaultPixelSizeIsTheToolkits();
     void declinesFilesReplacedByNonFonts_data();
@@ -203,6 +204,34 @@ void tst_FontFileMetrics::followsInstalledFontsAfterInvalidate()
     reader.invalidate();
     QVERIFY(!reader.read(installFamily, pixelSize).has_value());
     QVERIFY(reader.read(QStringLiteral("Fixture Mono"), pixelSize).has_value());
+}
+
+// A file past the size read whole (CJK collections hold tens of megabytes) is read as FreeType
+// asks for its tables; both faces of a collection must still measure as the toolkit's.
+void tst_FontFileMetrics::readsLargeCollectionsInPieces()
+{
+    if (onMachineFonts())
+        return;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile source(quillary::test::fixturePath(QStringLiteral("install/FixturePair.ttc")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    // Data after the last table is never read; it only makes the file large.
+    const QByteArray padded = source.readAll() + QByteArray(2 * 1024 * 1024, '\0');
+    const QString path = folder.filePath(QStringLiteral("LargePair.ttc"));
+    quillary::test::writeFile(path, padded);
+
+    const int id = QFontDatabase::addApplicationFont(path);
+    QVERIFY(id >= 0);
+    FontFileMetricsReader reader;
+    for (const QString &family :
+         {QStringLiteral("Fixture Pair One"), QStringLiteral("Fixture Pair Two")}) {
+        const std::optional<FontFileFace> fromFile =
+            reader.read(family, quillary::defaultFontPixelSize());
+        QVERIFY2(fromFile.has_value(), qPrintable(family));
+        compareWithToolkit(family, *fromFile);
+    }
+    QVERIFY(QFontDatabase::removeApplicationFont(id));
 }
 
 // Names with markup, quotes, commas, line breaks, brackets, right-to-left text, emoji and
