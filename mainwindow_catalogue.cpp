@@ -183,6 +183,7 @@ bool MainWindow::measureListedFamilies()
     }
     if (families.isEmpty())
         return true;
+    m_familyFacts->reserve(ui->fontList->count());
     return quillary::runSliced(
         this, families, [this](const QString &family) { m_familyFacts->measure(family); },
         {tr("正在分析字体…"), tr("取消")});

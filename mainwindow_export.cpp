@@ -1,11 +1,13 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/familyfacts.h"
 #include "core/listexport.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QHash>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QUrl>
@@ -37,10 +39,17 @@ void MainWindow::onExportFontList()
     const QString no = tr("否");
     QList<quillary::ListExportRow> rows;
     rows.reserve(ui->fontList->count());
+    // The words of each style and category, translated once for the whole list.
+    QHash<int, std::pair<QString, QString>> words;
     for (int row = 0; row < ui->fontList->count(); ++row) {
         const QString family = ui->fontList->item(row)->data(Qt::DisplayRole).toString();
         const QSet<QString> tags = tagsOfRow(family);
-        rows.append({family, fontStyleName(family), classifyFont(family),
+        const quillary::FaceStyle style = m_familyFacts->style(family);
+        const int key = 4 * int(m_familyFacts->category(family)) + 2 * style.bold + style.italic;
+        auto known = words.constFind(key);
+        if (known == words.constEnd())
+            known = words.insert(key, {fontStyleName(family), classifyFont(family)});
+        rows.append({family, known->first, known->second,
                      QStringList(tags.cbegin(), tags.cend()).join(QLatin1Char(';')),
                      isFavouriteRow(family) ? yes : no});
     }

@@ -97,8 +97,21 @@ bool FamilyFacts::hasFacts(const QString &family) const
 
 void FamilyFacts::measure(const QString &family)
 {
-    category(family);
-    style(family);
+    // One lookup: this runs for every listed family before an export or a similar search.
+    Entry &entry = m_entries[family];
+    if (entry.hasCategory && entry.hasStyle)
+        return;
+    if (readFromFile(family, entry))
+        return;
+    if (!entry.hasCategory)
+        category(family);
+    if (!entry.hasStyle)
+        style(family);
+}
+
+void FamilyFacts::reserve(qsizetype families)
+{
+    m_entries.reserve(families);
 }
 
 void FamilyFacts::clear()

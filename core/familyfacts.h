@@ -46,6 +46,8 @@ public:
     bool hasFacts(const QString &family) const;
     // Works out both facts of family now.
     void measure(const QString &family);
+    // Makes room for the facts of that many families.
+    void reserve(qsizetype families);
     void clear();
 
     // The languages and characters of the families, read with the other facts' index and

@@ -35,15 +35,15 @@ QString csvQuoted(const QString &value)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString htmlRow(const ListExportRow &row, QLatin1StringView cellTag)
+void appendHtmlRow(QString &html, const ListExportRow &row, QLatin1StringView cellTag)
 {
-    const QString open = QLatin1Char('<') + cellTag + QLatin1Char('>');
-    const QString close = QLatin1String("</") + cellTag + QLatin1Char('>');
-    QString html = QStringLiteral("<tr>");
-    for (const QString *value : {&row.name, &row.style, &row.category, &row.tags, &row.favourite})
-        html += open + htmlEscaped(*value) + close;
+    html += QLatin1String("<tr>");
+    for (const QString *value : {&row.name, &row.style, &row.category, &row.tags, &row.favourite}) {
+        html += QLatin1Char('<') + cellTag + QLatin1Char('>');
+        appendHtmlEscaped(html, *value);
+        html += QLatin1String("</") + cellTag + QLatin1Char('>');
+    }
     html += QLatin1String("</tr>");
-    return html;
 }
 
 } // namespace
@@ -61,17 +61,22 @@ QString htmlEscaped(const QString &text)
 {
     QString escaped;
     escaped.reserve(text.size());
+    appendHtmlEscaped(escaped, text);
+    return escaped;
+}
+
+void appendHtmlEscaped(QString &out, const QString &text)
+{
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': escaped += QLatin1String("&amp;"); break;
-        case '<': escaped += QLatin1String("&lt;"); break;
-        case '>': escaped += QLatin1String("&gt;"); break;
-        case '"': escaped += QLatin1String("&quot;"); break;
-        case '\'': escaped += QLatin1String("&#39;"); break;
-        default: escaped += c; break;
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&#39;"); break;
+        default: out += c; break;
         }
     }
-    return escaped;
 }
 
 // Family names and tags come from font files and from the user, so nothing reaches the page
@@ -89,9 +94,10 @@ QString listAsHtml(const QList<ListExportRow> &rows, const ListExportHtmlTexts &
     html += QLatin1String("<h1>") + htmlEscaped(texts.title) + QLatin1String(" - ")
             + htmlEscaped(texts.exportTimeLabel) + htmlEscaped(texts.timeStamp)
             + QLatin1String("</h1>");
-    html += QLatin1String("<table>") + htmlRow(texts.headers, QLatin1StringView("th"));
+    html += QLatin1String("<table>");
+    appendHtmlRow(html, texts.headers, QLatin1StringView("th"));
     for (const ListExportRow &row : rows)
-        html += htmlRow(row, QLatin1StringView("td"));
+        appendHtmlRow(html, row, QLatin1StringView("td"));
     html += QLatin1String("</table></body></html>");
     return html;
 }

@@ -37,6 +37,8 @@ ListExportFormat listExportFormat(const QString &fileName);
 
 // Escapes &, <, >, " and ' so that a value can sit in HTML text or in a quoted attribute.
 QString htmlEscaped(const QString &text);
+// The same, appended to out.
+void appendHtmlEscaped(QString &out, const QString &text);
 
 // The whole page on one line; every value and title text is escaped.
 QString listAsHtml(const QList<ListExportRow> &rows, const ListExportHtmlTexts &texts);

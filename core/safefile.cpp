@@ -40,9 +40,8 @@ int openRegularFile(const QByteArray &path, qint64 maxSize, qint64 *size)
         errno = EINVAL;
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it has no effect on reading a regular file, and clearing it would cost
+    // two more system calls per font file when every file of a large collection is read.
     if (size)
         *size = qint64(info.st_size);
     return fd;

@@ -16,8 +16,8 @@ inline constexpr qint64 MaxFontFileSize = qint64(256) * 1024 * 1024;
 
 // Opens path (in local 8-bit encoding) for reading without blocking and returns the descriptor,
 // or -1 when it cannot be opened, is not a regular file or is larger than maxSize. size receives
-// the file's length at that moment. The descriptor is back in blocking mode; close it with
-// ::close. Unix only; elsewhere it returns -1.
+// the file's length at that moment. Close the descriptor with ::close. Unix only; elsewhere it
+// returns -1.
 int openRegularFile(const QByteArray &path, qint64 maxSize, qint64 *size);
 
 // Reads a regular file whole into buffer (resized to its length, its memory reused). False when
