@@ -3,6 +3,7 @@
 
 #include "core/familyfacts.h"
 #include "core/fontfileregistry.h"
+#include "core/glyphfallback.h"
 #include "widgets/slicedwork.h"
 
 #include <QBrush>
@@ -67,6 +68,10 @@ void MainWindow::loadFontList()
             showFavouriteMark(item, true);
     }
     refreshLanguageFilter(listed);
+    // The faces for the names' other scripts are chosen between events, before their rows
+    // scroll into view: each new one would cost that frame tens of milliseconds.
+    ui->fontList->ensurePolished();
+    quillary::GlyphFallback::shared().prepare(listed, ui->fontList->font());
 
     ui->state_abel->setText(tr("已加载 %1 种字体").arg(families.size()));
 

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QRawFont>
 #include <QTextCharFormat>
 
@@ -68,9 +69,11 @@ bool rawFaceHas(const QRawFont &face, char32_t ucs4)
     return face.isValid() && face.supportsCharacter(ucs4) && faceShapesScript(face, QChar::script(ucs4));
 }
 
-bool ownFaceHas(const QString &family, char32_t ucs4)
+// A merging font's raw font is its own face: the first engine of the merging engine that a
+// layout in the same font uses.
+QRawFont ownFace(const QFont &drawingFont, const QString &family)
 {
-    return rawFaceHas(QRawFont::fromFont(unmergedFont(QFont(QStringList{family}))), ucs4);
+    return QRawFont::fromFont(drawingFace(drawingFont, family));
 }
 
 // Characters that never need a face of their own: they take the run they sit in.
@@ -95,6 +98,8 @@ bool followsItsRun(char32_t ucs4)
 
 GlyphFallback::GlyphFallback()
 {
+    m_prepareTimer.setInterval(0);
+    connect(&m_prepareTimer, &QTimer::timeout, this, &GlyphFallback::prepareSlice);
     // A font installed or removed may change which font has a character.
     if (qGuiApp) {
         connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &GlyphFallback::clear);
@@ -113,6 +118,78 @@ void GlyphFallback::clear()
 {
     m_chosen.clear();
     m_byScript.clear();
+    m_prepareTimer.stop();
+    m_prepareTexts.clear();
+    m_prepareSeen.clear();
+    m_prepareChars.clear();
+    m_prepareOwn = QRawFont();
+    m_preparedFaces.clear();
+}
+
+void GlyphFallback::prepare(const QStringList &texts, const QFont &font)
+{
+    m_prepareTexts = texts;
+    m_prepareTextsDone = 0;
+    m_prepareSeen.clear();
+    m_prepareChars.clear();
+    m_prepareCharsDone = 0;
+    if (font != m_prepareFont)
+        m_preparedFaces.clear();
+    m_prepareFont = font;
+    m_prepareOwn = QRawFont();
+    if (!texts.isEmpty())
+        m_prepareTimer.start();
+}
+
+void GlyphFallback::prepareSlice()
+{
+    constexpr qint64 SliceMs = 5;
+    QElapsedTimer clock;
+    clock.start();
+    if (!m_prepareOwn.isValid())
+        m_prepareOwn = QRawFont::fromFont(m_prepareFont);
+
+    // Every distinct character the texts hold that the font's own face lacks, in the order met.
+    while (m_prepareTextsDone < m_prepareTexts.size()) {
+        const QString &text = m_prepareTexts.at(m_prepareTextsDone++);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t ucs4 = text.at(i).unicode();
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size()
+                && text.at(i + 1).isLowSurrogate()) {
+                ucs4 = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            if (ucs4 < 0x80 || followsItsRun(ucs4) || m_prepareSeen.contains(ucs4))
+                continue;
+            m_prepareSeen.insert(ucs4);
+            if (!rawFaceHas(m_prepareOwn, ucs4))
+                m_prepareChars.append(ucs4);
+        }
+        if (m_prepareTextsDone % 1024 == 0 && clock.elapsed() >= SliceMs)
+            return;
+    }
+    m_prepareTexts.clear();
+
+    // A fontconfig match, and a face loaded (another match, inside the toolkit), can take tens
+    // of milliseconds each: one of them per slice.
+    const int queriesBefore = m_queries;
+    while (m_prepareCharsDone < m_prepareChars.size()) {
+        const QString family = familyFor(m_prepareChars.at(m_prepareCharsDone), m_prepareFont);
+        if (m_queries != queriesBefore)
+            return; // the face of this character is loaded in the next slice
+        ++m_prepareCharsDone;
+        if (!family.isEmpty() && !m_preparedFaces.contains(family)) {
+            // Kept, so that the toolkit keeps the engine that draws the texts.
+            m_preparedFaces.insert(family, ownFace(m_prepareFont, family));
+            return;
+        }
+        if (clock.elapsed() >= SliceMs)
+            return;
+    }
+    m_prepareTimer.stop();
+    m_prepareSeen.clear();
+    m_prepareChars.clear();
+    m_prepareOwn = QRawFont();
 }
 
 void GlyphFallback::setLanguage(const QString &code)
@@ -123,7 +200,7 @@ void GlyphFallback::setLanguage(const QString &code)
     clear();
 }
 
-QString GlyphFallback::familyFor(char32_t ucs4)
+QString GlyphFallback::familyFor(char32_t ucs4, const QFont &drawingFont)
 {
     const auto known = m_chosen.constFind(ucs4);
     if (known != m_chosen.constEnd())
@@ -134,14 +211,14 @@ QString GlyphFallback::familyFor(char32_t ucs4)
         m_chosen.insert(ucs4, sameScript->family);
         return sameScript->family;
     }
-    const QString family = query(ucs4);
+    const QString family = query(ucs4, drawingFont);
     m_chosen.insert(ucs4, family);
     if (!family.isEmpty())
-        m_byScript.insert(script, {family, QRawFont::fromFont(unmergedFont(QFont(QStringList{family})))});
+        m_byScript.insert(script, {family, ownFace(drawingFont, family)});
     return family;
 }
 
-QString GlyphFallback::query(char32_t ucs4)
+QString GlyphFallback::query(char32_t ucs4, const QFont &drawingFont)
 {
 #ifdef QUILLARY_HAVE_FONTCONFIG
     if (!toolkitUsesFontconfig())
@@ -181,7 +258,8 @@ QString GlyphFallback::query(char32_t ucs4)
         FcChar8 *name = nullptr;
         for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
             const QString family = QString::fromUtf8(reinterpret_cast<const char *>(name));
-            if (QFontDatabase::hasFamily(family) && ownFaceHas(family, ucs4)) {
+            if (QFontDatabase::hasFamily(family)
+                && rawFaceHas(ownFace(drawingFont, family), ucs4)) {
                 chosen = family;
                 break;
             }
@@ -191,6 +269,7 @@ QString GlyphFallback::query(char32_t ucs4)
     return chosen;
 #else
     Q_UNUSED(ucs4);
+    Q_UNUSED(drawingFont);
     return QString();
 #endif
 }
@@ -224,6 +303,13 @@ QFont unmergedFont(QFont font)
     return font;
 }
 
+QFont drawingFace(const QFont &font, const QString &family)
+{
+    QFont face = font;
+    face.setFamilies({family});
+    return face;
+}
+
 QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallback &chooser)
 {
     QList<TextRun> runs;
@@ -239,7 +325,7 @@ QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallbac
         const auto known = seen.constFind(ucs4);
         if (known != seen.constEnd())
             return *known;
-        const QString family = chooser.familyFor(ucs4);
+        const QString family = chooser.familyFor(ucs4, font);
         seen.insert(ucs4, family);
         return family;
     };
@@ -250,8 +336,7 @@ QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallbac
             return rawFaceHas(own, ucs4);
         auto face = faces.find(run.fallbackFamily);
         if (face == faces.end())
-            face = faces.insert(run.fallbackFamily,
-                                QRawFont::fromFont(unmergedFont(QFont(QStringList{run.fallbackFamily}))));
+            face = faces.insert(run.fallbackFamily, ownFace(font, run.fallbackFamily));
         return rawFaceHas(*face, ucs4);
     };
 
@@ -309,9 +394,7 @@ FallbackText fallbackText(const QString &text, const QFont &font, const QColor &
         } else if (run.fallbackFamily.isEmpty()) {
             range.format.setFont(font);
         } else {
-            QFont face = font;
-            face.setFamilies({run.fallbackFamily});
-            range.format.setFont(face);
+            range.format.setFont(drawingFace(font, run.fallbackFamily));
             if (fallbackColour.isValid())
                 range.format.setForeground(fallbackColour);
         }

@@ -7,7 +7,10 @@
 #include <QList>
 #include <QObject>
 #include <QRawFont>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QTextLayout>
 
 namespace quillary {
@@ -32,23 +35,35 @@ public:
     static GlyphFallback &shared();
 
     // A family that the font database lists and whose own face has ucs4; empty when no
-    // installed font has it.
-    QString familyFor(char32_t ucs4);
+    // installed font has it. Its face is looked at through the font the text is drawn in with
+    // that family put in (drawingFace), so that the engine built for looking is the one that
+    // draws: each new engine costs a fontconfig match over every installed face.
+    QString familyFor(char32_t ucs4, const QFont &drawingFont = QFont());
 
     // The interface language ("zh_CN", "zh_TW", "en_US"): among fonts that have a character,
     // those written for this language come first. A change forgets earlier choices.
     void setLanguage(const QString &code);
     QString language() const { return m_language; }
 
-    // Forgets every choice; the next request for each character asks fontconfig again.
+    // Forgets every choice; the next request for each character asks fontconfig again. Work
+    // that prepare() has not done yet is dropped.
     void clear();
+
+    // Chooses, between events, the faces for the characters of texts that font's own face
+    // lacks, and loads each face in font's size, so that drawing the texts later (list rows
+    // scrolled into view) asks nothing of fontconfig. A slice makes at most one fontconfig
+    // match or runs a few milliseconds. Replaces preparation not done yet.
+    void prepare(const QStringList &texts, const QFont &font);
+    // Whether prepare() still has work to do.
+    bool isPreparing() const { return m_prepareTimer.isActive(); }
 
     // How many fontconfig matches were made since the application started.
     int queryCount() const { return m_queries; }
 
 private:
     GlyphFallback();
-    QString query(char32_t ucs4);
+    QString query(char32_t ucs4, const QFont &drawingFont);
+    void prepareSlice();
 
     struct ScriptFace
     {
@@ -61,6 +76,19 @@ private:
     QHash<int, ScriptFace> m_byScript;
     QString m_language;
     int m_queries = 0;
+
+    // What prepare() has left: texts whose characters are still to be collected, then the
+    // characters still to be looked at.
+    QTimer m_prepareTimer;
+    QStringList m_prepareTexts;
+    qsizetype m_prepareTextsDone = 0;
+    QSet<char32_t> m_prepareSeen;
+    QList<char32_t> m_prepareChars;
+    qsizetype m_prepareCharsDone = 0;
+    QFont m_prepareFont;
+    QRawFont m_prepareOwn;
+    // The faces loaded in the prepared font's size, by family.
+    QHash<QString, QRawFont> m_preparedFaces;
 };
 
 // One stretch of text drawn in one face.
@@ -71,6 +99,10 @@ struct TextRun
     QString fallbackFamily; // empty: the font's own face
     bool missing = false;   // characters no installed font has, shown as the font's own box
 };
+
+// The font that draws a run of family's characters in text set in font: font's size, style and
+// strategy, with family as its only family.
+QFont drawingFace(const QFont &font, const QString &family);
 
 // Splits text into stretches of the font's own face, of the faces that chooser picks for the
 // characters that face lacks, and of characters no font has. White space, line breaks and

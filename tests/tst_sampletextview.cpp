@@ -73,6 +73,7 @@ private slots:
     void missingGlyphBoxOnlyWhereNoFontHasTheCharacter();
     void wideWordStaysInside();
     void choicesDroppedWhenAFontIsInstalled();
+    void preparedTextsDrawWithoutAsking();
     void listRowsKeepTheStyleSheetColours();
     void infoPanelTagInAFallbackFace();
 };
@@ -188,6 +189,35 @@ void tst_SampleTextView::choicesDroppedWhenAFontIsInstalled()
     QVERIFY(QFontDatabase::removeApplicationFont(id));
     QFontDatabase::families();
     QVERIFY(chooser.familyFor(rune).isEmpty());
+}
+
+// Names prepared between events draw afterwards without a single fontconfig match, even the
+// characters that no font has.
+void tst_SampleTextView::preparedTextsDrawWithoutAsking()
+{
+    GlyphFallback &chooser = GlyphFallback::shared();
+    chooser.clear();
+    const QFont font = quillary::familyFont(latin, 11);
+    const QStringList names = {QStringLiteral("Plain Latin"), QStringLiteral("中文 Name"),
+                               QStringLiteral("Rune \u16a0\u16a1"), QStringLiteral("文中")};
+    const int before = chooser.queryCount();
+    chooser.prepare(names, font);
+    QVERIFY(chooser.isPreparing()); // nothing is done before the event loop runs
+    QCOMPARE(chooser.queryCount(), before);
+    QTRY_VERIFY(!chooser.isPreparing());
+    QVERIFY(chooser.queryCount() > before);
+
+    const int prepared = chooser.queryCount();
+    QList<quillary::TextRun> runs;
+    for (const QString &name : names)
+        runs << quillary::fallbackRuns(name, font, chooser);
+    QCOMPARE(chooser.queryCount(), prepared);
+    QCOMPARE(chooser.familyFor(U'中', font), cjk);
+
+    // Forgetting the choices drops the work not done yet.
+    chooser.prepare(names, font);
+    chooser.clear();
+    QVERIFY(!chooser.isPreparing());
 }
 
 namespace {
