@@ -12,6 +12,8 @@ int main(int argc, char *argv[])
     app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
     quillary::pinApplicationFont();
 
+    // The list and the preview come first; the rest of the details right after.
+    MainWindow::fillDetailsAfterFirstPaint(true);
     MainWindow window;
     // Font files the desktop hands over ("Open with", the %F of the desktop entry) install as if
     // they had been dropped on the window.

@@ -15,9 +15,15 @@
 #include <QTimer>
 #include <QTranslator>
 
+namespace {
+
+bool detailsAfterFirstPaint = false;
+
+} // namespace
+
 // Start-up order matters: the language is loaded three times (recorded switch, the default, the
-// saved settings) and only the last load decides what the user sees; the tag store is read last
-// so that its favourite marks land on the final list.
+// saved settings) and only the last load decides what the user sees, and the list is built only
+// after that; the tag store is read before it, so that the rows are marked as they are made.
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
@@ -54,6 +60,10 @@ MainWindow::MainWindow(QWidget *parent)
     loadSettings();
     // The list loads of the language loads above were skipped: this is the one the user sees.
     m_listLoadsDeferred = false;
+    if (detailsAfterFirstPaint) {
+        m_beforeFirstPaint = true;
+        ui->fontList->viewport()->installEventFilter(this);
+    }
     registerUserFontFolder();
     // The store first: the list marks the favourites as it makes the rows, and the first row's
     // panel shows its tags.
@@ -64,6 +74,23 @@ MainWindow::MainWindow(QWidget *parent)
     // Installing or removing fonts can change which face a family name gets.
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
             [this] { m_familyFacts->clear(); });
+}
+
+void MainWindow::fillDetailsAfterFirstPaint(bool after)
+{
+    detailsAfterFirstPaint = after;
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_beforeFirstPaint && watched == ui->fontList->viewport()
+        && event->type() == QEvent::Paint) {
+        m_beforeFirstPaint = false;
+        watched->removeEventFilter(this);
+        // Queued: this paint goes to the screen first.
+        QMetaObject::invokeMethod(this, &MainWindow::fillPendingDetails, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // The close event has already saved once; saving again here keeps the state when the window is

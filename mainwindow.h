@@ -61,6 +61,13 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // For windows made after this call: the first row's information panel and the language
+    // filter's counts, which read every family's file index and languages, are filled in right
+    // after the window's first paint instead of before it, so that the list and the preview
+    // show sooner. The program's own window uses it; a window never shown would keep those
+    // parts empty.
+    static void fillDetailsAfterFirstPaint(bool after);
+
     // Registers font files the way the install button does after its file dialog: registry,
     // list rebuild and status text. Also used for dropped files and files named at start-up.
     void installFontFiles(const QStringList &paths);
@@ -73,6 +80,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void onInstallFont();
@@ -151,6 +159,7 @@ private:
     QSet<QString> tagsOfRow(const QString &row) const;
 
     void initLanguageFilter();
+    void resetLanguageFilter(const QStringList &families);
     void refreshLanguageFilter(const QStringList &families);
     void applyLanguageFilter(bool reportCount);
     QString languageInfoLine(const QString &family);
@@ -212,6 +221,11 @@ private:
     // Set while the constructor runs: each of its language loads would rebuild the font list,
     // and only the list built at its end is ever seen.
     bool m_listLoadsDeferred = true;
+    // Until the list's first paint (see fillDetailsAfterFirstPaint), and whether a list build
+    // left the details to fill in after it.
+    bool m_beforeFirstPaint = false;
+    bool m_detailsPending = false;
+    void fillPendingDetails();
 
     // The language filter beside the search box: the chosen entry's key (empty for every
     // language), each row's family in the coverage data, and what the latest search or tag

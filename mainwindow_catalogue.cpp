@@ -67,7 +67,13 @@ void MainWindow::loadFontList()
         for (QListWidgetItem *item : items)
             showFavouriteMark(item, true);
     }
-    refreshLanguageFilter(listed);
+    // Before the first paint only the filter's fixed entries are made, unless a language is
+    // chosen and decides which rows show.
+    m_detailsPending = m_beforeFirstPaint && m_languageFilterKey.isEmpty();
+    if (m_detailsPending)
+        resetLanguageFilter(listed);
+    else
+        refreshLanguageFilter(listed);
     // The faces for the names' other scripts are chosen between events, before their rows
     // scroll into view: each new one would cost that frame tens of milliseconds.
     ui->fontList->ensurePolished();
@@ -79,7 +85,10 @@ void MainWindow::loadFontList()
     // refresh that emptying the list and choosing row 0 scheduled would show row 0 once more.
     if (ui->fontList->count() > 0) {
         ui->fontList->setCurrentRow(0);
-        onFontSelected(ui->fontList->item(0));
+        if (m_detailsPending)
+            onTextChanged();
+        else
+            onFontSelected(ui->fontList->item(0));
     }
     if (m_panelRefresh)
         m_panelRefresh->stop();

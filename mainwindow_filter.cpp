@@ -129,6 +129,20 @@ void MainWindow::initLanguageFilter()
 
 // Runs with every list build: the languages offered and their counts follow the families
 // listed, and a chosen language that no family covers any more falls back to all languages.
+// The filter's two fixed entries, every row shown; the languages follow with
+// refreshLanguageFilter.
+void MainWindow::resetLanguageFilter(const QStringList &families)
+{
+    const QSignalBlocker blocker(ui->languageFilter);
+    ui->languageFilter->clear();
+    ui->languageFilter->addItem(tr("所有语言"), QString());
+    ui->languageFilter->addItem(tr("能显示当前预览文字"), SampleTextFilter);
+    m_languageRank.clear();
+    m_coverageEntries.clear();
+    m_languageFilterRows.clear();
+    m_textFilterRows = QList<bool>(families.size(), true);
+}
+
 void MainWindow::refreshLanguageFilter(const QStringList &families)
 {
     quillary::FontCoverage &coverage = m_familyFacts->coverage();
@@ -158,6 +172,18 @@ void MainWindow::refreshLanguageFilter(const QStringList &families)
 
     m_textFilterRows = QList<bool>(families.size(), true);
     applyLanguageFilter(false);
+}
+
+// What a list build made before the first paint left out: the language filter's languages and
+// the information panel of the current row.
+void MainWindow::fillPendingDetails()
+{
+    if (!m_detailsPending)
+        return;
+    m_detailsPending = false;
+    refreshLanguageFilter(searchIndexFor(ui->fontList, m_familySearch).families());
+    if (QListWidgetItem *current = ui->fontList->currentItem())
+        updateFontInfo(current->text());
 }
 
 void MainWindow::onLanguageFilterChanged(int index)

@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace quillary::bench {
@@ -43,6 +44,16 @@ public:
     explicit PaintProbe(QWidget *watched) : m_watched(watched) { watched->installEventFilter(this); }
 
     int paints() const { return m_paints; }
+
+    // Milliseconds since the latest paint of the widget was done: the pass that painted it
+    // ended (the window's contents are flushed in that pass). Measured by an event posted at
+    // the paint with a priority above all others, so work that the paint queued runs after it.
+    double msSinceLastPaint() const
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now()
+                                                         - m_lastPaintDone)
+            .count();
+    }
 
     // Runs the event loop until the widget has been painted after the given count and the
     // events that the paint itself posted are handled. False when nothing was painted in time.
@@ -81,14 +92,26 @@ public:
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (object == m_watched && event->type() == QEvent::Paint)
+        if (object == m_watched && event->type() == QEvent::Paint) {
             ++m_paints;
+            QCoreApplication::postEvent(this, new QEvent(PaintDone), Qt::HighEventPriority);
+        }
         return false;
     }
 
+    bool event(QEvent *event) override
+    {
+        if (event->type() != PaintDone)
+            return QObject::event(event);
+        m_lastPaintDone = std::chrono::steady_clock::now();
+        return true;
+    }
+
 private:
+    static constexpr QEvent::Type PaintDone = QEvent::Type(QEvent::User + 1);
     QWidget *m_watched;
     int m_paints = 0;
+    std::chrono::steady_clock::time_point m_lastPaintDone = std::chrono::steady_clock::now();
 };
 
 } // namespace quillary::bench

@@ -35,6 +35,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIGURES = [
     ("startup_ms", "Start-up until the list and the preview are painted", "ms", "startup_ms",
      "≤ 1.5 × floor", lambda v, f: v <= 1.5 * f),
+    ("details_ms", "Information panel and language filter filled, after that first paint", "ms",
+     "", "", None),
     ("", "Toolkit's first glyph fallback for one family (start-up pays it once)", "ms",
      "fallback_ms", "", None),
     ("startup_peak_mb", "Peak memory after start-up", "MB", "startup_peak_mb",
@@ -278,7 +280,7 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
     bench = os.path.join(build, "bench", "quillary_bench")
     floor = os.path.join(build, "bench", "quillary_floor")
     app, base = {}, {}
-    startups = {"app": [], "floor": [], "app_mb": [], "floor_mb": []}
+    startups = {"app": [], "floor": [], "app_mb": [], "floor_mb": [], "app_details": []}
     with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
         env = environment(conf, home, desktop)
         # Warm the file cache and fontconfig's cache once, unmeasured.
@@ -287,9 +289,12 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
             for name, exe in (("floor", floor), ("app", bench)):
                 results, painted = run_program([exe, "startup"], env, timeout)
                 if painted is not None:
-                    startups[name].append(painted * 1000)
+                    # The line is printed a little after the paint it reports.
+                    startups[name].append(painted * 1000 - results.get("painted_lag_ms", 0))
                 if "startup_peak_mb" in results:
                     startups[name + "_mb"].append(results["startup_peak_mb"])
+                if "details_ms" in results:
+                    startups[name + "_details"].append(results["details_ms"])
         for key, values in (("app", startups["app"]), ("floor", startups["floor"])):
             target = app if key == "app" else base
             if values:
@@ -297,6 +302,8 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
         # Reading the languages is part of start-up: its share is measured against it.
         if "startup_ms" in app:
             base["app_startup_ms"] = app["startup_ms"]
+        if startups["app_details"]:
+            app["details_ms"] = statistics.median(startups["app_details"])
         if startups["app_mb"]:
             app["startup_peak_mb"] = statistics.median(startups["app_mb"])
         if startups["floor_mb"]:

@@ -1,9 +1,11 @@
 #include "testsupport.h"
 
 #include "core/resources.h"
+#include "core/settingskeys.h"
 #include "mainwindow.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
@@ -13,7 +15,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -30,6 +34,7 @@ private slots:
     void listSkipsHiddenNamesOnly();
     void statusCountsEveryReportedName();
     void firstRowIsCurrentAfterLoad();
+    void detailsFollowTheFirstPaint();
     void frameAndSizeLimits();
     void actionButtonsHaveIcons_data();
     void actionButtonsHaveIcons();
@@ -117,6 +122,40 @@ void tst_MainWindow::firstRowIsCurrentAfterLoad()
     list->setCurrentRow(5);
     MainWindowTestAccess::loadFontList(window);
     QCOMPARE(list->currentRow(), 0);
+}
+
+// As the program starts: the list and the preview of row 0 are there before the first paint,
+// the information panel and the languages right after it; a chosen language decides which rows
+// show, so it is applied before.
+void tst_MainWindow::detailsFollowTheFirstPaint()
+{
+    MainWindow::fillDetailsAfterFirstPaint(true);
+    const auto restore = qScopeGuard([] { MainWindow::fillDetailsAfterFirstPaint(false); });
+    {
+        MainWindow window;
+        auto *list = child<QListWidget>(&window, "fontList");
+        auto *info = child<QTextEdit>(&window, "infoTextEdit");
+        auto *languages = child<QComboBox>(&window, "languageFilter");
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(child<QLabel>(&window, "previewLabel")->font().family(), list->item(0)->text());
+        QVERIFY(info->toPlainText().isEmpty());
+        QCOMPARE(languages->count(), 2);
+        QCOMPARE(languages->currentIndex(), 0);
+
+        showExposed(&window);
+        QTRY_VERIFY(!info->toPlainText().isEmpty());
+        QVERIFY(info->toPlainText().startsWith(QStringLiteral("字体家族: ") + list->item(0)->text()));
+        QVERIFY(languages->count() > 2);
+    }
+    {
+        QSettings settings(QString(quillary::settings::Organization),
+                           QString(quillary::settings::Application));
+        settings.setValue(quillary::settings::PreviewLanguageFilter, QStringLiteral("en"));
+    }
+    MainWindow window;
+    auto *languages = child<QComboBox>(&window, "languageFilter");
+    QVERIFY(languages->count() > 2);
+    QCOMPARE(languages->currentData().toString(), QStringLiteral("en"));
 }
 
 void tst_MainWindow::frameAndSizeLimits()
