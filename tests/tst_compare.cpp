@@ -1,10 +1,17 @@
 #include "testsupport.h"
 
+#include "core/familyfont.h"
+#include "core/glyphfallback.h"
+#include "core/resources.h"
 #include "mainwindow.h"
+#include "widgets/comparedialog.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QApplication>
 #include <QGroupBox>
+#include <QImage>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -128,6 +135,8 @@ private slots:
     void sampleFollowsCodePresetWhenBoxIsEmpty();
     void detailsNameStyleAndCategory_data();
     void detailsNameStyleAndCategory();
+    void titlesInOtherScriptsUseTheProgramsFaces_data();
+    void titlesInOtherScriptsUseTheProgramsFaces();
 };
 
 void tst_Compare::init()
@@ -387,6 +396,48 @@ void tst_Compare::detailsNameStyleAndCategory()
     const QString style = MainWindowTestAccess::fontStyleName(w, family);
     QCOMPARE(seen.groups.first().details,
              QStringLiteral("样式: %1 | 分类: %2").arg(style, category));
+}
+
+// A title the window's font cannot write whole asks the program's chooser for the rest, as the
+// sample does, with the style sheet in force or not; a title it can write asks nothing.
+void tst_Compare::titlesInOtherScriptsUseTheProgramsFaces_data()
+{
+    QTest::addColumn<bool>("styleSheet");
+    QTest::newRow("plain style") << false;
+    QTest::newRow("program's style sheet") << true;
+}
+
+void tst_Compare::titlesInOtherScriptsUseTheProgramsFaces()
+{
+    QFETCH(bool, styleSheet);
+    const QString sheet = qApp->styleSheet();
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        qApp->setStyleSheet(sheet);
+        QApplication::setFont(font);
+    });
+    QApplication::setFont(quillary::familyFont(QStringLiteral("Fixture Latin"), 11));
+    if (styleSheet)
+        qApp->setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
+
+    quillary::GlyphFallback &chooser = quillary::GlyphFallback::shared();
+    const auto queriesDrawing = [&](const QString &family) {
+        chooser.clear();
+        quillary::CompareDialog dialog(QStringLiteral("Compare"));
+        dialog.setSamples(QStringLiteral("Ab"),
+                          {{family, QString()}, {QStringLiteral("Fixture Mono"), QString()}},
+                          QString());
+        auto *box = dialog.findChild<QGroupBox *>();
+        box->ensurePolished();
+        box->resize(400, 120);
+        const int before = chooser.queryCount();
+        QImage image(box->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        box->render(&image);
+        return chooser.queryCount() - before;
+    };
+    QCOMPARE(queriesDrawing(QStringLiteral("测试字体")), 1);
+    QCOMPARE(queriesDrawing(QStringLiteral("Fixture Sans")), 0);
 }
 
 QUILLARY_TEST_MAIN(tst_Compare)

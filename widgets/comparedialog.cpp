@@ -1,6 +1,7 @@
 #include "comparedialog.h"
 
 #include "core/familyfont.h"
+#include "widgets/fallbacktextstyle.h"
 #include "widgets/sampletextview.h"
 
 #include <QGroupBox>
@@ -45,6 +46,8 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
         // A group box title reads "&" as the mark of a keyboard shortcut; doubled it is drawn.
         auto *group = new QGroupBox(
             QString(compared.family).replace(QLatin1Char('&'), QLatin1String("&&")), content);
+        // A family's name may be written in a script the window's font lacks.
+        group->setStyle(FallbackTextStyle::shared());
         auto *groupLayout = new QVBoxLayout(group);
 
         // Like the preview, the sample is shown as typed, with its line breaks: text that looks
