@@ -310,6 +310,30 @@ QFont drawingFace(const QFont &font, const QString &family)
     return face;
 }
 
+std::optional<QFont> wholeTextFont(const QString &text, const QFont &font, GlyphFallback &chooser)
+{
+    const auto hasAll = [&text](const QRawFont &face) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t ucs4 = text.at(i).unicode();
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size()
+                && text.at(i + 1).isLowSurrogate()) {
+                ucs4 = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            if (!followsItsRun(ucs4) && !rawFaceHas(face, ucs4))
+                return std::optional<char32_t>(ucs4);
+        }
+        return std::optional<char32_t>();
+    };
+    const std::optional<char32_t> lacking = hasAll(QRawFont::fromFont(font));
+    if (!lacking)
+        return font;
+    const QString family = chooser.familyFor(*lacking, font);
+    if (family.isEmpty() || hasAll(ownFace(font, family)))
+        return std::nullopt;
+    return drawingFace(font, family);
+}
+
 QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallback &chooser)
 {
     QList<TextRun> runs;

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <optional>
 #include <QTextLayout>
 
 namespace quillary {
@@ -103,6 +105,13 @@ struct TextRun
 // The font that draws a run of family's characters in text set in font: font's size, style and
 // strategy, with family as its only family.
 QFont drawingFace(const QFont &font, const QString &family);
+
+// A font that writes all of text in one face of its own, for a widget that measures and draws a
+// short text (a title) through the toolkit alone: font itself when its face has every character,
+// else font with the family that chooser picks for the first character it lacks, when that
+// face has every character of text; nullopt when no such face is found. The toolkit would
+// otherwise search every installed family for the characters the font lacks.
+std::optional<QFont> wholeTextFont(const QString &text, const QFont &font, GlyphFallback &chooser);
 
 // Splits text into stretches of the font's own face, of the faces that chooser picks for the
 // characters that face lacks, and of characters no font has. White space, line breaks and

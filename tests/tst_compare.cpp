@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <QApplication>
 #include <QGroupBox>
-#include <QImage>
+#include <QRawFont>
 #include <QScopeGuard>
 #include <QLabel>
 #include <QLayout>
@@ -398,8 +398,9 @@ void tst_Compare::detailsNameStyleAndCategory()
              QStringLiteral("样式: %1 | 分类: %2").arg(style, category));
 }
 
-// A title the window's font cannot write whole asks the program's chooser for the rest, as the
-// sample does, with the style sheet in force or not; a title it can write asks nothing.
+// A title the window's font cannot write whole is set in one face that has all of it, so that
+// the toolkit measures and draws it without searching other fonts; with the style sheet in
+// force or not. A title the window's font has keeps that font.
 void tst_Compare::titlesInOtherScriptsUseTheProgramsFaces_data()
 {
     QTest::addColumn<bool>("styleSheet");
@@ -416,28 +417,24 @@ void tst_Compare::titlesInOtherScriptsUseTheProgramsFaces()
         qApp->setStyleSheet(sheet);
         QApplication::setFont(font);
     });
-    QApplication::setFont(quillary::familyFont(QStringLiteral("Fixture Latin"), 11));
+    const QFont latin = quillary::familyFont(QStringLiteral("Fixture Latin"), 11);
+    QApplication::setFont(latin);
     if (styleSheet)
         qApp->setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
 
-    quillary::GlyphFallback &chooser = quillary::GlyphFallback::shared();
-    const auto queriesDrawing = [&](const QString &family) {
-        chooser.clear();
+    for (const QString &family : {QStringLiteral("测试字体"), QStringLiteral("Fixture Sans")}) {
         quillary::CompareDialog dialog(QStringLiteral("Compare"));
         dialog.setSamples(QStringLiteral("Ab"),
                           {{family, QString()}, {QStringLiteral("Fixture Mono"), QString()}},
                           QString());
         auto *box = dialog.findChild<QGroupBox *>();
-        box->ensurePolished();
-        box->resize(400, 120);
-        const int before = chooser.queryCount();
-        QImage image(box->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        box->render(&image);
-        return chooser.queryCount() - before;
-    };
-    QCOMPARE(queriesDrawing(QStringLiteral("测试字体")), 1);
-    QCOMPARE(queriesDrawing(QStringLiteral("Fixture Sans")), 0);
+        const QRawFont face = QRawFont::fromFont(box->font());
+        for (const QChar c : family)
+            QVERIFY2(c.isSpace() || face.supportsCharacter(c), qPrintable(family));
+        QCOMPARE(box->font().family() == latin.family(), family.startsWith(QLatin1String("Fixture")));
+        QCOMPARE(box->findChild<QLabel *>(QStringLiteral("detailsLabel"))->font().family(),
+                 latin.family());
+    }
 }
 
 QUILLARY_TEST_MAIN(tst_Compare)

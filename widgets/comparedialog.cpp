@@ -1,7 +1,7 @@
 #include "comparedialog.h"
 
 #include "core/familyfont.h"
-#include "widgets/fallbacktextstyle.h"
+#include "core/glyphfallback.h"
 #include "widgets/sampletextview.h"
 
 #include <QGroupBox>
@@ -46,8 +46,13 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
         // A group box title reads "&" as the mark of a keyboard shortcut; doubled it is drawn.
         auto *group = new QGroupBox(
             QString(compared.family).replace(QLatin1Char('&'), QLatin1String("&&")), content);
-        // A family's name may be written in a script the window's font lacks.
-        group->setStyle(FallbackTextStyle::shared());
+        // A family's name may be written in a script the window's font lacks: the title is
+        // then measured and drawn in one face that has all of it.
+        const QFont ownFont = group->font();
+        const std::optional<QFont> titleFont =
+            wholeTextFont(compared.family, ownFont, GlyphFallback::shared());
+        if (titleFont && *titleFont != ownFont)
+            group->setFont(*titleFont);
         auto *groupLayout = new QVBoxLayout(group);
 
         // Like the preview, the sample is shown as typed, with its line breaks: text that looks
@@ -61,6 +66,10 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
         sampleLabel->setMinimumHeight(100);
 
         auto *detailsLabel = new QLabel(compared.details, group);
+        // Kept in the dialog's font: a font with nothing set explicitly would be the title's.
+        QFont detailsFont = ownFont;
+        detailsFont.setResolveMask(QFont::AllPropertiesResolved);
+        detailsLabel->setFont(detailsFont);
         detailsLabel->setObjectName(QStringLiteral("detailsLabel"));
 
         groupLayout->addWidget(sampleLabel);
