@@ -76,6 +76,15 @@ QRawFont ownFace(const QFont &drawingFont, const QString &family)
     return QRawFont::fromFont(drawingFace(drawingFont, family));
 }
 
+// The character at text[i], a surrogate pair read whole; i is left on its last code unit.
+char32_t characterAt(const QString &text, qsizetype &i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(++i));
+    return c.unicode();
+}
+
 // Characters that never need a face of their own: they take the run they sit in.
 bool followsItsRun(char32_t ucs4)
 {
@@ -153,12 +162,7 @@ void GlyphFallback::prepareSlice()
     while (m_prepareTextsDone < m_prepareTexts.size()) {
         const QString &text = m_prepareTexts.at(m_prepareTextsDone++);
         for (qsizetype i = 0; i < text.size(); ++i) {
-            char32_t ucs4 = text.at(i).unicode();
-            if (text.at(i).isHighSurrogate() && i + 1 < text.size()
-                && text.at(i + 1).isLowSurrogate()) {
-                ucs4 = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-                ++i;
-            }
+            const char32_t ucs4 = characterAt(text, i);
             if (ucs4 < 0x80 || followsItsRun(ucs4) || m_prepareSeen.contains(ucs4))
                 continue;
             m_prepareSeen.insert(ucs4);
@@ -314,12 +318,7 @@ std::optional<QFont> wholeTextFont(const QString &text, const QFont &font, Glyph
 {
     const auto hasAll = [&text](const QRawFont &face) {
         for (qsizetype i = 0; i < text.size(); ++i) {
-            char32_t ucs4 = text.at(i).unicode();
-            if (text.at(i).isHighSurrogate() && i + 1 < text.size()
-                && text.at(i + 1).isLowSurrogate()) {
-                ucs4 = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-                ++i;
-            }
+            const char32_t ucs4 = characterAt(text, i);
             if (!followsItsRun(ucs4) && !rawFaceHas(face, ucs4))
                 return std::optional<char32_t>(ucs4);
         }
