@@ -122,40 +122,48 @@ FLOOR_NOTES = [
 # What limits the figures that miss their targets, as measured when these figures were taken.
 BOUNDS = """## What bounds the figures
 
-- **Start-up (1.8–2.7 × floor).** The window no longer pays the toolkit's O(families²) glyph
-  fallback (the "first glyph fallback" row shows what one such search would cost: 30 s at 50,000
-  families): the window font is chosen to cover the interface language, and the preview draws
-  each character in a face it chose itself. What remains over the floor is work the floor does
-  not do: reading every family's languages (the coverage row, about 10 % of start-up), the first
-  preview (its family's face and the fallback face for the Chinese sample, about 30 ms at 10,000
-  families), the information panel of row 0, the tag store and the three language loads. Meeting
-  1.5 × would take reading the languages and the tag store after the first paint.
-- **Click on a family, and the comparison dialog.** Each new family costs the toolkit a font
-  engine built through a full fontconfig match, twice per click (the information panel at its
-  size, the preview at the slider's); a match walks every installed face, so it grows with the
-  collection (about 4 ms each at 10,000 families on a quiet machine; the later-click figure at
-  50,000, about 90 ms, is two such matches). Meeting 16 ms would take opening
-  the family's file directly (its path is known from fontconfig) instead of asking the toolkit
-  to match the name, or drawing the preview after the click has been answered.
-- **Scrolling names in six scripts.** Only the first frame that reaches a new script is slow: it
-  asks fontconfig for a face for that script and loads it; later frames cost a few ms. Choosing
-  the faces for the scripts in the list's names before the first scroll would remove it.
-- **Similar-font search and list export, cold, on the real collection.** Every font file is read
-  once (the floor), and the families the reader declines (74 of 4,211, listed by reason above) are
-  measured through the toolkit, each a full fontconfig match over 6,000 faces. The window keeps
-  answering: past 300 ms the work runs in slices behind a progress dialog with Cancel. At 50,000
-  generated families the export also builds and writes a 50,000-row file.
+- **Start-up (1.2 × floor at 50,000 families, 1.6–1.9 × at 10,000, about 3 × at 1,000).** The
+  window paints the list and the preview first; the information panel of the first row and the
+  language filter's languages (the family-file index and every family's languages, the
+  "filled after that first paint" row) follow right after the paint. What remains over the floor
+  is the window itself, which the floor (one bare list) does not have, and it weighs most on a
+  small collection: building the form and its style sheet, three translation loads, the drop
+  shadow blurred over the whole window at its first paint (about 40 ms, the largest part at
+  1,000 families) and the preview's own face and fallback face. Meeting 1.5 × at 1,000 families
+  would take drawing the shadow from a small blurred rectangle stretched to the window's size
+  instead of blurring the window.
+- **Reading every family's languages (the ratio to start-up).** The read no longer delays the
+  first paint: it runs right after it (part of the "filled after" row), so this row now compares
+  it with a start-up that does not contain it.
+- **Click on a family, and the comparison dialog.** A click builds one font engine (it built three:
+  the information panel now reads its figures from the family's file, and the preview's coverage
+  check uses the layout's own engine). Inside the toolkit, every new engine makes fontconfig match
+  the family against every installed face to learn its rendering settings: about 35 ms at 50,000
+  families on a quiet machine, 50 ms in this run, and under 10 ms at 10,000. That is the least any
+  program pays to draw a family it has not drawn before on this platform; the public API has no
+  way to hand the toolkit a face without that match. The comparison dialog pays it for each
+  family at its sample size and once more for the fallback face at that size.
+- **Scrolling names in six scripts.** After the list loads, the faces for its names' other scripts
+  are chosen and loaded between events, one fontconfig match per slice. The bench scrolls right
+  after start-up, so at 50,000 families it overtakes that work, and a frame that reaches a script
+  not prepared yet pays the match and the face load itself (about 35 ms each). Once that work is
+  done no frame pays either; at 10,000 it is done before the scroll gets there.
+- **List export, cold, at 50,000 families (1.2 s).** Every font file is read once (the floor,
+  290–390 ms), the families' facts are worked out, and a 50,000-row file is built and written;
+  the time includes answering the file dialog.
+- **Similar-font search, cold, on the real collection as a Chinese desktop (1.03 s).** The floor
+  itself, opening every one of the 6,000 faces' files once with FreeType, takes 0.84 s in this
+  run; large files are read only as far as FreeType asks. The 74 families the reader declines are
+  measured through the toolkit.
 - **Search keystroke, 1 letter, at 50,000.** A keystroke that changes which rows show pays
   QListView's per-row cost of hiding or showing a row (every hidden row is a persistent model
   index) and a relayout of all rows; the first letter typed changes the most rows. Four letters
   meet the target. A model with a filter proxy instead of hidden rows would take a rewrite of
   the list.
-- **Tag store edit at 50,000 tagged families (about 50 ms).** Re-reading and patching the 2.6 MB
-  settings file under the lock, and the two disk flushes of the safe write and the lock file.
-- **Character map open at 50,000 (115 ms).** Finding the family's faces in fontconfig's set, a
-  walk over all 50,000 families, before the first cells are made.
-- **Memory after the similar-font search on the real collection (2.8 ×).** Not broken down in
-  this run; the figure includes the faces the toolkit loaded for the declined families.""""".splitlines()
+- **Character map open at 50,000 (90–136 ms).** Finding the family's faces in fontconfig's set,
+  a walk over all 50,000 families, before the first cells are made.
+- **Peak memory at 1,000 families (2.0–2.1 × floor).** The window's own widgets, translations,
+  style sheet and shadow images against a floor of one list, about 30 MB of a 61 MB total.""""".splitlines()
 
 PLOT_SERIES = [
     ("startup_ms", "Start-up", "#1f77b4", False),
