@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "core/applicationfont.h"
 #include "core/familyfacts.h"
 #include "core/resources.h"
 #include "widgets/dropshadoweffect.h"
@@ -37,6 +38,11 @@ MainWindow::MainWindow(QWidget *parent)
     // large would block start-up right here.
     const QList<quillary::SettingsFileCheck> settingsProblems = quillary::prepareSettingsFiles();
     quillary::ensureResources();
+    // The form's own texts are Chinese, and setupUi lays some of them out at once (a line
+    // edit's text): a window font without Chinese glyphs would send the toolkit searching every
+    // installed family for them, seconds with tens of thousands. The interface language picked
+    // below fits the font again.
+    quillary::fitApplicationFontToLanguage(QStringLiteral("zh_CN"));
     ui->setupUi(this);
     initLanguage();
 

@@ -201,6 +201,25 @@ int main(int argc, char *argv[])
                    label.setFont(QFont(QStringList{chinese}, size));
                    return painted.settle(each);
                }));
+
+        // A family never drawn before, with a sample it has whole: what the toolkit charges to
+        // draw any family for the first time (its font engine), the least a click on a new
+        // family can cost.
+        label.setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n0123456789"));
+        painted.settle(QElapsedTimer());
+        QStringList fresh;
+        for (qsizetype i = families.size() / 3; i < families.size() && fresh.size() < 5; i += 7) {
+            if (families.at(i).startsWith(QLatin1String("Bench ")))
+                fresh << families.at(i);
+        }
+        if (!fresh.isEmpty()) {
+            report("preview_floor_new_ms", median(int(fresh.size()), [&] {
+                       QElapsedTimer each;
+                       each.start();
+                       label.setFont(QFont(QStringList{fresh.takeFirst()}, 24));
+                       return painted.settle(each);
+                   }));
+        }
     }
 
     // What the toolkit charges the first time a text needs a glyph from another family: the

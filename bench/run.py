@@ -70,6 +70,8 @@ FIGURES = [
      "preview_floor_first_ms", "< 50 ms", lambda v, f: v < 50),
     ("preview_warm_ms", "Click on a family without Chinese glyphs, later ones", "ms",
      "preview_floor_ms", "< 16 ms", lambda v, f: v < 16),
+    ("", "A bare label drawing a family it has not drawn before (its font engine)", "ms",
+     "preview_floor_new_ms", "", None),
     ("compare_ms", "Comparison dialog for two families, until painted", "ms", "",
      "< 100 ms", lambda v, f: v < 100),
     ("scroll_worst_ms", "Scrolling names in six scripts, worst frame", "ms", "",
@@ -320,7 +322,8 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
         warm_file_cache(conf)
         results, _ = run_program([floor, "ops"], env, timeout)
         for key in ("rebuild_ms", "search1_ms", "search4_ms", "tagfilter_ms", "fontfiles_ms",
-                    "fallback_ms", "ops_peak_mb", "preview_floor_first_ms", "preview_floor_ms"):
+                    "fallback_ms", "ops_peak_mb", "preview_floor_first_ms", "preview_floor_ms",
+                    "preview_floor_new_ms"):
             if key in results:
                 base[key] = results[key]
         for mode in ("ops", "export", "classify", "coverage", "store", "preview"):
