@@ -1,10 +1,12 @@
 #include "testsupport.h"
 
 #include "mainwindow.h"
+#include "widgets/dropshadoweffect.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -42,6 +44,8 @@ private slots:
     void init() { quillary::test::clearSettings(); }
     void drawsWhatTheToolkitEffectDraws_data();
     void drawsWhatTheToolkitEffectDraws();
+    void slicedShadowIsTheWholeBlur_data();
+    void slicedShadowIsTheWholeBlur();
 };
 
 void tst_WindowShadow::drawsWhatTheToolkitEffectDraws_data()
@@ -88,6 +92,48 @@ void tst_WindowShadow::drawsWhatTheToolkitEffectDraws()
     window.centralWidget()->setGraphicsEffect(nullptr);
     QCoreApplication::processEvents();
     QVERIFY(largestDifference(window.grab().toImage(), toolkit) > 1);
+}
+
+void tst_WindowShadow::slicedShadowIsTheWholeBlur_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<int>("corner");
+    QTest::newRow("window, radius 20") << QSize(980, 620) << 20.0 << 5;
+    QTest::newRow("odd size, radius 20") << QSize(1001, 713) << 20.0 << 5;
+    QTest::newRow("tall, radius 12") << QSize(300, 1100) << 12.0 << 9;
+    QTest::newRow("wide, radius 3 (blurred at full size)") << QSize(1500, 260) << 3.0 << 2;
+    QTest::newRow("large radius") << QSize(1400, 900) << 40.0 << 5;
+    QTest::newRow("too small to cut") << QSize(200, 150) << 20.0 << 5;
+}
+
+// Cutting the plain middle out of the frame before blurring and widening the blur again gives
+// every pixel exactly as the blur of the whole frame does.
+void tst_WindowShadow::slicedShadowIsTheWholeBlur()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, radius);
+    QFETCH(int, corner);
+    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(245, 245, 245));
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(11, 11, -11, -11), corner, corner);
+        // Content on the frame, as the window has: the shadow follows the alpha alone.
+        painter.setBrush(QColor(20, 120, 90));
+        painter.drawRect(QRectF(40, 40, size.width() / 3.0, 12));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(60, 80), QStringLiteral("Quillary"));
+    }
+    const QColor colour(0, 0, 0, 80);
+    const QImage sliced = quillary::CachedDropShadowEffect::shadowImage(frame, radius, colour, true);
+    const QImage whole = quillary::CachedDropShadowEffect::shadowImage(frame, radius, colour, false);
+    QCOMPARE(sliced.size(), whole.size());
+    QCOMPARE(largestDifference(sliced, whole), 0);
+    QVERIFY(whole.pixel(size.width() / 2, 9) != 0); // the shadow is there to compare
 }
 
 QUILLARY_TEST_MAIN(tst_WindowShadow)

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillary {
 
 namespace {
@@ -36,7 +39,114 @@ QImage shadowOf(const QImage &source, qreal radius, const QColor &colour)
     return result;
 }
 
+// The widest run of neighbouring lines of equal alpha: lines [first, last) all have the alpha of
+// line first. Lines are columns, or rows when byRows.
+struct Band
+{
+    int first = 0;
+    int last = 0;
+};
+
+Band widestEqualBand(const QImage &image, bool byRows)
+{
+    constexpr QRgb AlphaMask = 0xff000000;
+    const int count = byRows ? image.height() : image.width();
+    QList<bool> differs(count, false);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        if (byRows) {
+            if (y == 0)
+                continue;
+            const auto *above = reinterpret_cast<const QRgb *>(image.constScanLine(y - 1));
+            for (int x = 0; x < image.width() && !differs.at(y); ++x)
+                differs[y] = ((line[x] ^ above[x]) & AlphaMask) != 0;
+        } else {
+            for (int x = 1; x < count; ++x) {
+                if ((line[x] ^ line[x - 1]) & AlphaMask)
+                    differs[x] = true;
+            }
+        }
+    }
+    Band widest;
+    int start = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (i < count && !differs.at(i))
+            continue;
+        if (i - start > widest.last - widest.first)
+            widest = {start, i};
+        start = i;
+    }
+    return widest;
+}
+
+// Where a band of equal lines can lose lines without changing the blur of what remains: the
+// blur forgets an edge within settle pixels, so that many equal lines stay on either side of
+// the cut. The cut starts and its length are even: the blur works on a grid of two pixels.
+struct Cut
+{
+    int at = 0;
+    int length = 0;
+};
+
+Cut cutIn(const Band &band, int settle)
+{
+    const int at = (band.first + settle + 1) & ~1;
+    const int length = (band.last - settle - at) & ~1;
+    return length > 0 ? Cut{at, length} : Cut{};
+}
+
+// The shadow of a source whose middle is a plain stretch (the window's frame): the shadow of a
+// copy with most of that stretch cut out, widened again by repeating its middle line. The blur
+// is a running average from each edge that settles within a bounded distance, so every pixel
+// comes out as the full-size blur makes it, for a fraction of the work. The shadow is made of
+// the source's alpha alone (the colour fills where it is), so only the alpha is compared and
+// copied: the widgets drawn on the frame do not break its stretch.
+QImage slicedShadowOf(const QImage &source, qreal radius, const QColor &colour)
+{
+    // The blur runs at half size for a radius of 4 or more, with the radius halved; its running
+    // average settles to the last step within about ten times its radius plus one, in its own
+    // pixels. Twice that, in the source's pixels, with room to spare.
+    const qreal blurRadius = radius >= 4 ? radius / 2 : radius;
+    const int scale = radius >= 4 ? 2 : 1;
+    const int settle = scale * int(std::ceil(12 * (blurRadius + 1))) + 16;
+    const Cut columns = cutIn(widestEqualBand(source, false), settle);
+    const Cut rows = cutIn(widestEqualBand(source, true), settle);
+
+    const QSize small(source.width() - columns.length, source.height() - rows.length);
+    QImage shrunk(small, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < small.height(); ++y) {
+        const int from = y < rows.at ? y : y + rows.length;
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(from));
+        auto *out = reinterpret_cast<QRgb *>(shrunk.scanLine(y));
+        for (int x = 0; x < small.width(); ++x)
+            out[x] = in[x < columns.at ? x : x + columns.length] & 0xff000000;
+    }
+    const QImage blurred = shadowOf(shrunk, radius, colour);
+    if (columns.length == 0 && rows.length == 0)
+        return blurred;
+
+    QImage shadow(source.size(), QImage::Format_ARGB32_Premultiplied);
+    const int right = small.width() - columns.at; // columns after the cut
+    for (int y = 0; y < shadow.height(); ++y) {
+        const int from = y < rows.at ? y : (y < rows.at + rows.length ? rows.at : y - rows.length);
+        const auto *in = reinterpret_cast<const QRgb *>(blurred.constScanLine(from));
+        auto *out = reinterpret_cast<QRgb *>(shadow.scanLine(y));
+        std::copy(in, in + columns.at, out);
+        std::fill(out + columns.at, out + columns.at + columns.length, in[columns.at]);
+        std::copy(in + columns.at, in + columns.at + right, out + columns.at + columns.length);
+    }
+    return shadow;
+}
+
 } // namespace
+
+QImage CachedDropShadowEffect::shadowImage(const QImage &source, qreal radius,
+                                           const QColor &colour, bool sliced)
+{
+    const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return sliced ? slicedShadowOf(premultiplied, radius, colour)
+                  : shadowOf(premultiplied, radius, colour);
+}
 
 void CachedDropShadowEffect::draw(QPainter *painter)
 {
@@ -71,7 +181,7 @@ void CachedDropShadowEffect::makeShadow(const QPixmap &pixmap)
     movedPainter.drawPixmap(offset() * pixmap.devicePixelRatio(), source);
     movedPainter.end();
 
-    QImage shadow = shadowOf(moved, blurRadius(), color());
+    QImage shadow = slicedShadowOf(moved, blurRadius(), color());
     shadow.setDevicePixelRatio(pixmap.devicePixelRatio());
 
     m_shadow = shadow;

@@ -18,6 +18,11 @@ class CachedDropShadowEffect : public QGraphicsDropShadowEffect
 public:
     using QGraphicsDropShadowEffect::QGraphicsDropShadowEffect;
 
+    // The toolkit's drop shadow of source alone (without the source), as this effect draws it:
+    // sliced, from a copy with most of a plain middle stretch cut out, or blurred whole.
+    static QImage shadowImage(const QImage &source, qreal radius, const QColor &colour,
+                              bool sliced);
+
 protected:
     void draw(QPainter *painter) override;
 
