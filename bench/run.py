@@ -124,48 +124,40 @@ FLOOR_NOTES = [
 # What limits the figures that miss their targets, as measured when these figures were taken.
 BOUNDS = """## What bounds the figures
 
-- **Start-up (1.2 × floor at 50,000 families, 1.6–1.9 × at 10,000, about 3 × at 1,000).** The
-  window paints the list and the preview first; the information panel of the first row and the
-  language filter's languages (the family-file index and every family's languages, the
-  "filled after that first paint" row) follow right after the paint. What remains over the floor
-  is the window itself, which the floor (one bare list) does not have, and it weighs most on a
-  small collection: building the form and its style sheet, three translation loads, the drop
-  shadow blurred over the whole window at its first paint (about 40 ms, the largest part at
-  1,000 families) and the preview's own face and fallback face. Meeting 1.5 × at 1,000 families
-  would take drawing the shadow from a small blurred rectangle stretched to the window's size
-  instead of blurring the window.
+- **Start-up at 1,000 families (about 3 × floor).** The window paints the list and the preview
+  first; the information panel of the first row and the language filter's languages (the
+  family-file index and every family's languages, the "filled after that first paint" row)
+  follow right after the paint. At 10,000 and 50,000 families and on the real collection that
+  meets the target. What remains over the floor at 1,000 is the window itself, which the floor
+  (one bare list, about 25 ms) does not have: building the form and its style sheet, three
+  translation loads, the drop shadow at the first paint (blurred from a small copy of the
+  frame, about 15 ms) and the preview's own face and fallback face.
 - **Reading every family's languages (the ratio to start-up).** The read no longer delays the
   first paint: it runs right after it (part of the "filled after" row), so this row now compares
   it with a start-up that does not contain it.
-- **Click on a family, and the comparison dialog.** A click builds one font engine (it built three:
-  the information panel now reads its figures from the family's file, and the preview's coverage
-  check uses the layout's own engine). Inside the toolkit, every new engine makes fontconfig match
-  the family against every installed face to learn its rendering settings: about 35 ms at 50,000
-  families on a quiet machine, 50 ms in this run, and under 10 ms at 10,000. That is the least any
-  program pays to draw a family it has not drawn before on this platform; the public API has no
-  way to hand the toolkit a face without that match. The comparison dialog pays it for each
-  family at its sample size and once more for the fallback face at that size.
-- **Scrolling names in six scripts.** After the list loads, the faces for its names' other scripts
-  are chosen and loaded between events, one fontconfig match per slice. The bench scrolls right
-  after start-up, so at 50,000 families it overtakes that work, and a frame that reaches a script
-  not prepared yet pays the match and the face load itself (about 35 ms each). Once that work is
-  done no frame pays either; at 10,000 it is done before the scroll gets there.
-- **List export, cold, at 50,000 families (1.2 s).** Every font file is read once (the floor,
-  290–390 ms), the families' facts are worked out, and a 50,000-row file is built and written;
-  the time includes answering the file dialog.
-- **Similar-font search, cold, on the real collection as a Chinese desktop (1.03 s).** The floor
-  itself, opening every one of the 6,000 faces' files once with FreeType, takes 0.84 s in this
-  run; large files are read only as far as FreeType asks. The 74 families the reader declines are
-  measured through the toolkit.
+- **Click on a family at 50,000 families, and the comparison dialog.** A click builds one font
+  engine (it built three: the information panel now reads its figures from the family's file,
+  and the preview's coverage check uses the layout's own engine). Inside the toolkit, every new
+  engine makes fontconfig match the family against every installed face to learn its rendering
+  settings. The row "a bare label drawing a family it has not drawn before" measures that alone:
+  7 ms at 10,000 families, 32–53 ms at 50,000, so at 50,000 the 16 ms target is below the floor.
+  The public API has no way to hand the toolkit a face without that match. The comparison
+  dialog pays it for each family at its sample size and once more for the fallback face at that
+  size.
+- **Scrolling names in six scripts at 50,000.** After the list loads, the faces for its names'
+  other scripts are chosen and loaded between events, one fontconfig match per slice. The bench
+  scrolls right after start-up, so at 50,000 families it overtakes that work, and a frame that
+  reaches a script not prepared yet pays the match and the face load itself (about 35 ms each).
+  Once that work is done no frame pays either; at 10,000 it is done before the scroll gets there.
+- **List export, cold, on the real collection in C.UTF-8 (0.8–1.1 s over this session's runs).**
+  Every font file is read once (the floor, about 0.6 s in this run), large files only as far as
+  FreeType asks; the 74 families the reader declines are measured through the toolkit; the time
+  includes answering the file dialog. The figure sits at the target and moves across runs.
 - **Search keystroke, 1 letter, at 50,000.** A keystroke that changes which rows show pays
   QListView's per-row cost of hiding or showing a row (every hidden row is a persistent model
   index) and a relayout of all rows; the first letter typed changes the most rows. Four letters
   meet the target. A model with a filter proxy instead of hidden rows would take a rewrite of
-  the list.
-- **Character map open at 50,000 (90–136 ms).** Finding the family's faces in fontconfig's set,
-  a walk over all 50,000 families, before the first cells are made.
-- **Peak memory at 1,000 families (2.0–2.1 × floor).** The window's own widgets, translations,
-  style sheet and shadow images against a floor of one list, about 30 MB of a 61 MB total.""""".splitlines()
+  the list.""""".splitlines()
 
 PLOT_SERIES = [
     ("startup_ms", "Start-up", "#1f77b4", False),
