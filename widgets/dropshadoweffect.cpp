@@ -154,13 +154,31 @@ void CachedDropShadowEffect::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
+    // The shadow follows the outline of the window's frame, which changes with its size. While
+    // the size is the one the kept shadow was made for, the source draws itself straight into
+    // the region being repainted: taking its pixmap would paint every widget of the window again
+    // for each repaint of one of them (a keystroke, a list row).
+    const QRect source = sourceBoundingRect(Qt::DeviceCoordinates).toAlignedRect();
+    const qreal deviceRatio = painter->device()->devicePixelRatio();
+    const QTransform restore = painter->worldTransform();
+    if (!m_shadow.isNull() && source.size() == m_sourceSize && deviceRatio == m_deviceRatio
+        && m_radius == blurRadius() && m_colour == color() && m_offset == offset()) {
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(source.topLeft() + m_shadowAt, m_shadow);
+        painter->setWorldTransform(restore);
+        drawSource(painter);
+        return;
+    }
+
     QPoint at;
     const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &at, PadToEffectiveBoundingRect);
     if (pixmap.isNull())
         return;
     if (!shadowFits(pixmap))
         makeShadow(pixmap);
-    const QTransform restore = painter->worldTransform();
+    m_sourceSize = source.size();
+    m_deviceRatio = deviceRatio;
+    m_shadowAt = at - source.topLeft();
     painter->setWorldTransform(QTransform());
     painter->drawImage(at, m_shadow);
     painter->drawPixmap(at, pixmap);

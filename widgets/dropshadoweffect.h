@@ -10,9 +10,10 @@ namespace quillary {
 
 // A drop shadow that draws exactly what QGraphicsDropShadowEffect draws, but keeps the blurred
 // shadow while the outline of what it surrounds stays the same. The toolkit's effect renders
-// and blurs the shadow of the whole window again whenever anything inside it repaints (a
-// search keystroke, a hovered row), which costs more than the repaint itself; the shadow
-// only depends on the alpha channel of the window's content, which a keystroke never changes.
+// the whole window into a pixmap and blurs its shadow again whenever anything inside it
+// repaints (a search keystroke, a hovered row), which costs more than the repaint itself; the
+// shadow only depends on the alpha channel of the window's content, which a keystroke never
+// changes, and a repaint here paints only the widgets in the region that changed.
 class CachedDropShadowEffect : public QGraphicsDropShadowEffect
 {
 public:
@@ -37,6 +38,11 @@ private:
     QColor m_colour;
     QPointF m_offset;
     qreal m_ratio = 1;
+    // The source the kept shadow was last drawn for: its size and the device's pixel ratio,
+    // and where the shadow sits from the source's corner.
+    QSize m_sourceSize;
+    qreal m_deviceRatio = 0;
+    QPoint m_shadowAt;
 };
 
 } // namespace quillary
