@@ -124,14 +124,18 @@ FLOOR_NOTES = [
 # What limits the figures that miss their targets, as measured when these figures were taken.
 BOUNDS = """## What bounds the figures
 
-- **Start-up at 1,000 families (about 3 × floor).** The window paints the list and the preview
-  first; the information panel of the first row and the language filter's languages (the
-  family-file index and every family's languages, the "filled after that first paint" row)
-  follow right after the paint. At 10,000 and 50,000 families and on the real collection that
-  meets the target. What remains over the floor at 1,000 is the window itself, which the floor
-  (one bare list, about 25 ms) does not have: building the form and its style sheet, three
-  translation loads, the drop shadow at the first paint (blurred from a small copy of the
-  frame, about 15 ms) and the preview's own face and fallback face.
+Figures move between runs on this two-core machine: over the three full runs of the session that
+ended with this one, start-up at 10,000 families came out at 1.3–1.8 × its floor, a later click
+at 50,000 at 32–54 ms, and the cold list export at 50,000 at 0.8–1.3 s.
+
+- **Start-up at 1,000 families (2.5–3.1 × floor), and at 10,000 in some runs.** The window paints
+  the list and the preview first; the information panel of the first row and the language
+  filter's languages (the family-file index and every family's languages, the "filled after
+  that first paint" row) follow right after the paint. What remains over the floor is the
+  window itself, which the floor (one bare list, about 25 ms at 1,000 families) does not have:
+  building the form and its style sheet, three translation loads, the drop shadow at the first
+  paint (blurred from a small copy of the frame, about 15 ms) and the preview's own face and
+  fallback face. It weighs most on a small collection.
 - **Reading every family's languages (the ratio to start-up).** The read no longer delays the
   first paint: it runs right after it (part of the "filled after" row), so this row now compares
   it with a start-up that does not contain it.
@@ -140,24 +144,20 @@ BOUNDS = """## What bounds the figures
   and the preview's coverage check uses the layout's own engine). Inside the toolkit, every new
   engine makes fontconfig match the family against every installed face to learn its rendering
   settings. The row "a bare label drawing a family it has not drawn before" measures that alone:
-  7 ms at 10,000 families, 32–53 ms at 50,000, so at 50,000 the 16 ms target is below the floor.
-  The public API has no way to hand the toolkit a face without that match. The comparison
-  dialog pays it for each family at its sample size and once more for the fallback face at that
-  size.
+  7–11 ms at 10,000 families and 32–53 ms at 50,000 over the runs, so at 50,000 the 16 ms target is below
+  the floor. The public API has no way to hand the toolkit a face without that match. The
+  comparison dialog pays it for each family at its sample size and once more for the fallback
+  face at that size.
 - **Scrolling names in six scripts at 50,000.** After the list loads, the faces for its names'
   other scripts are chosen and loaded between events, one fontconfig match per slice. The bench
   scrolls right after start-up, so at 50,000 families it overtakes that work, and a frame that
   reaches a script not prepared yet pays the match and the face load itself (about 35 ms each).
   Once that work is done no frame pays either; at 10,000 it is done before the scroll gets there.
-- **List export, cold, on the real collection in C.UTF-8 (0.8–1.1 s over this session's runs).**
-  Every font file is read once (the floor, about 0.6 s in this run), large files only as far as
-  FreeType asks; the 74 families the reader declines are measured through the toolkit; the time
-  includes answering the file dialog. The figure sits at the target and moves across runs.
-- **Search keystroke, 1 letter, at 50,000.** A keystroke that changes which rows show pays
-  QListView's per-row cost of hiding or showing a row (every hidden row is a persistent model
-  index) and a relayout of all rows; the first letter typed changes the most rows. Four letters
-  meet the target. A model with a filter proxy instead of hidden rows would take a rewrite of
-  the list.""""".splitlines()
+- **List export, cold, at 50,000 families.** Every font file is read once (the floor), the
+  families' facts are worked out, and a 50,000-row file is built and written; the time includes
+  answering the file dialog. It lands on either side of 1 s from run to run.
+- **Character map open at 50,000 (79–100 ms).** Finding the family's faces in fontconfig's set,
+  a walk over all 50,000 families, before the first cells are made; it lands at the target.""""".splitlines()
 
 PLOT_SERIES = [
     ("startup_ms", "Start-up", "#1f77b4", False),
