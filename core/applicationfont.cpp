@@ -165,53 +165,6 @@ bool ownFaceWrites(const QFont &font, const QString &sample)
     return true;
 }
 
-#ifdef QUILLARY_HAVE_FONTCONFIG
-QString fontconfigFamilyWriting(const QString &languageCode, const QString &sample)
-{
-    FcPattern *pattern = FcPatternCreate();
-    FcCharSet *wanted = FcCharSetCreate();
-    if (!pattern || !wanted) {
-        if (pattern)
-            FcPatternDestroy(pattern);
-        if (wanted)
-            FcCharSetDestroy(wanted);
-        return QString();
-    }
-    for (const QChar c : sample)
-        FcCharSetAddChar(wanted, c.unicode());
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    const QByteArray lang = languageCode.toLower().replace(QLatin1Char('_'), QLatin1Char('-')).toUtf8();
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>(lang.constData()));
-    FcValue sans;
-    sans.type = FcTypeString;
-    sans.u.s = reinterpret_cast<const FcChar8 *>("sans-serif");
-    FcPatternAddWeak(pattern, FC_FAMILY, sans, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    QString chosen;
-    FcCharSet *has = nullptr;
-    if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has
-        && FcCharSetIsSubset(wanted, has)) {
-        FcChar8 *name = nullptr;
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-            const QString family = QString::fromUtf8(reinterpret_cast<const char *>(name));
-            // Only a name the toolkit lists: another would start its fallback search.
-            if (QFontDatabase::hasFamily(family)
-                && ownFaceWrites(QFont(QStringList{family}), sample)) {
-                chosen = family;
-                break;
-            }
-        }
-    }
-    FcCharSetDestroy(wanted);
-    if (match)
-        FcPatternDestroy(match);
-    return chosen;
-}
-#endif
 
 } // namespace
 
@@ -220,13 +173,14 @@ QString interfaceFamilyFor(const QFont &font, const QString &languageCode)
     const QString sample = languageSample(languageCode);
     if (ownFaceWrites(font, sample))
         return QString();
-#ifdef QUILLARY_HAVE_FONTCONFIG
     if (!toolkitUsesFontconfig())
         return QString();
-    return fontconfigFamilyWriting(languageCode, sample);
-#else
-    return QString();
-#endif
+    QList<char32_t> characters;
+    for (const QChar c : sample)
+        characters.append(c.unicode());
+    return fontconfigFamilyWith(characters, languageCode, "sans-serif", [&](const QString &family) {
+        return ownFaceWrites(QFont(QStringList{family}), sample);
+    });
 }
 
 void fitApplicationFontToLanguage(const QString &languageCode)

@@ -19,7 +19,6 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
-#include <cerrno>
 #include <unistd.h>
 #endif
 
@@ -518,17 +517,9 @@ struct FontFile
         if (offset >= stream->size)
             return 0;
         count = std::min(count, stream->size - offset);
-        unsigned long done = 0;
-        while (done < count) {
-            const ssize_t got = ::pread(int(stream->descriptor.value), buffer + done,
-                                        count - done, off_t(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += static_cast<unsigned long>(got);
-        }
-        return done;
+        const qint64 read = quillary::readAt(int(stream->descriptor.value), qint64(offset),
+                                             reinterpret_cast<char *>(buffer), qint64(count));
+        return static_cast<unsigned long>(read);
     }
 };
 

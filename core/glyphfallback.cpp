@@ -224,10 +224,19 @@ QString GlyphFallback::familyFor(char32_t ucs4, const QFont &drawingFont)
 
 QString GlyphFallback::query(char32_t ucs4, const QFont &drawingFont)
 {
-#ifdef QUILLARY_HAVE_FONTCONFIG
     if (!toolkitUsesFontconfig())
         return QString();
     ++m_queries;
+    return fontconfigFamilyWith({ucs4}, m_language, nullptr, [&](const QString &family) {
+        return rawFaceHas(ownFace(drawingFont, family), ucs4);
+    });
+}
+
+QString fontconfigFamilyWith(const QList<char32_t> &characters, const QString &languageCode,
+                             const char *weakFamily,
+                             const std::function<bool(const QString &)> &accepts)
+{
+#ifdef QUILLARY_HAVE_FONTCONFIG
     FcPattern *pattern = FcPatternCreate();
     FcCharSet *wanted = FcCharSetCreate();
     if (!pattern || !wanted) {
@@ -237,12 +246,19 @@ QString GlyphFallback::query(char32_t ucs4, const QFont &drawingFont)
             FcCharSetDestroy(wanted);
         return QString();
     }
-    FcCharSetAddChar(wanted, ucs4);
+    for (const char32_t ucs4 : characters)
+        FcCharSetAddChar(wanted, ucs4);
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     FcCharSetDestroy(wanted);
-    if (!m_language.isEmpty()) {
-        const QByteArray lang = fontconfigLanguage(m_language);
+    if (!languageCode.isEmpty()) {
+        const QByteArray lang = fontconfigLanguage(languageCode);
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>(lang.constData()));
+    }
+    if (weakFamily) {
+        FcValue family;
+        family.type = FcTypeString;
+        family.u.s = reinterpret_cast<const FcChar8 *>(weakFamily);
+        FcPatternAddWeak(pattern, FC_FAMILY, family, FcTrue);
     }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -252,18 +268,19 @@ QString GlyphFallback::query(char32_t ucs4, const QFont &drawingFont)
     if (!match)
         return QString();
 
-    // The charset only ranks the fonts: the best match may still lack the character.
+    // The charset only ranks the fonts: the best match may still lack a character.
     QString chosen;
     FcCharSet *has = nullptr;
-    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has
-        && FcCharSetHasChar(has, ucs4)) {
+    bool hasAll = FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has;
+    for (qsizetype i = 0; hasAll && i < characters.size(); ++i)
+        hasAll = FcCharSetHasChar(has, characters.at(i));
+    if (hasAll) {
         // A font may carry its family in several languages; the toolkit lists one of them, and
         // asking it for a name it does not list would start the very search we avoid.
         FcChar8 *name = nullptr;
         for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
             const QString family = QString::fromUtf8(reinterpret_cast<const char *>(name));
-            if (QFontDatabase::hasFamily(family)
-                && rawFaceHas(ownFace(drawingFont, family), ucs4)) {
+            if (QFontDatabase::hasFamily(family) && accepts(family)) {
                 chosen = family;
                 break;
             }
@@ -272,8 +289,10 @@ QString GlyphFallback::query(char32_t ucs4, const QFont &drawingFont)
     FcPatternDestroy(match);
     return chosen;
 #else
-    Q_UNUSED(ucs4);
-    Q_UNUSED(drawingFont);
+    Q_UNUSED(characters);
+    Q_UNUSED(languageCode);
+    Q_UNUSED(weakFamily);
+    Q_UNUSED(accepts);
     return QString();
 #endif
 }
@@ -316,7 +335,7 @@ QFont drawingFace(const QFont &font, const QString &family)
 
 std::optional<QFont> wholeTextFont(const QString &text, const QFont &font, GlyphFallback &chooser)
 {
-    const auto hasAll = [&text](const QRawFont &face) {
+    const auto firstLacking = [&text](const QRawFont &face) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char32_t ucs4 = characterAt(text, i);
             if (!followsItsRun(ucs4) && !rawFaceHas(face, ucs4))
@@ -324,11 +343,11 @@ std::optional<QFont> wholeTextFont(const QString &text, const QFont &font, Glyph
         }
         return std::optional<char32_t>();
     };
-    const std::optional<char32_t> lacking = hasAll(QRawFont::fromFont(font));
+    const std::optional<char32_t> lacking = firstLacking(QRawFont::fromFont(font));
     if (!lacking)
         return font;
     const QString family = chooser.familyFor(*lacking, font);
-    if (family.isEmpty() || hasAll(ownFace(font, family)))
+    if (family.isEmpty() || firstLacking(ownFace(font, family)))
         return std::nullopt;
     return drawingFace(font, family);
 }
@@ -366,13 +385,10 @@ QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallbac
     // The script of the last letter, which the toolkit gives to the digits, spaces and signs after
     // it: after a script it shapes only with OpenType, they must stay in that face.
     int lastScript = QChar::Script_Common;
-    for (int i = 0; i < text.size();) {
-        char32_t ucs4 = text.at(i).unicode();
-        int width = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ucs4 = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            width = 2;
-        }
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype last = i;
+        const char32_t ucs4 = characterAt(text, last);
+        const int width = int(last - i + 1);
         const int script = QChar::script(ucs4);
         const bool shared = script == QChar::Script_Common || script == QChar::Script_Inherited;
         const bool lineBreak = ucs4 == 0x0A || ucs4 == 0x0D || ucs4 == 0x2028 || ucs4 == 0x2029;
@@ -386,7 +402,7 @@ QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallbac
             i += width;
             continue;
         }
-        TextRun run{i, width, QString(), false};
+        TextRun run{int(i), width, QString(), false};
         if (!lineBreak && !rawFaceHas(own, ucs4)) {
             run.fallbackFamily = faceOf(ucs4);
             run.missing = run.fallbackFamily.isEmpty();

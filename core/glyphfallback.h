@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <QTextLayout>
 
@@ -92,6 +93,14 @@ private:
     // The faces loaded in the prepared font's size, by family.
     QHash<QString, QRawFont> m_preparedFaces;
 };
+
+// What fontconfig ranks first for a face with every one of characters, for the interface
+// language languageCode ("zh_CN"; none when empty), with weakFamily (when not null) as a weak
+// wish: the first of its family names that the toolkit lists and that accepts takes. Empty when
+// that best match lacks a character, when no name is taken, or without fontconfig.
+QString fontconfigFamilyWith(const QList<char32_t> &characters, const QString &languageCode,
+                             const char *weakFamily,
+                             const std::function<bool(const QString &)> &accepts);
 
 // One stretch of text drawn in one face.
 struct TextRun

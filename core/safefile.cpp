@@ -59,17 +59,23 @@ bool readRegularFile(const QByteArray &localPath, QByteArray &buffer, qint64 max
     if (fd < 0)
         return false;
     buffer.resize(qsizetype(size));
-    qint64 length = 0;
-    while (length < size) {
-        const ssize_t got = ::read(fd, buffer.data() + length, size_t(size - length));
+    const qint64 length = readAt(fd, 0, buffer.data(), size);
+    ::close(fd);
+    return length == size;
+}
+
+qint64 readAt(int fd, qint64 offset, char *data, qint64 count)
+{
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, data + done, size_t(count - done), off_t(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
-        length += got;
+        done += got;
     }
-    ::close(fd);
-    return length == size;
+    return done;
 }
 
 bool writeNewFile(const QString &destination, const QByteArray &bytes, FileError *error)
@@ -127,6 +133,11 @@ bool writeNewFile(const QString &destination, const QByteArray &bytes, FileError
 int openRegularFile(const QByteArray &, qint64, qint64 *)
 {
     return -1;
+}
+
+qint64 readAt(int, qint64, char *, qint64)
+{
+    return 0;
 }
 
 bool readRegularFile(const QString &path, QByteArray &buffer, qint64 maxSize)

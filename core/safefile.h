@@ -20,6 +20,10 @@ inline constexpr qint64 MaxFontFileSize = qint64(256) * 1024 * 1024;
 // returns -1.
 int openRegularFile(const QByteArray &path, qint64 maxSize, qint64 *size);
 
+// Reads count bytes at offset of a descriptor from openRegularFile, as many as it has; returns how
+// many were read.
+qint64 readAt(int fd, qint64 offset, char *data, qint64 count);
+
 // Reads a regular file whole into buffer (resized to its length, its memory reused). False when
 // the file cannot be opened as above, or shrinks while it is read.
 bool readRegularFile(const QString &path, QByteArray &buffer, qint64 maxSize = MaxFontFileSize);
