@@ -124,9 +124,9 @@ FLOOR_NOTES = [
 # What limits the figures that miss their targets, as measured when these figures were taken.
 BOUNDS = """## What bounds the figures
 
-Figures move between runs on this two-core machine: over the three full runs of the session that
-ended with this one, start-up at 10,000 families came out at 1.3–1.8 × its floor, a later click
-at 50,000 at 32–54 ms, and the cold list export at 50,000 at 0.8–1.3 s.
+Figures move between runs on this two-core machine: over the last four full runs of the session,
+this one included, start-up at 10,000 families came out at 1.3–1.8 × its floor, a later click at
+50,000 at 30–54 ms, and the cold list export at 50,000 at 0.8–1.3 s.
 
 - **Start-up at 1,000 families (2.5–3.1 × floor), and at 10,000 in some runs.** The window paints
   the list and the preview first; the information panel of the first row and the language
@@ -144,7 +144,7 @@ at 50,000 at 32–54 ms, and the cold list export at 50,000 at 0.8–1.3 s.
   and the preview's coverage check uses the layout's own engine). Inside the toolkit, every new
   engine makes fontconfig match the family against every installed face to learn its rendering
   settings. The row "a bare label drawing a family it has not drawn before" measures that alone:
-  7–11 ms at 10,000 families and 32–53 ms at 50,000 over the runs, so at 50,000 the 16 ms target is below
+  7–11 ms at 10,000 families and 26–53 ms at 50,000 over the runs, so at 50,000 the 16 ms target is below
   the floor. The public API has no way to hand the toolkit a face without that match. The
   comparison dialog pays it for each family at its sample size and once more for the fallback
   face at that size.
@@ -156,7 +156,7 @@ at 50,000 at 32–54 ms, and the cold list export at 50,000 at 0.8–1.3 s.
 - **List export, cold, at 50,000 families.** Every font file is read once (the floor), the
   families' facts are worked out, and a 50,000-row file is built and written; the time includes
   answering the file dialog. It lands on either side of 1 s from run to run.
-- **Character map open at 50,000 (79–100 ms).** Finding the family's faces in fontconfig's set,
+- **Character map open at 50,000 (72–136 ms over the runs).** Finding the family's faces in fontconfig's set,
   a walk over all 50,000 families, before the first cells are made; it lands at the target.""""".splitlines()
 
 PLOT_SERIES = [
