@@ -2,6 +2,7 @@
 #include "core/applicationfont.h"
 #include "core/fontdrop.h"
 #include "core/resources.h"
+#include "widgets/sampletextview.h"
 
 #include <QApplication>
 
@@ -14,6 +15,9 @@ int main(int argc, char *argv[])
 
     // The list and the preview come first; the rest of the details right after.
     MainWindow::fillDetailsAfterFirstPaint(true);
+    // Samples are drawn in a thread of their own, so a family's first preview never holds up
+    // the window.
+    quillary::SampleTextView::drawInBackgroundByDefault(true);
     MainWindow window;
     // Font files the desktop hands over ("Open with", the %F of the desktop entry) install as if
     // they had been dropped on the window.

@@ -6,6 +6,7 @@
 #include "core/resources.h"
 #include "widgets/dropshadoweffect.h"
 #include "widgets/familyitemdelegate.h"
+#include "widgets/sampletextview.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -180,6 +181,8 @@ void MainWindow::initUi()
     QSizePolicy previewPolicy = ui->previewLabel->sizePolicy();
     previewPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
     ui->previewLabel->setSizePolicy(previewPolicy);
+    connect(ui->previewLabel, &quillary::SampleTextView::rendered, this,
+            &MainWindow::fitPreviewHeight);
 
     ui->fontSizeSlider->setRange(8, 120);
     ui->fontSizeSlider->setValue(24);

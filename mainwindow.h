@@ -134,6 +134,7 @@ private:
     // Tells the user, once per run, that the settings cannot be written, and where.
     void reportSettingsWrite(bool ok, const QString &path, bool mayAsk = true);
     void updateFontInfo(const QString &family);
+    void fitPreviewHeight();
     void showCharacterMap(const QString &family);
     QStringList findSimilarFonts(const QString &family);
     void showSimilarFonts(const QString &family, const QStringList &similar);

@@ -3,6 +3,7 @@
 
 #include "core/fontdrop.h"
 #include "core/fontfileregistry.h"
+#include "core/fontsetlock.h"
 #include "core/safefile.h"
 #include "core/userfontfolder.h"
 
@@ -104,7 +105,7 @@ int MainWindow::registerFontFiles(const QStringList &paths, QStringList *refused
     for (const QString &path : paths) {
         // Only regular files are read: the database reads a path to its end, so a named pipe
         // would block the window until some writer came, and a folder or device is no font.
-        const int id = QFileInfo(path).isFile() ? QFontDatabase::addApplicationFont(path) : -1;
+        const int id = QFileInfo(path).isFile() ? quillary::addApplicationFontFile(path) : -1;
         if (id == -1) {
             if (refused)
                 refused->append(path);
@@ -136,7 +137,7 @@ int MainWindow::registerFontFiles(const QStringList &paths, QStringList *refused
         ++accepted;
     }
     for (int id : std::as_const(unseen))
-        QFontDatabase::removeApplicationFont(id);
+        quillary::removeApplicationFontFile(id);
     return accepted;
 }
 

@@ -84,8 +84,14 @@ void MainWindow::onTextChanged()
     ui->previewLabel->setFont(font);
     ui->previewLabel->setTextFormat(Qt::PlainText);
     ui->previewLabel->setText(text);
+    fitPreviewHeight();
+}
 
-    // Measured by the view's own layout, which wraps and draws exactly what it measures.
+// Measured by the view's own layout, which wraps and draws exactly what it measures. A view that
+// draws in the background gives the height of what it shows, and is asked again once the text
+// as it stands has been drawn.
+void MainWindow::fitPreviewHeight()
+{
     ui->previewLabel->setMinimumHeight(ui->previewLabel->textHeight(ui->previewLabel->width())
                                        + 20);
 }

@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/fontfileregistry.h"
+#include "core/fontsetlock.h"
 #include "core/userfontfolder.h"
 
 #include <QFile>
@@ -89,7 +90,7 @@ void MainWindow::onUninstallFont()
         if (removed.size() != paths.size()) {
             for (const QString &file : std::as_const(removed)) {
                 for (int id : m_fontFileIds.take(file))
-                    QFontDatabase::removeApplicationFont(id);
+                    quillary::removeApplicationFontFile(id);
             }
             m_installedFontFiles =
                 quillary::planFontFilesRemoval(m_installedFontFiles, removed, family,
@@ -107,7 +108,7 @@ void MainWindow::onUninstallFont()
         QList<int> failed;
         const QList<int> ids = m_fontFileIds.value(file);
         for (int id : ids) {
-            if (!QFontDatabase::removeApplicationFont(id))
+            if (!quillary::removeApplicationFontFile(id))
                 failed << id;
         }
         if (ids.isEmpty() || !failed.isEmpty()) {

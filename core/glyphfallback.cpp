@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QRawFont>
 #include <QTextCharFormat>
 
@@ -110,16 +111,18 @@ GlyphFallback::GlyphFallback()
     m_prepareTimer.setInterval(0);
     connect(&m_prepareTimer, &QTimer::timeout, this, &GlyphFallback::prepareSlice);
     // A font installed or removed may change which font has a character.
-    if (qGuiApp) {
+    if (qGuiApp)
         connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &GlyphFallback::clear);
-        setParent(qGuiApp);
-    }
 }
 
 GlyphFallback &GlyphFallback::shared()
 {
     // Owned by the application object, so it goes with the fonts it describes.
-    static GlyphFallback *chooser = new GlyphFallback;
+    static GlyphFallback *chooser = [] {
+        auto *created = new GlyphFallback;
+        created->setParent(qGuiApp);
+        return created;
+    }();
     return *chooser;
 }
 
@@ -303,7 +306,10 @@ bool faceShapesScript(const QRawFont &face, int script)
     if (wanted.isEmpty())
         return true;
     // The answer depends on the face alone; reading its tables for every character would not.
+    // Samples are laid out in another thread too.
     static QHash<QString, QList<QByteArray>> known;
+    static QMutex knownLock;
+    const QMutexLocker locker(&knownLock);
     const QString key = face.familyName() + QLatin1Char('\n') + face.styleName();
     auto found = known.find(key);
     if (found == known.end()) {
@@ -419,8 +425,14 @@ QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallbac
 
 FallbackText fallbackText(const QString &text, const QFont &font, const QColor &fallbackColour)
 {
+    return fallbackText(text, font, fallbackColour, GlyphFallback::shared());
+}
+
+FallbackText fallbackText(const QString &text, const QFont &font, const QColor &fallbackColour,
+                          GlyphFallback &chooser)
+{
     FallbackText result{text, {}};
-    for (const TextRun &run : fallbackRuns(text, font, GlyphFallback::shared())) {
+    for (const TextRun &run : fallbackRuns(text, font, chooser)) {
         QTextLayout::FormatRange range;
         range.start = run.start;
         range.length = run.length;

@@ -34,8 +34,14 @@ class GlyphFallback : public QObject
     Q_OBJECT
 
 public:
-    // The program's one chooser. Needs the application object.
+    // The GUI thread's chooser, which the window and its views share. Needs the application
+    // object.
     static GlyphFallback &shared();
+
+    // A chooser of a thread's own, for text that thread lays out: the faces a chooser keeps are
+    // its thread's. Create it in that thread; it forgets its choices when the font database
+    // changes once its thread handles events again.
+    GlyphFallback();
 
     // A family that the font database lists and whose own face has ucs4; empty when no
     // installed font has it. Its face is looked at through the font the text is drawn in with
@@ -64,7 +70,6 @@ public:
     int queryCount() const { return m_queries; }
 
 private:
-    GlyphFallback();
     QString query(char32_t ucs4, const QFont &drawingFont);
     void prepareSlice();
 
@@ -153,6 +158,8 @@ struct FallbackText
 };
 FallbackText fallbackText(const QString &text, const QFont &font,
                           const QColor &fallbackColour = QColor());
+FallbackText fallbackText(const QString &text, const QFont &font, const QColor &fallbackColour,
+                          GlyphFallback &chooser);
 
 } // namespace quillary
 

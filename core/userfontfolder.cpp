@@ -1,5 +1,7 @@
 #include "core/userfontfolder.h"
 
+#include "core/fontsetlock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +112,7 @@ QStringList filesInFolder(const QString &folder)
 void refreshFontconfigFolder(const QString &folder)
 {
 #ifdef QUILLARY_HAVE_FONTCONFIG
+    const QWriteLocker changing(&fontSetLock());
     FcConfig *config = FcConfigGetCurrent();
     if (!config)
         return;

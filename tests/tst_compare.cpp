@@ -5,6 +5,7 @@
 #include "core/resources.h"
 #include "mainwindow.h"
 #include "widgets/comparedialog.h"
+#include "widgets/sampletextview.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -137,10 +138,12 @@ private slots:
     void detailsNameStyleAndCategory();
     void titlesInOtherScriptsUseTheProgramsFaces_data();
     void titlesInOtherScriptsUseTheProgramsFaces();
+    void samplesDrawnInBackgroundFitTheContent();
 };
 
 void tst_Compare::init()
 {
+    quillary::SampleTextView::drawInBackgroundByDefault(false);
     clearSettings();
 }
 
@@ -434,6 +437,60 @@ void tst_Compare::titlesInOtherScriptsUseTheProgramsFaces()
         QCOMPARE(box->font().family() == latin.family(), family.startsWith(QLatin1String("Fixture")));
         QCOMPARE(box->findChild<QLabel *>(QStringLiteral("detailsLabel"))->font().family(),
                  latin.family());
+    }
+}
+
+// Samples drawn in the background open the dialog before they are drawn; once they are, the
+// content has grown to hold them whole, however many lines they take.
+void tst_Compare::samplesDrawnInBackgroundFitTheContent()
+{
+    quillary::SampleTextView::drawInBackgroundByDefault(true);
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    const QString lines = QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight");
+    child<QLineEdit>(&w, "textEdit")->setText(lines);
+    selectFamilies(list, {QStringLiteral("Fixture Mono"), QStringLiteral("Fixture CJK")});
+
+    DialogAnswerer answerer;
+    bool opened = false;
+    bool allDrawn = false;
+    QSize contentSize;
+    QSize contentSizeHint;
+    QList<QPair<int, int>> heights; // each sample's height and its text's
+    answerer.answerWith([&](QWidget *widget) {
+        auto *scroll = widget->findChild<QScrollArea *>(QStringLiteral("compareScrollArea"));
+        const QList<quillary::SampleTextView *> samples =
+            widget->findChildren<quillary::SampleTextView *>(QStringLiteral("sampleLabel"));
+        opened = scroll && scroll->widget() && samples.size() == 2;
+        if (opened) {
+            QElapsedTimer waited;
+            waited.start();
+            const auto drawn = [&samples] {
+                return std::all_of(samples.begin(), samples.end(),
+                                   [](const quillary::SampleTextView *sample) {
+                                       return sample->isUpToDate();
+                                   });
+            };
+            while (!drawn() && waited.elapsed() < 10000)
+                QTest::qWait(5);
+            QTest::qWait(20);
+            allDrawn = drawn();
+            contentSize = scroll->widget()->size();
+            contentSizeHint = scroll->widget()->sizeHint();
+            for (const quillary::SampleTextView *sample : samples)
+                heights.append({sample->height(), sample->heightForWidth(sample->width())});
+        }
+        static_cast<QDialog *>(widget)->reject();
+    });
+    child<QPushButton>(&w, "compareButton")->click();
+
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QVERIFY(opened);
+    QVERIFY(allDrawn);
+    QCOMPARE(contentSize, contentSizeHint);
+    for (const auto &[height, textHeight] : std::as_const(heights)) {
+        QVERIFY(textHeight > 100); // eight lines take more than the minimum height
+        QVERIFY2(height >= textHeight, qPrintable(QStringLiteral("%1 < %2").arg(height).arg(textHeight)));
     }
 }
 

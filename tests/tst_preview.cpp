@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "mainwindow.h"
+#include "widgets/sampletextview.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -110,6 +111,23 @@ QStringList linesOf(const QString &text)
     return lines;
 }
 
+// Waits until the preview shows its text as it stands (at once unless it draws in the
+// background) and the window has handled what followed.
+bool previewDrawn(QLabel *preview)
+{
+    auto *view = qobject_cast<quillary::SampleTextView *>(preview);
+    if (!view)
+        return false;
+    // The height that a new image brings may change the width the view is given.
+    QElapsedTimer waited;
+    waited.start();
+    for (int settled = 0; settled < 3 && waited.elapsed() < 10000;) {
+        QTest::qWait(5);
+        settled = view->isUpToDate() ? settled + 1 : 0;
+    }
+    return view->isUpToDate();
+}
+
 } // namespace
 
 class tst_Preview : public QObject
@@ -127,6 +145,7 @@ private slots:
     void choosingCurrentPresetKeepsTypedText();
     void choosingAnotherPresetReplacesTypedText();
     void specialCharactersShownWhole();
+    void lineFeedsBreakLines_data();
     void lineFeedsBreakLines();
     void minimumHeightFollowsSize_data();
     void minimumHeightFollowsSize();
@@ -147,6 +166,7 @@ private slots:
 
 void tst_Preview::init()
 {
+    quillary::SampleTextView::drawInBackgroundByDefault(false);
     clearSettings();
 }
 
@@ -273,8 +293,17 @@ void tst_Preview::specialCharactersShownWhole()
     QCOMPARE(inkBands(panel.preview), 3);
 }
 
+void tst_Preview::lineFeedsBreakLines_data()
+{
+    QTest::addColumn<bool>("background");
+    QTest::newRow("drawn in place") << false;
+    QTest::newRow("drawn in the background") << true;
+}
+
 void tst_Preview::lineFeedsBreakLines()
 {
+    QFETCH(bool, background);
+    quillary::SampleTextView::drawInBackgroundByDefault(background);
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -283,25 +312,33 @@ void tst_Preview::lineFeedsBreakLines()
     panel.slider->setValue(12);
 
     panel.text->setText(QStringLiteral("first\nsecond\nthird\nfourth"));
+    QVERIFY(previewDrawn(panel.preview));
     QCOMPARE(inkBands(panel.preview), 4);
     panel.text->setText(QStringLiteral("first second third fourth"));
+    QVERIFY(previewDrawn(panel.preview));
     QCOMPARE(inkBands(panel.preview), 1);
 }
 
 void tst_Preview::minimumHeightFollowsSize_data()
 {
     QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("background");
     QTest::addColumn<bool>("above150");
 
-    QTest::newRow("8 points") << 8 << false;
-    QTest::newRow("120 points") << 120 << true;
+    QTest::newRow("8 points") << 8 << false << false;
+    QTest::newRow("120 points") << 120 << false << true;
+    QTest::newRow("8 points, drawn in the background") << 8 << true << false;
+    QTest::newRow("120 points, drawn in the background") << 120 << true << true;
 }
 
+// Drawn in the background, the panel takes the text's height once the text has been drawn.
 void tst_Preview::minimumHeightFollowsSize()
 {
     QFETCH(int, size);
+    QFETCH(bool, background);
     QFETCH(bool, above150);
 
+    quillary::SampleTextView::drawInBackgroundByDefault(background);
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -309,6 +346,7 @@ void tst_Preview::minimumHeightFollowsSize()
     QVERIFY(clickFamily(panel.list, QStringLiteral("Fixture CJK")));
     panel.presets->setCurrentIndex(2);
     panel.slider->setValue(size);
+    QVERIFY(previewDrawn(panel.preview));
 
     const QFont font(QStringLiteral("Fixture CJK"), size);
     const QRect needed = QFontMetrics(font).boundingRect(

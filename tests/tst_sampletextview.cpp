@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "core/familyfont.h"
+#include "core/fontsetlock.h"
 #include "core/glyphfallback.h"
 #include "mainwindow.h"
 #include "widgets/familyitemdelegate.h"
@@ -15,6 +16,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace quillary::test;
@@ -76,6 +78,11 @@ private slots:
     void preparedTextsDrawWithoutAsking();
     void listRowsKeepTheStyleSheetColours();
     void infoPanelTagInAFallbackFace();
+
+    void backgroundDrawingLooksTheSame_data();
+    void backgroundDrawingLooksTheSame();
+    void backgroundDrawsTheLatestRequest();
+    void backgroundChoicesDroppedWhenAFontIsInstalled();
 };
 
 // A Latin family with Chinese text: its letters in its own face, the ideographs (and the space
@@ -296,6 +303,112 @@ void tst_SampleTextView::infoPanelTagInAFallbackFace()
     QCOMPARE(cursor.charFormat().fontFamilies().toStringList(), QStringList{symbols});
     cursor.setPosition(text.indexOf(tag) + 1);
     QVERIFY(!cursor.charFormat().fontFamilies().toStringList().contains(symbols));
+}
+
+namespace {
+
+QImage grabbed(SampleTextView &view)
+{
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Waits until the view shows its text as it stands.
+bool drawn(SampleTextView &view)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!view.isUpToDate() && waited.elapsed() < 10000)
+        QTest::qWait(5);
+    return view.isUpToDate();
+}
+
+} // namespace
+
+void tst_SampleTextView::backgroundDrawingLooksTheSame_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("Latin family, Chinese and missing characters")
+        << latin << QStringLiteral("Ab 中文 cd ก") << 600;
+    QTest::newRow("lines and a word wider than the view")
+        << latin << QString(40, QLatin1Char('W')) + QStringLiteral("\nsecond line\n中文中文中文") << 200;
+    QTest::newRow("Chinese family") << cjk << QStringLiteral("羽墨坊 Quillary") << 300;
+    QTest::newRow("no text") << latin << QString() << 300;
+}
+
+// A view that draws in the background shows, once its image arrives, the very pixels that a view
+// drawing in place shows, and measures the same height.
+void tst_SampleTextView::backgroundDrawingLooksTheSame()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(int, width);
+
+    SampleTextView direct;
+    showSample(direct, family, text);
+    direct.resize(width, 300);
+    SampleTextView background;
+    background.setDrawsInBackground(true);
+    QSignalSpy rendered(&background, &SampleTextView::rendered);
+    showSample(background, family, text);
+    background.resize(width, 300);
+
+    QVERIFY(!background.isUpToDate()); // nothing is drawn before the event loop runs
+    background.textHeight(width);
+    QVERIFY(drawn(background));
+    QVERIFY(rendered.count() >= 1);
+    QCOMPARE(background.textHeight(width), direct.textHeight(width));
+    QCOMPARE(grabbed(background), grabbed(direct));
+}
+
+// A run of changes draws the last one: what shows at the end is the last family and text, and
+// every image that arrived before was for one of the requests made.
+void tst_SampleTextView::backgroundDrawsTheLatestRequest()
+{
+    SampleTextView view;
+    view.setDrawsInBackground(true);
+    showSample(view, latin, QStringLiteral("first"));
+    view.textHeight(600);
+    for (int size = 10; size < 40; size += 3) {
+        view.setFont(quillary::familyFont(size % 2 ? cjk : latin, size));
+        view.setText(QStringLiteral("中文 %1").arg(size));
+        view.textHeight(600);
+    }
+    QVERIFY(drawn(view));
+
+    SampleTextView direct;
+    showSample(direct, latin, QString());
+    direct.setFont(view.font());
+    direct.setText(view.text());
+    QCOMPARE(grabbed(view), grabbed(direct));
+}
+
+// The drawing thread has a chooser of its own; it too forgets that nothing had runic letters once
+// a font with them is installed, and the view draws its text again.
+void tst_SampleTextView::backgroundChoicesDroppedWhenAFontIsInstalled()
+{
+    SampleTextView view;
+    view.setDrawsInBackground(true);
+    showSample(view, latin, QStringLiteral("aᚠ"));
+    view.textHeight(600);
+    QVERIFY(drawn(view));
+    const QImage without = grabbed(view);
+
+    const int id = quillary::addApplicationFontFile(fixturePath("install/FixtureInstallRunic.ttf"));
+    QVERIFY(id >= 0);
+    auto removeFont = qScopeGuard([id] { quillary::removeApplicationFontFile(id); });
+    QTRY_VERIFY(!view.isUpToDate());
+    view.textHeight(600);
+    QVERIFY(drawn(view));
+
+    SampleTextView direct;
+    showSample(direct, latin, QStringLiteral("aᚠ"));
+    QCOMPARE(drawnGlyphs(direct).at(1).family, QStringLiteral("Fixture Install Runic"));
+    const QImage with = grabbed(view);
+    QVERIFY(with != without);
+    QCOMPARE(with, grabbed(direct));
 }
 
 QUILLARY_TEST_MAIN(tst_SampleTextView)

@@ -64,6 +64,9 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
         sampleLabel->setWordWrap(true);
         sampleLabel->setText(sampleText);
         sampleLabel->setMinimumHeight(100);
+        // The content keeps its own size, which a sample drawn in the background learns only
+        // once it has been drawn.
+        connect(sampleLabel, &SampleTextView::rendered, content, &QWidget::adjustSize);
 
         auto *detailsLabel = new QLabel(compared.details, group);
         // Kept in the dialog's font: a font with nothing set explicitly would be the title's.

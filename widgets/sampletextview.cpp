@@ -1,10 +1,14 @@
 #include "sampletextview.h"
 
+#include "core/fontsetlock.h"
 #include "core/glyphfallback.h"
 
+#include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
-#include <QTextLayout>
-#include <QTextOption>
+#include <QPointer>
+#include <QThread>
 
 #include <cmath>
 
@@ -12,23 +16,152 @@ namespace quillary {
 
 namespace {
 
-// Room at each side for glyphs that reach past their advance.
-constexpr int SideMargin = 4;
+bool backgroundByDefault = false;
+
+// Counts the changes of the font database, from the first view on.
+quint64 fontSetChanges = 0;
 
 } // namespace
 
-struct SampleTextView::Paragraph
+// Draws samples in one thread of its own, which keeps the font engines it builds (its own
+// toolkit font cache) and its own glyph-fallback choices from one sample to the next. Each view
+// has at most one request waiting: a newer one replaces it, so a run of clicks or keystrokes
+// draws only the last. One request is drawn per event of the thread, so a change of the font
+// database, which reaches the thread's chooser as an event, is seen before the next request.
+class SampleRenderer : public QObject
 {
-    QTextLayout layout;
-    QList<QTextLayout::FormatRange> formats;
+public:
+    static SampleRenderer &shared()
+    {
+        static SampleRenderer *renderer = new SampleRenderer;
+        return *renderer;
+    }
+
+    void ask(SampleTextView *view, const SampleRequest &request)
+    {
+        m_views.insert(view->m_id, view);
+        const QMutexLocker locker(&m_lock);
+        m_waiting.insert(view->m_id, Waiting{request, GlyphFallback::shared().language()});
+        if (!m_wakePosted) {
+            m_wakePosted = true;
+            QMetaObject::invokeMethod(m_worker, [this] { drawOne(); }, Qt::QueuedConnection);
+        }
+    }
+
+    void forget(quint64 id)
+    {
+        m_views.remove(id);
+        const QMutexLocker locker(&m_lock);
+        m_waiting.remove(id);
+    }
+
+private:
+    struct Waiting
+    {
+        SampleRequest request;
+        QString language;
+    };
+
+    SampleRenderer()
+    {
+        // Owned by the application object: the thread ends before the toolkit's fonts go.
+        setParent(QCoreApplication::instance());
+        m_thread.setObjectName(QStringLiteral("sample drawing"));
+        m_worker = new QObject;
+        m_worker->moveToThread(&m_thread);
+        connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+        m_thread.start();
+    }
+
+    ~SampleRenderer() override
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // In the drawing thread.
+    void drawOne()
+    {
+        quint64 id = 0;
+        Waiting waiting;
+        {
+            const QMutexLocker locker(&m_lock);
+            if (m_waiting.isEmpty()) {
+                m_wakePosted = false;
+                return;
+            }
+            const auto first = m_waiting.begin();
+            id = first.key();
+            waiting = first.value();
+            m_waiting.erase(first);
+        }
+        if (!m_chooser) {
+            // Made here, so that it and the faces it keeps belong to this thread.
+            m_chooser = new GlyphFallback;
+            m_chooser->setParent(m_worker);
+        }
+        SampleImage image;
+        {
+            const QReadLocker fontSet(&fontSetLock());
+            m_chooser->setLanguage(waiting.language);
+            image = drawSample(waiting.request, *m_chooser);
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, image] {
+                if (SampleTextView *view = m_views.value(id))
+                    view->takeImage(image);
+            },
+            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_worker, [this] { drawOne(); }, Qt::QueuedConnection);
+    }
+
+    QThread m_thread;
+    QObject *m_worker = nullptr;
+    GlyphFallback *m_chooser = nullptr; // the worker's child, in the drawing thread
+
+    QMutex m_lock;
+    QHash<quint64, Waiting> m_waiting;
+    bool m_wakePosted = false;
+
+    QHash<quint64, QPointer<SampleTextView>> m_views; // in the GUI thread only
 };
 
-SampleTextView::SampleTextView(QWidget *parent) : QLabel(parent)
+SampleTextView::SampleTextView(QWidget *parent) : QLabel(parent), m_background(backgroundByDefault)
 {
+    static quint64 lastId = 0;
+    m_id = ++lastId;
     setTextFormat(Qt::PlainText);
+    if (qGuiApp) {
+        // Connected before any view's own connection, so that views see the new count.
+        static const QMetaObject::Connection counting =
+            connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
+                    [] { ++fontSetChanges; });
+        Q_UNUSED(counting);
+        connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
+            update();
+            updateGeometry();
+        });
+    }
 }
 
-SampleTextView::~SampleTextView() = default;
+SampleTextView::~SampleTextView()
+{
+    if (m_hasAsked)
+        SampleRenderer::shared().forget(m_id);
+}
+
+void SampleTextView::drawInBackgroundByDefault(bool background)
+{
+    backgroundByDefault = background;
+}
+
+void SampleTextView::setDrawsInBackground(bool background)
+{
+    m_background = background;
+    update();
+    updateGeometry();
+}
 
 void SampleTextView::setPreferredWidth(int width)
 {
@@ -46,60 +179,82 @@ QColor SampleTextView::fallbackColour() const
 int SampleTextView::lineWidthFor(int viewWidth) const
 {
     const QMargins margins = contentsMargins();
-    return qMax(1, viewWidth - margins.left() - margins.right() - 2 * SideMargin);
+    return qMax(1, viewWidth - margins.left() - margins.right() - 2 * SampleSideMargin);
 }
 
-qreal SampleTextView::layOut(int lineWidth) const
+SampleRequest SampleTextView::requestFor(int viewWidth) const
 {
-    const QString text = this->text();
-    const QFont font = this->font();
-    const QColor colour = fallbackColour();
-    if (lineWidth == m_laidWidth && text == m_laidText && font == m_laidFont
-        && colour == m_laidColour)
-        return m_laidHeight;
+    return SampleRequest{text(),
+                         font(),
+                         palette().color(foregroundRole()),
+                         fallbackColour(),
+                         lineWidthFor(viewWidth),
+                         devicePixelRatioF(),
+                         fontSetChanges};
+}
 
-    m_paragraphs.clear();
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    qreal y = 0;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        auto paragraph = std::make_unique<Paragraph>();
-        FallbackText drawable = fallbackText(line, font, colour);
-        paragraph->layout.setText(drawable.text);
-        paragraph->layout.setFont(font);
-        paragraph->layout.setTextOption(option);
-        paragraph->formats = drawable.formats;
-        paragraph->layout.setFormats(paragraph->formats);
-        paragraph->layout.setCacheEnabled(true);
-        paragraph->layout.beginLayout();
-        for (QTextLine textLine = paragraph->layout.createLine(); textLine.isValid();
-             textLine = paragraph->layout.createLine()) {
-            textLine.setLineWidth(lineWidth);
-            textLine.setPosition(QPointF(0, y));
-            y += textLine.height();
-        }
-        paragraph->layout.endLayout();
-        m_paragraphs.push_back(std::move(paragraph));
+const SampleLayout &SampleTextView::laidOut(const SampleRequest &request) const
+{
+    if (!m_layout || request != m_laid) {
+        m_layout = std::make_unique<SampleLayout>();
+        m_layout->layOut(request, GlyphFallback::shared());
+        m_laid = request;
     }
-    m_laidText = text;
-    m_laidFont = font;
-    m_laidColour = colour;
-    m_laidWidth = lineWidth;
-    m_laidHeight = y;
-    return y;
+    return *m_layout;
+}
+
+void SampleTextView::ask(const SampleRequest &request) const
+{
+    if (m_hasAsked && request == m_asked)
+        return;
+    m_asked = request;
+    m_hasAsked = true;
+    SampleRenderer::shared().ask(const_cast<SampleTextView *>(this), request);
+}
+
+void SampleTextView::takeImage(const SampleImage &image)
+{
+    // Any image that arrives is newer than the one shown, even when a still newer one is asked.
+    const qreal shownHeight = m_hasImage ? m_image.height : provisionalHeight();
+    m_image = image;
+    m_hasImage = true;
+    update();
+    if (std::ceil(image.height) != std::ceil(shownHeight))
+        updateGeometry();
+    if (isUpToDate())
+        emit rendered();
+}
+
+qreal SampleTextView::provisionalHeight() const
+{
+    const QFont shown = font();
+    const qreal pixels = shown.pixelSize() > 0 ? shown.pixelSize()
+                                               : shown.pointSizeF() * logicalDpiY() / 72.0;
+    return text().isEmpty() ? 0 : (text().count(QLatin1Char('\n')) + 1) * std::ceil(pixels * 1.25);
+}
+
+bool SampleTextView::isUpToDate() const
+{
+    return !m_background || (m_hasImage && m_image.request == requestFor(width()));
 }
 
 int SampleTextView::textHeight(int width) const
 {
-    return int(std::ceil(layOut(lineWidthFor(width))));
+    const SampleRequest request = requestFor(width);
+    if (!m_background)
+        return int(std::ceil(laidOut(request).height()));
+    if (m_hasImage && m_image.request == request)
+        return int(std::ceil(m_image.height));
+    ask(request);
+    return int(std::ceil(m_hasImage ? m_image.height : provisionalHeight()));
 }
 
 QList<SampleTextView::DrawnRun> SampleTextView::drawnRuns() const
 {
-    layOut(lineWidthFor(width()));
+    const SampleLayout &layout = laidOut(requestFor(width()));
     const QColor textColour = palette().color(foregroundRole());
     QList<DrawnRun> runs;
-    for (const auto &paragraph : m_paragraphs) {
+    for (const auto &paragraph : layout.paragraphs()) {
         for (const QTextLayout::FormatRange &range : paragraph->formats) {
             const bool fallback = range.format.hasProperty(QTextFormat::ForegroundBrush);
             const QColor colour = fallback ? range.format.foreground().color() : textColour;
@@ -119,7 +274,7 @@ QSize SampleTextView::sizeHint() const
 QSize SampleTextView::minimumSizeHint() const
 {
     // Any width will do: the text wraps to whatever the view is given.
-    return QSize(2 * SideMargin + 1, 0);
+    return QSize(2 * SampleSideMargin + 1, 0);
 }
 
 bool SampleTextView::hasHeightForWidth() const
@@ -139,20 +294,36 @@ void SampleTextView::paintEvent(QPaintEvent *event)
     QFrame::paintEvent(event);
 
     const QRect area = contentsRect();
-    const qreal height = layOut(lineWidthFor(width()));
+    const SampleRequest request = requestFor(width());
+    const SampleLayout *layout = nullptr;
+    qreal height = 0;
+    qreal shift = 0;
+    if (!m_background) {
+        layout = &laidOut(request);
+        height = layout->height();
+    } else {
+        if (!(m_hasImage && m_image.request == request))
+            ask(request);
+        if (!m_hasImage)
+            return;
+        height = m_image.height;
+        // An image drawn for another width stays centred until its successor arrives.
+        shift = (request.lineWidth - m_image.request.lineWidth) / 2.0;
+    }
     // Centred in the part that shows: a window too small for the view's minimum height hides
     // its lower part, and the text must not be centred into the hidden part.
     QRect shown = visibleRegion().boundingRect().intersected(area);
     if (shown.isEmpty())
         shown = area;
     const qreal top = shown.top() + qMax<qreal>(0, (shown.height() - height) / 2);
-    const QPointF origin(area.left() + SideMargin, top);
+    const QPointF origin(area.left() + SampleSideMargin + shift, top);
 
     QPainter painter(this);
     painter.setClipRect(area);
-    painter.setPen(palette().color(foregroundRole()));
-    for (const auto &paragraph : m_paragraphs)
-        paragraph->layout.draw(&painter, origin);
+    if (layout)
+        layout->draw(&painter, origin);
+    else
+        painter.drawImage(origin + m_image.offset, m_image.image);
 }
 
 } // namespace quillary

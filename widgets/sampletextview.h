@@ -1,6 +1,8 @@
 #ifndef QUILLARY_SAMPLETEXTVIEW_H
 #define QUILLARY_SAMPLETEXTVIEW_H
 
+#include "core/samplelayout.h"
+
 #include <QColor>
 #include <QGlyphRun>
 #include <QLabel>
@@ -8,9 +10,6 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
-
-class QTextLayout;
 
 namespace quillary {
 
@@ -26,6 +25,12 @@ namespace quillary {
 // boundaries, and a word wider than the view wraps inside the word. text() is the sample as set
 // (always plain text) and font() the family's font. The view never asks for more width than its
 // preferred width, so a long sample cannot widen what sits beside it.
+//
+// A view may draw in the background (setDrawsInBackground): the text is then laid out and drawn
+// into an image by a thread of its own, and the view shows the latest image. The first time the
+// toolkit draws a family it builds a font engine, and fontconfig matches the family against every
+// installed face for it: tens of milliseconds with tens of thousands installed. In the background
+// that cost never holds up the window: a click is answered at once and the sample follows.
 class SampleTextView : public QLabel
 {
     Q_OBJECT
@@ -34,13 +39,24 @@ public:
     explicit SampleTextView(QWidget *parent = nullptr);
     ~SampleTextView() override;
 
-    // The height the text takes when laid out at the given width of the view.
+    // Whether views created from now on draw in the background. Off unless set.
+    static void drawInBackgroundByDefault(bool background);
+    void setDrawsInBackground(bool background);
+    bool drawsInBackground() const { return m_background; }
+
+    // Whether what the view shows is its text as it stands, in its font, width and colours:
+    // always so unless it draws in the background and the latest image is still being drawn.
+    bool isUpToDate() const;
+
+    // The height the text takes when laid out at the given width of the view. In the background,
+    // the height of the latest image until the one for this width is drawn (rendered() follows).
     int textHeight(int width) const;
 
     // The width the view asks its layout for (its size hint's width).
     void setPreferredWidth(int width);
 
-    // One stretch of glyphs as the view draws it now, with the colour it is drawn in.
+    // One stretch of glyphs as the view draws it now, with the colour it is drawn in. Laid out
+    // in the calling thread, also for a view that draws in the background.
     struct DrawnRun
     {
         QGlyphRun glyphs;
@@ -57,22 +73,37 @@ public:
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
 
+signals:
+    // An image drawn in the background for the view's current text, font, width and colours has
+    // arrived; textHeight() now gives its height.
+    void rendered();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Paragraph;
-    // Lays the text out for a line width, unless the last layout already is for it.
-    qreal layOut(int lineWidth) const;
+    friend class SampleRenderer;
+    SampleRequest requestFor(int viewWidth) const;
     int lineWidthFor(int viewWidth) const;
+    // The layout of request in this thread, kept until another request is laid out.
+    const SampleLayout &laidOut(const SampleRequest &request) const;
+    // Asks for request to be drawn in the background, unless it is the last one asked for.
+    void ask(const SampleRequest &request) const;
+    void takeImage(const SampleImage &image);
+    // A height for text not drawn yet: one line of the font's size per line of the text.
+    qreal provisionalHeight() const;
 
     int m_preferredWidth = 100;
-    mutable std::vector<std::unique_ptr<Paragraph>> m_paragraphs;
-    mutable QString m_laidText;
-    mutable QFont m_laidFont;
-    mutable QColor m_laidColour;
-    mutable int m_laidWidth = -1;
-    mutable qreal m_laidHeight = 0;
+    bool m_background = false;
+    quint64 m_id = 0;
+
+    mutable std::unique_ptr<SampleLayout> m_layout;
+    mutable SampleRequest m_laid;
+
+    mutable SampleRequest m_asked;
+    mutable bool m_hasAsked = false;
+    SampleImage m_image;
+    bool m_hasImage = false;
 };
 
 } // namespace quillary
