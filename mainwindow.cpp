@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWidget *parent)
     if (detailsAfterFirstPaint) {
         m_beforeFirstPaint = true;
         ui->fontList->viewport()->installEventFilter(this);
+        ui->previewLabel->installEventFilter(this);
     }
     registerUserFontFolder();
     // The store first: the list marks the favourites as it makes the rows, and the first row's
@@ -88,16 +89,34 @@ void MainWindow::fillDetailsAfterFirstPaint(bool after)
     detailsAfterFirstPaint = after;
 }
 
+// The details wait for the list's first paint and for the preview's first paint with its sample:
+// a preview drawn in the background arrives after the list, and work started in between would
+// hold it back. Should the preview not be painted at all (a window too small to show it), they
+// follow the list's paint shortly.
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_beforeFirstPaint && watched == ui->fontList->viewport()
-        && event->type() == QEvent::Paint) {
-        m_beforeFirstPaint = false;
-        watched->removeEventFilter(this);
-        // Queued: this paint goes to the screen first.
-        QMetaObject::invokeMethod(this, &MainWindow::fillPendingDetails, Qt::QueuedConnection);
+    if (m_beforeFirstPaint && event->type() == QEvent::Paint) {
+        if (watched == ui->fontList->viewport() && !m_listPainted) {
+            m_listPainted = true;
+            QTimer::singleShot(300, this, &MainWindow::endFirstPaint);
+        }
+        if (watched == ui->previewLabel && ui->previewLabel->isUpToDate())
+            m_previewPainted = true;
+        if (m_listPainted && m_previewPainted)
+            endFirstPaint();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::endFirstPaint()
+{
+    if (!m_beforeFirstPaint)
+        return;
+    m_beforeFirstPaint = false;
+    ui->fontList->viewport()->removeEventFilter(this);
+    ui->previewLabel->removeEventFilter(this);
+    // Queued: this paint goes to the screen first.
+    QMetaObject::invokeMethod(this, &MainWindow::fillPendingDetails, Qt::QueuedConnection);
 }
 
 // The close event has already saved once; saving again here keeps the state when the window is

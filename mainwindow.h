@@ -225,7 +225,10 @@ private:
     // Until the list's first paint (see fillDetailsAfterFirstPaint), and whether a list build
     // left the details to fill in after it.
     bool m_beforeFirstPaint = false;
+    bool m_listPainted = false;
+    bool m_previewPainted = false;
     bool m_detailsPending = false;
+    void endFirstPaint();
     void fillPendingDetails();
 
     // The language filter beside the search box: the chosen entry's key (empty for every

@@ -34,6 +34,7 @@
 #include "core/resources.h"
 #include "mainwindow.h"
 #include "testsupport.h"
+#include "widgets/sampletextview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -268,27 +269,68 @@ QList<int> latinRows(QListWidget *list, int count)
     return rows;
 }
 
-// A click on a row, until the preview shows the family.
-double clickUntilPreviewPainted(QListWidget *list, int row, PaintProbe &preview)
+// Runs the event loop until the sample view shows its text as it stands and has been painted
+// so; returns the time (on clock) when that paint was done.
+double untilSampleDrawn(quillary::SampleTextView *view, PaintProbe &painted)
+{
+    const double start = nowMs();
+    if (view->isUpToDate() && painted.paints() > 0)
+        return start - painted.msSinceLastPaint();
+    int paintsWhenDrawn = -1;
+    if (view->isUpToDate()) { // drawn before the probe watched it
+        paintsWhenDrawn = painted.paints();
+        view->update();
+    }
+    const QMetaObject::Connection drawn = QObject::connect(
+        view, &quillary::SampleTextView::rendered, view, [&] { paintsWhenDrawn = painted.paints(); });
+    while ((paintsWhenDrawn < 0 || painted.paints() <= paintsWhenDrawn) && nowMs() - start < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(drawn);
+    return nowMs() - painted.msSinceLastPaint();
+}
+
+struct ClickTimes
+{
+    double answered = 0; // the list shows the new current row
+    double previewed = 0; // the preview shows the family
+};
+
+// A click on a row, until the list and then the preview show it.
+ClickTimes clickUntilPreviewPainted(QListWidget *list, int row, PaintProbe &listPainted,
+                                    quillary::SampleTextView *preview, PaintProbe &previewPainted)
 {
     QListWidgetItem *item = list->item(row);
+    const int listPaints = listPainted.paints();
     const double start = nowMs();
     list->setCurrentItem(item);
     emit list->itemClicked(item);
-    return preview.settle(clock_) - start;
+    listPainted.waitForPaintAfter(listPaints);
+    ClickTimes times;
+    times.answered = nowMs() - listPainted.msSinceLastPaint() - start;
+    times.previewed = untilSampleDrawn(preview, previewPainted) - start;
+    previewPainted.settle(clock_);
+    return times;
 }
 
-// From the click on the compare button until the dialog is painted.
-double compareUntilPainted(MainWindow &window, DialogDriver &dialogs)
+// From the click on the compare button until the dialog is painted, and until its samples are
+// drawn and painted.
+QPair<double, double> compareUntilPainted(MainWindow &window, DialogDriver &dialogs)
 {
     double shownAt = 0;
+    double drawnAt = 0;
     dialogs.arm([&](QDialog *dialog) {
         shownAt = nowMs();
+        double last = shownAt;
+        for (auto *sample : dialog->findChildren<quillary::SampleTextView *>()) {
+            PaintProbe painted(sample);
+            last = std::max(last, untilSampleDrawn(sample, painted));
+        }
+        drawnAt = last;
         dialog->reject();
     });
     const double start = nowMs();
     quillary::test::child<QPushButton>(&window, QStringLiteral("compareButton"))->click();
-    return shownAt - start;
+    return {shownAt - start, drawnAt - start};
 }
 
 // Every hundredth family carries the tag the filter asks for, a few others carry another one.
@@ -360,18 +402,22 @@ int main(int argc, char *argv[])
     quillary::pinApplicationFont();
 
     MainWindow::fillDetailsAfterFirstPaint(true);
+    quillary::SampleTextView::drawInBackgroundByDefault(true);
     MainWindow window;
     auto *list = quillary::test::child<QListWidget>(&window, QStringLiteral("fontList"));
     PaintProbe probe(list->viewport());
     // The window is ready for the user once the preview shows the first family too.
-    PaintProbe previewProbe(quillary::test::child<QWidget>(&window, QStringLiteral("previewLabel")));
+    auto *previewView = quillary::test::child<quillary::SampleTextView>(&window,
+                                                                       QStringLiteral("previewLabel"));
+    PaintProbe previewProbe(previewView);
     window.show();
     probe.waitForPaintAfter(0);
-    previewProbe.waitForPaintAfter(0);
-    // Both are painted in one pass; work that pass queued (the details below) may have run
-    // since, and is not part of this figure.
-    const double sincePainted = std::min(probe.msSinceLastPaint(), previewProbe.msSinceLastPaint());
-    const double paintedMs = nowMs() - sincePainted;
+    const double previewDrawnMs = untilSampleDrawn(previewView, previewProbe);
+    // The list is painted first and the preview once its sample is drawn; work queued since (the
+    // details below) is not part of this figure.
+    const double listPaintedMs = nowMs() - probe.msSinceLastPaint();
+    const double paintedMs = std::max(listPaintedMs, previewDrawnMs);
+    const double sincePainted = nowMs() - paintedMs;
     report("startup_internal_ms", paintedMs);
     report("painted_lag_ms", sincePainted);
     report("rows", list->count());
@@ -474,22 +520,35 @@ int main(int argc, char *argv[])
         report("similar_peak_mb", peakResidentMegabytes());
         report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
     } else if (mode == "preview") {
-        PaintProbe preview(quillary::test::child<QWidget>(&window, QStringLiteral("previewLabel")));
+        PaintProbe preview(previewView);
         const QList<int> rows = latinRows(list, 12);
         // As a fresh start would find it: no face chosen yet for the sample's characters.
         quillary::GlyphFallback::shared().clear();
-        report("preview_first_ms", clickUntilPreviewPainted(list, rows.first(), preview));
+        const ClickTimes first =
+            clickUntilPreviewPainted(list, rows.first(), probe, previewView, preview);
+        report("preview_first_ms", first.previewed);
+        report("click_first_ms", first.answered);
         QList<double> later;
-        for (int i = 1; i < rows.size(); ++i)
-            later << clickUntilPreviewPainted(list, rows.at(i), preview);
+        QList<double> answered;
+        for (int i = 1; i < rows.size(); ++i) {
+            const ClickTimes times =
+                clickUntilPreviewPainted(list, rows.at(i), probe, previewView, preview);
+            later << times.previewed;
+            answered << times.answered;
+        }
         std::sort(later.begin(), later.end());
+        std::sort(answered.begin(), answered.end());
         report("preview_warm_ms", later.at(later.size() / 2));
         report("preview_worst_ms", later.last());
+        report("click_warm_ms", answered.at(answered.size() / 2));
+        report("click_worst_ms", answered.last());
 
         list->clearSelection();
         list->item(rows.at(0))->setSelected(true);
         list->item(rows.at(1))->setSelected(true);
-        report("compare_ms", compareUntilPainted(window, dialogs));
+        const auto [shownMs, drawnMs] = compareUntilPainted(window, dialogs);
+        report("compare_ms", shownMs);
+        report("compare_drawn_ms", drawnMs);
     } else if (mode == "scroll") {
         QScrollBar *bar = list->verticalScrollBar();
         // At most 300 frames, spread over the whole list.

@@ -34,8 +34,13 @@ struct SampleRequest
 
     bool operator==(const SampleRequest &other) const
     {
+        return lineWidth == other.lineWidth && sameSampleAs(other);
+    }
+    // Whether the two differ at most in their line width.
+    bool sameSampleAs(const SampleRequest &other) const
+    {
         return text == other.text && font == other.font && textColour == other.textColour
-               && fallbackColour == other.fallbackColour && lineWidth == other.lineWidth
+               && fallbackColour == other.fallbackColour
                && devicePixelRatio == other.devicePixelRatio && fontSet == other.fontSet;
     }
     bool operator!=(const SampleRequest &other) const { return !(*this == other); }

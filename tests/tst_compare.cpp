@@ -471,9 +471,14 @@ void tst_Compare::samplesDrawnInBackgroundFitTheContent()
                                        return sample->isUpToDate();
                                    });
             };
-            while (!drawn() && waited.elapsed() < 10000)
+            // Drawn, and the content no longer changes size.
+            QSize last;
+            for (int steady = 0; steady < 10 && waited.elapsed() < 10000;) {
                 QTest::qWait(5);
-            QTest::qWait(20);
+                const QSize now = scroll->widget()->size();
+                steady = drawn() && now == last ? steady + 1 : 0;
+                last = now;
+            }
             allDrawn = drawn();
             contentSize = scroll->widget()->size();
             contentSizeHint = scroll->widget()->sizeHint();

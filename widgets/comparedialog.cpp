@@ -65,8 +65,10 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
         sampleLabel->setText(sampleText);
         sampleLabel->setMinimumHeight(100);
         // The content keeps its own size, which a sample drawn in the background learns only
-        // once it has been drawn.
-        connect(sampleLabel, &SampleTextView::rendered, content, &QWidget::adjustSize);
+        // once it has been drawn. Queued: the group box's layout learns the sample's new height
+        // from an event that the new height has posted.
+        connect(sampleLabel, &SampleTextView::rendered, content, &QWidget::adjustSize,
+                Qt::QueuedConnection);
 
         auto *detailsLabel = new QLabel(compared.details, group);
         // Kept in the dialog's font: a font with nothing set explicitly would be the title's.

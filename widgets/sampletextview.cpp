@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <optional>
+
 #include <cmath>
 
 namespace quillary {
@@ -23,11 +25,21 @@ quint64 fontSetChanges = 0;
 
 } // namespace
 
-// Draws samples in one thread of its own, which keeps the font engines it builds (its own
-// toolkit font cache) and its own glyph-fallback choices from one sample to the next. Each view
-// has at most one request waiting: a newer one replaces it, so a run of clicks or keystrokes
-// draws only the last. One request is drawn per event of the thread, so a change of the font
-// database, which reaches the thread's chooser as an event, is seen before the next request.
+// What the drawing thread hands back to a view: the image asked for, if one was, and the heights
+// of the sample at the line widths it was asked to measure.
+struct SampleResult
+{
+    std::optional<SampleImage> image;
+    SampleRequest measured;
+    QHash<int, qreal> heights;
+};
+
+// Draws and measures samples in one thread of its own, which keeps the font engines it builds (its
+// own toolkit font cache) and its own glyph-fallback choices from one sample to the next. Each
+// view has at most one piece of work waiting: a newer image replaces the one asked before, so a
+// run of clicks or keystrokes draws only the last. One view's work is done per event of the
+// thread, so a change of the font database, which reaches the thread's chooser as an event, is
+// seen before the next piece.
 class SampleRenderer : public QObject
 {
 public:
@@ -37,15 +49,39 @@ public:
         return *renderer;
     }
 
-    void ask(SampleTextView *view, const SampleRequest &request)
+    // Asks for an image of request, or (draw false) only for the height at its line width.
+    void ask(SampleTextView *view, const SampleRequest &request, bool draw)
     {
         m_views.insert(view->m_id, view);
         const QMutexLocker locker(&m_lock);
-        m_waiting.insert(view->m_id, Waiting{request, GlyphFallback::shared().language()});
+        Waiting &waiting = m_waiting[view->m_id];
+        waiting.language = GlyphFallback::shared().language();
+        if (draw) {
+            waiting.draw = request;
+        } else {
+            if (!waiting.measured.sameSampleAs(request))
+                waiting.widths.clear();
+            waiting.measured = request;
+            if (!waiting.widths.contains(request.lineWidth))
+                waiting.widths.append(request.lineWidth);
+        }
         if (!m_wakePosted) {
             m_wakePosted = true;
-            QMetaObject::invokeMethod(m_worker, [this] { drawOne(); }, Qt::QueuedConnection);
+            // The thread starts once the window has painted what the event that asked changed
+            // (see viewPainted), or else once the events before this one are handled. While the
+            // thread builds a font engine it holds the toolkit's font lock, and the window's own
+            // text (the list rows) would wait for it: the click or keystroke that asked would
+            // not show before the sample does.
+            QCoreApplication::postEvent(this, new QEvent(WakeEvent), Qt::LowEventPriority);
         }
+    }
+
+    // A view was painted: work waiting starts right after this paint.
+    void viewPainted()
+    {
+        const QMutexLocker locker(&m_lock);
+        if (m_wakePosted && !m_workerScheduled)
+            QCoreApplication::postEvent(this, new QEvent(WakeEvent));
     }
 
     void forget(quint64 id)
@@ -55,11 +91,28 @@ public:
         m_waiting.remove(id);
     }
 
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != WakeEvent)
+            return QObject::event(event);
+        const QMutexLocker locker(&m_lock);
+        if (m_wakePosted && !m_workerScheduled) {
+            m_workerScheduled = true;
+            QMetaObject::invokeMethod(m_worker, [this] { workOne(); }, Qt::QueuedConnection);
+        }
+        return true;
+    }
+
 private:
+    static constexpr QEvent::Type WakeEvent = QEvent::User;
+
     struct Waiting
     {
-        SampleRequest request;
         QString language;
+        std::optional<SampleRequest> draw;
+        SampleRequest measured;
+        QList<int> widths;
     };
 
     SampleRenderer()
@@ -80,7 +133,7 @@ private:
     }
 
     // In the drawing thread.
-    void drawOne()
+    void workOne()
     {
         quint64 id = 0;
         Waiting waiting;
@@ -88,6 +141,7 @@ private:
             const QMutexLocker locker(&m_lock);
             if (m_waiting.isEmpty()) {
                 m_wakePosted = false;
+                m_workerScheduled = false;
                 return;
             }
             const auto first = m_waiting.begin();
@@ -100,20 +154,28 @@ private:
             m_chooser = new GlyphFallback;
             m_chooser->setParent(m_worker);
         }
-        SampleImage image;
+        SampleResult result;
         {
             const QReadLocker fontSet(&fontSetLock());
             m_chooser->setLanguage(waiting.language);
-            image = drawSample(waiting.request, *m_chooser);
+            if (waiting.draw)
+                result.image = drawSample(*waiting.draw, *m_chooser);
+            result.measured = waiting.measured;
+            for (const int width : std::as_const(waiting.widths)) {
+                SampleRequest request = waiting.measured;
+                request.lineWidth = width;
+                SampleLayout layout;
+                result.heights.insert(width, layout.layOut(request, *m_chooser));
+            }
         }
         QMetaObject::invokeMethod(
             this,
-            [this, id, image] {
+            [this, id, result] {
                 if (SampleTextView *view = m_views.value(id))
-                    view->takeImage(image);
+                    view->takeResult(result);
             },
             Qt::QueuedConnection);
-        QMetaObject::invokeMethod(m_worker, [this] { drawOne(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_worker, [this] { workOne(); }, Qt::QueuedConnection);
     }
 
     QThread m_thread;
@@ -122,7 +184,9 @@ private:
 
     QMutex m_lock;
     QHash<quint64, Waiting> m_waiting;
+    // A wake is posted and the work not all done; the thread has been told to start.
     bool m_wakePosted = false;
+    bool m_workerScheduled = false;
 
     QHash<quint64, QPointer<SampleTextView>> m_views; // in the GUI thread only
 };
@@ -203,25 +267,55 @@ const SampleLayout &SampleTextView::laidOut(const SampleRequest &request) const
     return *m_layout;
 }
 
-void SampleTextView::ask(const SampleRequest &request) const
+void SampleTextView::askToDraw(const SampleRequest &request) const
 {
     if (m_hasAsked && request == m_asked)
         return;
     m_asked = request;
     m_hasAsked = true;
-    SampleRenderer::shared().ask(const_cast<SampleTextView *>(this), request);
+    SampleRenderer::shared().ask(const_cast<SampleTextView *>(this), request, true);
 }
 
-void SampleTextView::takeImage(const SampleImage &image)
+std::optional<qreal> SampleTextView::knownHeight(const SampleRequest &request) const
 {
-    // Any image that arrives is newer than the one shown, even when a still newer one is asked.
-    const qreal shownHeight = m_hasImage ? m_image.height : provisionalHeight();
-    m_image = image;
-    m_hasImage = true;
-    update();
-    if (std::ceil(image.height) != std::ceil(shownHeight))
+    if (!m_measured.sameSampleAs(request)) {
+        m_measured = request;
+        m_heights.clear();
+        m_measuring.clear();
+    }
+    const auto known = m_heights.constFind(request.lineWidth);
+    if (known != m_heights.constEnd())
+        return *known;
+    return std::nullopt;
+}
+
+void SampleTextView::takeResult(const SampleResult &result)
+{
+    bool newHeights = false;
+    const SampleRequest current = requestFor(width());
+    knownHeight(current); // forgets heights of an earlier text
+    if (result.image) {
+        // Any image that arrives is newer than the one shown, even when a newer one is asked.
+        const qreal shownHeight = m_hasImage ? m_image.height : provisionalHeight();
+        m_image = *result.image;
+        m_hasImage = true;
+        update();
+        newHeights = std::ceil(m_image.height) != std::ceil(shownHeight);
+        if (m_image.request.sameSampleAs(current))
+            m_heights.insert(m_image.request.lineWidth, m_image.height);
+    }
+    if (result.measured.sameSampleAs(current)) {
+        for (auto it = result.heights.cbegin(); it != result.heights.cend(); ++it) {
+            m_measuring.remove(it.key());
+            if (!m_heights.contains(it.key())) {
+                m_heights.insert(it.key(), it.value());
+                newHeights = true;
+            }
+        }
+    }
+    if (newHeights)
         updateGeometry();
-    if (isUpToDate())
+    if ((result.image || newHeights) && isUpToDate())
         emit rendered();
 }
 
@@ -245,7 +339,17 @@ int SampleTextView::textHeight(int width) const
         return int(std::ceil(laidOut(request).height()));
     if (m_hasImage && m_image.request == request)
         return int(std::ceil(m_image.height));
-    ask(request);
+    if (const std::optional<qreal> known = knownHeight(request))
+        return int(std::ceil(*known));
+    // The layout asks for several widths (the size hint's, the view's own); the view's own is
+    // drawn, the others only measured. Each is asked for once per text: the answers update the
+    // geometry, and the layout asks again.
+    if (width == this->width()) {
+        askToDraw(request);
+    } else if (!m_measuring.contains(request.lineWidth)) {
+        m_measuring.insert(request.lineWidth);
+        SampleRenderer::shared().ask(const_cast<SampleTextView *>(this), request, false);
+    }
     return int(std::ceil(m_hasImage ? m_image.height : provisionalHeight()));
 }
 
@@ -303,7 +407,8 @@ void SampleTextView::paintEvent(QPaintEvent *event)
         height = layout->height();
     } else {
         if (!(m_hasImage && m_image.request == request))
-            ask(request);
+            askToDraw(request);
+        SampleRenderer::shared().viewPainted();
         if (!m_hasImage)
             return;
         height = m_image.height;

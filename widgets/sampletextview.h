@@ -5,13 +5,18 @@
 
 #include <QColor>
 #include <QGlyphRun>
+#include <QHash>
 #include <QLabel>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quillary {
+
+struct SampleResult;
 
 // Shows a sample text in the label's font, laid out by itself instead of by the toolkit's
 // label. The toolkit would draw the characters the family lacks with a font it finds by checking
@@ -74,8 +79,9 @@ public:
     int heightForWidth(int width) const override;
 
 signals:
-    // An image drawn in the background for the view's current text, font, width and colours has
-    // arrived; textHeight() now gives its height.
+    // Work done in the background for the view's current text, font and colours has arrived (its
+    // image, or its height at some width) and the view shows that text as it stands: textHeight()
+    // gives the heights known now.
     void rendered();
 
 protected:
@@ -88,8 +94,10 @@ private:
     // The layout of request in this thread, kept until another request is laid out.
     const SampleLayout &laidOut(const SampleRequest &request) const;
     // Asks for request to be drawn in the background, unless it is the last one asked for.
-    void ask(const SampleRequest &request) const;
-    void takeImage(const SampleImage &image);
+    void askToDraw(const SampleRequest &request) const;
+    // The height of the request's sample at its line width, when measured in the background.
+    std::optional<qreal> knownHeight(const SampleRequest &request) const;
+    void takeResult(const SampleResult &result);
     // A height for text not drawn yet: one line of the font's size per line of the text.
     qreal provisionalHeight() const;
 
@@ -104,6 +112,11 @@ private:
     mutable bool m_hasAsked = false;
     SampleImage m_image;
     bool m_hasImage = false;
+    // Heights of the current sample measured in the background, by line width, and the line
+    // widths asked for and not measured yet.
+    mutable SampleRequest m_measured;
+    mutable QHash<int, qreal> m_heights;
+    mutable QSet<int> m_measuring;
 };
 
 } // namespace quillary
