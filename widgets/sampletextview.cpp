@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <optional>
 
@@ -68,11 +69,11 @@ public:
         if (!m_wakePosted) {
             m_wakePosted = true;
             // The thread starts once the window has painted what the event that asked changed
-            // (see viewPainted), or else once the events before this one are handled. While the
-            // thread builds a font engine it holds the toolkit's font lock, and the window's own
-            // text (the list rows) would wait for it: the click or keystroke that asked would
-            // not show before the sample does.
-            QCoreApplication::postEvent(this, new QEvent(WakeEvent), Qt::LowEventPriority);
+            // (see viewPainted), or shortly for a view that is not painted. While the thread
+            // builds a font engine it holds the toolkit's font lock, and the window's own text
+            // (the list rows, a dialog's titles) would wait for it: the click or keystroke that
+            // asked would not show before the sample does.
+            m_unpaintedWake.start();
         }
     }
 
@@ -96,11 +97,7 @@ protected:
     {
         if (event->type() != WakeEvent)
             return QObject::event(event);
-        const QMutexLocker locker(&m_lock);
-        if (m_wakePosted && !m_workerScheduled) {
-            m_workerScheduled = true;
-            QMetaObject::invokeMethod(m_worker, [this] { workOne(); }, Qt::QueuedConnection);
-        }
+        wake();
         return true;
     }
 
@@ -120,6 +117,9 @@ private:
         // Owned by the application object: the thread ends before the toolkit's fonts go.
         setParent(QCoreApplication::instance());
         m_thread.setObjectName(QStringLiteral("sample drawing"));
+        m_unpaintedWake.setSingleShot(true);
+        m_unpaintedWake.setInterval(50);
+        connect(&m_unpaintedWake, &QTimer::timeout, this, &SampleRenderer::wake);
         m_worker = new QObject;
         m_worker->moveToThread(&m_thread);
         connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
@@ -132,7 +132,18 @@ private:
         m_thread.wait();
     }
 
-    // In the drawing thread.
+    void wake()
+    {
+        m_unpaintedWake.stop();
+        const QMutexLocker locker(&m_lock);
+        if (m_wakePosted && !m_workerScheduled) {
+            m_workerScheduled = true;
+            QMetaObject::invokeMethod(m_worker, [this] { workOne(); }, Qt::QueuedConnection);
+        }
+    }
+
+    // In the drawing thread: one piece of work, after which the thread waits to be woken again,
+    // so that the window paints what the piece brought before the next one holds the lock.
     void workOne()
     {
         quint64 id = 0;
@@ -168,23 +179,32 @@ private:
                 result.heights.insert(width, layout.layOut(request, *m_chooser));
             }
         }
+        {
+            const QMutexLocker locker(&m_lock);
+            m_workerScheduled = false;
+            m_wakePosted = !m_waiting.isEmpty();
+        }
         QMetaObject::invokeMethod(
             this,
             [this, id, result] {
                 if (SampleTextView *view = m_views.value(id))
                     view->takeResult(result);
+                // The view's paint of what arrived wakes the thread for the rest, if any.
+                const QMutexLocker locker(&m_lock);
+                if (m_wakePosted && !m_workerScheduled)
+                    m_unpaintedWake.start();
             },
             Qt::QueuedConnection);
-        QMetaObject::invokeMethod(m_worker, [this] { workOne(); }, Qt::QueuedConnection);
     }
 
     QThread m_thread;
+    QTimer m_unpaintedWake;
     QObject *m_worker = nullptr;
     GlyphFallback *m_chooser = nullptr; // the worker's child, in the drawing thread
 
     QMutex m_lock;
     QHash<quint64, Waiting> m_waiting;
-    // A wake is posted and the work not all done; the thread has been told to start.
+    // Work waits for the thread to be woken; the thread has been told to start.
     bool m_wakePosted = false;
     bool m_workerScheduled = false;
 
