@@ -141,6 +141,7 @@ private slots:
     void presetTable();
     void firstStartShowsFirstPreset();
     void clickedFamilyIsPreviewed();
+    void clickAnsweredBeforeSampleIsDrawn();
     void clearedTextPreviewsCurrentPreset();
     void choosingCurrentPresetKeepsTypedText();
     void choosingAnotherPresetReplacesTypedText();
@@ -235,6 +236,30 @@ void tst_Preview::clickedFamilyIsPreviewed()
     // Moving the current row without a click leaves the information panel alone.
     panel.list->setCurrentItem(familyItem(panel.list, QStringLiteral("Fixture Sans")));
     QVERIFY(panel.info->toPlainText().startsWith(QStringLiteral("字体家族: Fixture Mono\n")));
+}
+
+// Drawn in the background, the sample never holds up the click: the panel already describes the
+// clicked family while its sample is still to come, and the sample follows.
+void tst_Preview::clickAnsweredBeforeSampleIsDrawn()
+{
+    quillary::SampleTextView::drawInBackgroundByDefault(true);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Panel panel(window);
+    QVERIFY(previewDrawn(panel.preview));
+    const QImage before = panel.preview->grab().toImage();
+
+    QVERIFY(clickFamily(panel.list, QStringLiteral("Fixture Mono")));
+    QVERIFY(panel.info->toPlainText().startsWith(QStringLiteral("字体家族: Fixture Mono\n")));
+    QCOMPARE(panel.preview->font().family(), QStringLiteral("Fixture Mono"));
+    auto *view = qobject_cast<quillary::SampleTextView *>(panel.preview);
+    QVERIFY(view);
+    QVERIFY(!view->isUpToDate());
+
+    QVERIFY(previewDrawn(panel.preview));
+    QVERIFY(panel.preview->grab().toImage() != before);
+    QVERIFY(inkBands(panel.preview) > 0);
 }
 
 void tst_Preview::clearedTextPreviewsCurrentPreset()
