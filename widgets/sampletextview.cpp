@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 #include <cmath>
 
@@ -122,14 +123,21 @@ private:
         connect(&m_unpaintedWake, &QTimer::timeout, this, &SampleRenderer::wake);
         m_worker = new QObject;
         m_worker->moveToThread(&m_thread);
-        connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
         m_thread.start();
     }
 
     ~SampleRenderer() override
     {
+        // The faces the chooser keeps belong to the thread's own font cache: they go in the thread,
+        // before it ends. The bare worker object may go anywhere once nothing runs in it.
+        if (m_thread.isRunning()) {
+            QMetaObject::invokeMethod(
+                m_worker, [this] { delete std::exchange(m_chooser, nullptr); },
+                Qt::BlockingQueuedConnection);
+        }
         m_thread.quit();
         m_thread.wait();
+        delete m_worker;
     }
 
     void wake()
