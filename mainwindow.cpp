@@ -71,6 +71,10 @@ MainWindow::MainWindow(QWidget *parent)
         m_beforeFirstPaint = true;
         ui->fontList->viewport()->installEventFilter(this);
         ui->previewLabel->installEventFilter(this);
+        // The first sample is drawn in place, in the paint that shows the list: drawn in the
+        // background it would come one paint later, and nothing waits for an answer yet.
+        m_previewInBackground = ui->previewLabel->drawsInBackground();
+        ui->previewLabel->setDrawsInBackground(false);
     }
     registerUserFontFolder();
     // The store first: the list marks the favourites as it makes the rows, and the first row's
@@ -115,6 +119,7 @@ void MainWindow::endFirstPaint()
     m_beforeFirstPaint = false;
     ui->fontList->viewport()->removeEventFilter(this);
     ui->previewLabel->removeEventFilter(this);
+    ui->previewLabel->setDrawsInBackground(m_previewInBackground);
     // Queued: this paint goes to the screen first.
     QMetaObject::invokeMethod(this, &MainWindow::fillPendingDetails, Qt::QueuedConnection);
 }

@@ -227,6 +227,7 @@ private:
     bool m_beforeFirstPaint = false;
     bool m_listPainted = false;
     bool m_previewPainted = false;
+    bool m_previewInBackground = false;
     bool m_detailsPending = false;
     void endFirstPaint();
     void fillPendingDetails();

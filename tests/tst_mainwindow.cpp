@@ -3,6 +3,7 @@
 #include "core/resources.h"
 #include "core/settingskeys.h"
 #include "mainwindow.h"
+#include "widgets/sampletextview.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -35,6 +36,7 @@ private slots:
     void statusCountsEveryReportedName();
     void firstRowIsCurrentAfterLoad();
     void detailsFollowTheFirstPaint();
+    void firstSampleComesWithTheList();
     void frameAndSizeLimits();
     void actionButtonsHaveIcons_data();
     void actionButtonsHaveIcons();
@@ -156,6 +158,36 @@ void tst_MainWindow::detailsFollowTheFirstPaint()
     auto *languages = child<QComboBox>(&window, "languageFilter");
     QVERIFY(languages->count() > 2);
     QCOMPARE(languages->currentData().toString(), QStringLiteral("en"));
+}
+
+// As the program starts with samples drawn in the background: the first sample is drawn in place
+// and shows with the list; the samples after the details are filled follow in the background.
+void tst_MainWindow::firstSampleComesWithTheList()
+{
+    MainWindow::fillDetailsAfterFirstPaint(true);
+    quillary::SampleTextView::drawInBackgroundByDefault(true);
+    const auto restore = qScopeGuard([] {
+        MainWindow::fillDetailsAfterFirstPaint(false);
+        quillary::SampleTextView::drawInBackgroundByDefault(false);
+    });
+    MainWindow window;
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *info = child<QTextEdit>(&window, "infoTextEdit");
+    auto *preview = child<quillary::SampleTextView>(&window, "previewLabel");
+    QVERIFY(!preview->drawsInBackground());
+
+    showExposed(&window);
+    QVERIFY(preview->isUpToDate());
+    QTRY_VERIFY(!info->toPlainText().isEmpty());
+    QVERIFY(preview->drawsInBackground());
+    QVERIFY(preview->isUpToDate()); // what was drawn in place still stands
+
+    QListWidgetItem *next = list->item(1);
+    list->setCurrentItem(next);
+    emit list->itemClicked(next);
+    QVERIFY(!preview->isUpToDate());
+    QTRY_VERIFY(preview->isUpToDate());
+    QCOMPARE(preview->font().family(), next->text());
 }
 
 void tst_MainWindow::frameAndSizeLimits()

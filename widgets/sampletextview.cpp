@@ -39,9 +39,9 @@ struct SampleResult
 // Draws and measures samples in one thread of its own, which keeps the font engines it builds (its
 // own toolkit font cache) and its own glyph-fallback choices from one sample to the next. Each
 // view has at most one piece of work waiting: a newer image replaces the one asked before, so a
-// run of clicks or keystrokes draws only the last. One view's work is done per event of the
-// thread, so a change of the font database, which reaches the thread's chooser as an event, is
-// seen before the next piece.
+// run of clicks or keystrokes draws only the last. The thread does one view's work per wake, as
+// an event of its own, so a change of the font database, which reaches the thread's chooser as
+// an event, is seen before the next piece.
 class SampleRenderer : public QObject
 {
 public:
@@ -197,10 +197,11 @@ private:
             [this, id, result] {
                 if (SampleTextView *view = m_views.value(id))
                     view->takeResult(result);
-                // The view's paint of what arrived wakes the thread for the rest, if any.
+                // The rest, if any, waits for the paints already asked for (posted before this
+                // wake, at the same low priority).
                 const QMutexLocker locker(&m_lock);
                 if (m_wakePosted && !m_workerScheduled)
-                    m_unpaintedWake.start();
+                    QCoreApplication::postEvent(this, new QEvent(WakeEvent), Qt::LowEventPriority);
             },
             Qt::QueuedConnection);
     }
@@ -250,7 +251,15 @@ void SampleTextView::drawInBackgroundByDefault(bool background)
 
 void SampleTextView::setDrawsInBackground(bool background)
 {
+    if (background == m_background)
+        return;
     m_background = background;
+    // The text drawn in place is drawn once more in the background, unseen: the thread then has
+    // the faces and fallback choices that the next samples share before the user asks for one.
+    if (background && m_layout) {
+        askToDraw(m_laid);
+        SampleRenderer::shared().viewPainted(); // it has been, in place
+    }
     update();
     updateGeometry();
 }
@@ -357,7 +366,10 @@ qreal SampleTextView::provisionalHeight() const
 
 bool SampleTextView::isUpToDate() const
 {
-    return !m_background || (m_hasImage && m_image.request == requestFor(width()));
+    if (!m_background)
+        return true;
+    const SampleRequest request = requestFor(width());
+    return (m_hasImage && m_image.request == request) || (m_layout && m_laid == request);
 }
 
 int SampleTextView::textHeight(int width) const
@@ -369,6 +381,8 @@ int SampleTextView::textHeight(int width) const
         return int(std::ceil(m_image.height));
     if (const std::optional<qreal> known = knownHeight(request))
         return int(std::ceil(*known));
+    if (m_layout && m_laid == request) // drawn in place before it drew in the background
+        return int(std::ceil(m_layout->height()));
     // The layout asks for several widths (the size hint's, the view's own); the view's own is
     // drawn, the others only measured. Each is asked for once per text: the answers update the
     // geometry, and the layout asks again.
@@ -434,14 +448,25 @@ void SampleTextView::paintEvent(QPaintEvent *event)
         layout = &laidOut(request);
         height = layout->height();
     } else {
-        if (!(m_hasImage && m_image.request == request))
+        // What it drew in place (before it drew in the background) shows while it is the text
+        // as it stands, or until the first image arrives.
+        const bool inPlace = m_layout && (m_laid == request || !m_hasImage);
+        if (!isUpToDate()) {
             askToDraw(request);
-        SampleRenderer::shared().viewPainted();
-        if (!m_hasImage)
+            SampleRenderer::shared().viewPainted();
+        }
+        int drawnWidth = m_image.request.lineWidth;
+        if (inPlace) {
+            layout = m_layout.get();
+            height = layout->height();
+            drawnWidth = m_laid.lineWidth;
+        } else if (!m_hasImage) {
             return;
-        height = m_image.height;
-        // An image drawn for another width stays centred until its successor arrives.
-        shift = (request.lineWidth - m_image.request.lineWidth) / 2.0;
+        } else {
+            height = m_image.height;
+        }
+        // What was drawn for another width stays centred until its successor arrives.
+        shift = (request.lineWidth - drawnWidth) / 2.0;
     }
     // Centred in the part that shows: a window too small for the view's minimum height hides
     // its lower part, and the text must not be centred into the hidden part.
