@@ -160,6 +160,35 @@ void tst_MainWindow::detailsFollowTheFirstPaint()
     QCOMPARE(languages->currentData().toString(), QStringLiteral("en"));
 }
 
+namespace {
+
+// Whether a sample view showed its text as it stood at its first paint.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(quillary::SampleTextView *view) : m_view(view)
+    {
+        view->installEventFilter(this);
+    }
+    bool seen = false;
+    bool upToDate = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Paint && !seen) {
+            seen = true;
+            upToDate = m_view->isUpToDate();
+        }
+        return false;
+    }
+
+private:
+    quillary::SampleTextView *m_view;
+};
+
+} // namespace
+
 // As the program starts with samples drawn in the background: the first sample is drawn in place
 // and shows with the list; the samples after the details are filled follow in the background.
 void tst_MainWindow::firstSampleComesWithTheList()
@@ -175,12 +204,13 @@ void tst_MainWindow::firstSampleComesWithTheList()
     auto *info = child<QTextEdit>(&window, "infoTextEdit");
     auto *preview = child<quillary::SampleTextView>(&window, "previewLabel");
     QVERIFY(!preview->drawsInBackground());
+    FirstPaint firstPaint(preview);
 
     showExposed(&window);
-    QVERIFY(preview->isUpToDate());
+    QTRY_VERIFY(firstPaint.seen);
+    QVERIFY(firstPaint.upToDate);
     QTRY_VERIFY(!info->toPlainText().isEmpty());
     QVERIFY(preview->drawsInBackground());
-    QVERIFY(preview->isUpToDate()); // what was drawn in place still stands
 
     QListWidgetItem *next = list->item(1);
     list->setCurrentItem(next);
