@@ -46,7 +46,6 @@ private slots:
     void drawsWhatTheToolkitEffectDraws();
     void slicedShadowIsTheWholeBlur_data();
     void slicedShadowIsTheWholeBlur();
-    void shadowFollowsTheFirstPaint();
 };
 
 void tst_WindowShadow::drawsWhatTheToolkitEffectDraws_data()
@@ -93,33 +92,6 @@ void tst_WindowShadow::drawsWhatTheToolkitEffectDraws()
     window.centralWidget()->setGraphicsEffect(nullptr);
     QCoreApplication::processEvents();
     QVERIFY(largestDifference(window.grab().toImage(), toolkit) > 1);
-}
-
-// The first paint shows the window's content without its shadow; the next one adds the shadow
-// around it.
-void tst_WindowShadow::shadowFollowsTheFirstPaint()
-{
-    MainWindow window;
-    QCoreApplication::processEvents(); // what the window posted to itself, not painted yet
-    const QImage first = window.grab().toImage(); // the effect's first paint
-    QCoreApplication::processEvents();
-    const QImage then = window.grab().toImage();
-    QCOMPARE(then.size(), first.size());
-
-    // The whole content is there at first (a scroll bar's fading may change its pixels, not
-    // its outline); the shadow fills only what was transparent.
-    int shadowed = 0;
-    for (int y = 0; y < first.height(); ++y) {
-        for (int x = 0; x < first.width(); ++x) {
-            const int before = qAlpha(first.pixel(x, y));
-            const int after = qAlpha(then.pixel(x, y));
-            if (before == 255)
-                QCOMPARE(after, 255);
-            else if (before == 0 && after > 0)
-                ++shadowed;
-        }
-    }
-    QVERIFY(shadowed > 0);
 }
 
 void tst_WindowShadow::slicedShadowIsTheWholeBlur_data()

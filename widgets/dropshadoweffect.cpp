@@ -5,7 +5,6 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPixmap>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -168,16 +167,6 @@ void CachedDropShadowEffect::draw(QPainter *painter)
         painter->drawImage(source.topLeft() + m_shadowAt, m_shadow);
         painter->setWorldTransform(restore);
         drawSource(painter);
-        return;
-    }
-
-    // The window's first paint shows its content at once and the shadow a moment later: making
-    // the shadow takes the whole window drawn into a pixmap and a blur of its outline, more than
-    // the content's own first paint on a small collection.
-    if (m_shadow.isNull() && !m_shadowDeferred) {
-        m_shadowDeferred = true;
-        drawSource(painter);
-        QTimer::singleShot(0, this, [this] { update(); });
         return;
     }
 

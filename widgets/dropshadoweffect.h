@@ -33,7 +33,6 @@ private:
     static QImage alphaOf(const QPixmap &pixmap);
 
     QImage m_shadow;
-    bool m_shadowDeferred = false;
     QImage m_alpha;
     qreal m_radius = 0;
     QColor m_colour;
