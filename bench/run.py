@@ -126,46 +126,56 @@ FLOOR_NOTES = [
     "similar-font search and export: opening every font file once with FreeType and setting "
     "its size, the least that reading the metrics from the files can cost;",
     "click on a family: the preview's sample drawn in one face that has all of it (the set's "
-    "Chinese family), the first time at a new size and then again.",
+    "Chinese family), the first time at a new size and then again; the click's answer (the list "
+    "and the information panel painted, the sample following from its own thread) and the "
+    "comparison's samples have no floor of their own.",
 ]
 
 # What limits the figures that miss their targets, as measured when these figures were taken.
 BOUNDS = """## What bounds the figures
 
-Figures move between runs on this two-core machine: over the last four full runs of the session,
-this one included, start-up at 10,000 families came out at 1.3–1.8 × its floor, a later click at
-50,000 at 30–54 ms, and the cold list export at 50,000 at 0.8–1.3 s.
+Figures move between runs on this two-core machine: over this session's three full runs, this one
+included, start-up at 10,000 families came out at 1.3–1.8 × its floor, the preview of a later click
+at 50,000 at 27–37 ms, and the cold list export at 50,000 at 0.79–0.87 s.
 
-- **Start-up at 1,000 families (2.5–3.1 × floor), and at 10,000 in some runs.** The window paints
-  the list and the preview first; the information panel of the first row and the language
-  filter's languages (the family-file index and every family's languages, the "filled after
-  that first paint" row) follow right after the paint. What remains over the floor is the
-  window itself, which the floor (one bare list, about 25 ms at 1,000 families) does not have:
-  building the form and its style sheet, three translation loads, the drop shadow at the first
-  paint (blurred from a small copy of the frame, about 15 ms) and the preview's own face and
-  fallback face. It weighs most on a small collection.
+- **A click at 50,000 families, until the preview is painted (27–37 ms; later clicks' target
+  16 ms).** The click itself is answered at once: for a later click the list and the information
+  panel are painted 1.1–1.8 ms after it (the "list and panel answer" rows), at every size; a first
+  click took 1.4–28 ms, as it may meet the thread still building the faces it keeps. The preview's sample is
+  drawn in a thread of its own and follows. Drawing a family for the first time makes the toolkit
+  build a font engine, and for its rendering settings fontconfig matches the family against every
+  installed face: the row "a bare label drawing a family it has not drawn before" measures that
+  alone, 26–40 ms at 50,000 families over the runs. The preview cannot be painted sooner than
+  that floor, which is above the target; the public API has no way to hand the toolkit a face
+  without the match. The thread starts only after the window has painted the click: while it
+  builds an engine it holds the toolkit's font lock, which the window's own text would wait for.
+- **Comparison dialog.** It opens and is painted in about 3 ms; its samples follow from the same
+  thread, each paying the engine set-up above for its family and for the fallback face at the
+  sample's size (the "until its samples are drawn" row: 130–170 ms at 50,000 families).
+- **Start-up at 1,000 families (2.9–3.6 × floor), and at 10,000 in some runs.** The window paints
+  the list and the preview first (the first sample is drawn in place, in that same paint); the
+  information panel of the first row and the language filter's languages (the family-file index
+  and every family's languages, the "filled after that first paint" row) follow right after the
+  paint. What remains over the floor is the window itself, which the floor (one bare list, about
+  25 ms at 1,000 families) does not have: building the form and its style sheet, three
+  translation loads, the drop shadow at the first paint (blurred from a small copy of the frame,
+  about 15 ms) and the preview's own face and fallback face. It weighs most on a small collection.
+  Deferring the shadow to the next event was tried: it saved about 2 ms and raised the peak memory
+  after start-up by 3.4 MB, to 2.0 × the floor at 1,000 families, so the shadow stays in the first
+  paint.
 - **Reading every family's languages (the ratio to start-up).** The read no longer delays the
   first paint: it runs right after it (part of the "filled after" row), so this row now compares
   it with a start-up that does not contain it.
-- **Click on a family at 50,000 families, and the comparison dialog.** A click builds one font
-  engine (it built three: the information panel now reads its figures from the family's file,
-  and the preview's coverage check uses the layout's own engine). Inside the toolkit, every new
-  engine makes fontconfig match the family against every installed face to learn its rendering
-  settings. The row "a bare label drawing a family it has not drawn before" measures that alone:
-  7–11 ms at 10,000 families and 26–53 ms at 50,000 over the runs, so at 50,000 the 16 ms target is below
-  the floor. The public API has no way to hand the toolkit a face without that match. The
-  comparison dialog pays it for each family at its sample size and once more for the fallback
-  face at that size.
 - **Scrolling names in six scripts at 50,000.** After the list loads, the faces for its names'
   other scripts are chosen and loaded between events, one fontconfig match per slice. The bench
   scrolls right after start-up, so at 50,000 families it overtakes that work, and a frame that
-  reaches a script not prepared yet pays the match and the face load itself (about 35 ms each).
+  reaches a script not prepared yet pays the match and the face load itself (about 30 ms each).
   Once that work is done no frame pays either; at 10,000 it is done before the scroll gets there.
-- **List export, cold, at 50,000 families.** Every font file is read once (the floor), the
-  families' facts are worked out, and a 50,000-row file is built and written; the time includes
-  answering the file dialog. It lands on either side of 1 s from run to run.
-- **Character map open at 50,000 (72–136 ms over the runs).** Finding the family's faces in fontconfig's set,
-  a walk over all 50,000 families, before the first cells are made; it lands at the target.""""".splitlines()
+  The list's rows are drawn in the window's thread, so the sample thread cannot take this over:
+  a face loaded there is of no use to the window's own text.
+- **Character map open at 50,000 (63–98 ms over the runs).** Finding the family's faces in
+  fontconfig's set, a walk over all 50,000 families, before the first cells are made; it lands at
+  the target.""""".splitlines()
 
 PLOT_SERIES = [
     ("startup_ms", "Start-up", "#1f77b4", False),
