@@ -147,7 +147,9 @@ at 50,000 at 27–37 ms, and the cold list export at 50,000 at 0.79–0.87 s.
   installed face: the row "a bare label drawing a family it has not drawn before" measures that
   alone, 26–40 ms at 50,000 families over the runs. The preview cannot be painted sooner than
   that floor, which is above the target; the public API has no way to hand the toolkit a face
-  without the match. The thread starts only after the window has painted the click: while it
+  without the match. Meeting it would take a toolkit that keeps the rendering settings of every
+  face from its first scan, or drawing the sample with our own FreeType rasteriser and shaper
+  instead of the toolkit's text layout. The thread starts only after the window has painted the click: while it
   builds an engine it holds the toolkit's font lock, which the window's own text would wait for.
 - **Comparison dialog.** It opens and is painted in about 3 ms; its samples follow from the same
   thread, each paying the engine set-up above for its family and for the fallback face at the
@@ -160,6 +162,8 @@ at 50,000 at 27–37 ms, and the cold list export at 50,000 at 0.79–0.87 s.
   25 ms at 1,000 families) does not have: building the form and its style sheet, three
   translation loads, the drop shadow at the first paint (blurred from a small copy of the frame,
   about 15 ms) and the preview's own face and fallback face. It weighs most on a small collection.
+  Meeting 1.5 × would take leaving parts of the window (the main menu, the catalogues not in
+  force, the language filter's entries) until after the first paint.
   Deferring the shadow to the next event was tried: it saved about 2 ms and raised the peak memory
   after start-up by 3.4 MB, to 2.0 × the floor at 1,000 families, so the shadow stays in the first
   paint.
@@ -172,7 +176,9 @@ at 50,000 at 27–37 ms, and the cold list export at 50,000 at 0.79–0.87 s.
   reaches a script not prepared yet pays the match and the face load itself (about 30 ms each).
   Once that work is done no frame pays either; at 10,000 it is done before the scroll gets there.
   The list's rows are drawn in the window's thread, so the sample thread cannot take this over:
-  a face loaded there is of no use to the window's own text.
+  a face loaded there is of no use to the window's own text. Meeting the target right after
+  start-up would take drawing a row whose face is not loaded yet without its other-script
+  characters for a moment, and filling them in once the face is there.
 - **Character map open at 50,000 (63–98 ms over the runs).** Finding the family's faces in
   fontconfig's set, a walk over all 50,000 families, before the first cells are made; it lands at
   the target.""""".splitlines()
