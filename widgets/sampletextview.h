@@ -32,8 +32,9 @@ struct SampleResult;
 // preferred width, so a long sample cannot widen what sits beside it.
 //
 // A view may draw in the background (setDrawsInBackground): the text is then laid out and drawn
-// into an image by a thread of its own, and the view shows the latest image. The first time the
-// toolkit draws a family it builds a font engine, and fontconfig matches the family against every
+// into an image by a thread of its own, and the view shows the latest image (or, until the first
+// one arrives, what it drew in place before it was switched over). The first time the toolkit
+// draws a family it builds a font engine, and fontconfig matches the family against every
 // installed face for it: tens of milliseconds with tens of thousands installed. In the background
 // that cost never holds up the window: a click is answered at once and the sample follows.
 class SampleTextView : public QLabel
