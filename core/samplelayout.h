@@ -98,7 +98,7 @@ struct SampleImage
 constexpr int SampleSideMargin = 4;
 
 // Lays the request out and draws it into an image. Safe to call from any thread that has its own
-// chooser; another thread's font set must not change meanwhile (see FontSetReadLocker).
+// chooser, while it holds fontSetLock() for reading.
 SampleImage drawSample(const SampleRequest &request, GlyphFallback &chooser);
 
 } // namespace quillary
