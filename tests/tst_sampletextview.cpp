@@ -312,16 +312,6 @@ QImage grabbed(SampleTextView &view)
     return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Waits until the view shows its text as it stands.
-bool drawn(SampleTextView &view)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!view.isUpToDate() && waited.elapsed() < 10000)
-        QTest::qWait(5);
-    return view.isUpToDate();
-}
-
 } // namespace
 
 void tst_SampleTextView::backgroundDrawingLooksTheSame_data()
@@ -357,7 +347,7 @@ void tst_SampleTextView::backgroundDrawingLooksTheSame()
 
     QVERIFY(!background.isUpToDate()); // nothing is drawn before the event loop runs
     background.textHeight(width);
-    QVERIFY(drawn(background));
+    QTRY_VERIFY(background.isUpToDate());
     QVERIFY(rendered.count() >= 1);
     QCOMPARE(background.textHeight(width), direct.textHeight(width));
     QCOMPARE(grabbed(background), grabbed(direct));
@@ -376,7 +366,7 @@ void tst_SampleTextView::backgroundDrawsTheLatestRequest()
         view.setText(QStringLiteral("中文 %1").arg(size));
         view.textHeight(600);
     }
-    QVERIFY(drawn(view));
+    QTRY_VERIFY(view.isUpToDate());
 
     SampleTextView direct;
     showSample(direct, latin, QString());
@@ -393,7 +383,7 @@ void tst_SampleTextView::backgroundChoicesDroppedWhenAFontIsInstalled()
     view.setDrawsInBackground(true);
     showSample(view, latin, QStringLiteral("aᚠ"));
     view.textHeight(600);
-    QVERIFY(drawn(view));
+    QTRY_VERIFY(view.isUpToDate());
     const QImage without = grabbed(view);
 
     const int id = quillary::addApplicationFontFile(fixturePath("install/FixtureInstallRunic.ttf"));
@@ -401,7 +391,7 @@ void tst_SampleTextView::backgroundChoicesDroppedWhenAFontIsInstalled()
     auto removeFont = qScopeGuard([id] { quillary::removeApplicationFontFile(id); });
     QTRY_VERIFY(!view.isUpToDate());
     view.textHeight(600);
-    QVERIFY(drawn(view));
+    QTRY_VERIFY(view.isUpToDate());
 
     SampleTextView direct;
     showSample(direct, latin, QStringLiteral("aᚠ"));
