@@ -1,127 +1,94 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "aboutdialog.h"
 #include "core/applicationfont.h"
 #include "core/familyfacts.h"
+#include "core/familytags.h"
+#include "core/fontdrop.h"
+#include "core/language.h"
+#include "core/listexport.h"
 #include "core/resources.h"
+#include "core/safefile.h"
+#include "core/similarfonts.h"
+#include "core/userfontfolder.h"
+#include "widgets/addtagdialog.h"
+#include "widgets/charmapdialog.h"
+#include "widgets/comparedialog.h"
 #include "widgets/dropshadoweffect.h"
-#include "widgets/familyitemdelegate.h"
-#include "widgets/sampletextview.h"
+#include "window/familydescriptions.h"
+#include "window/familyfilter.h"
+#include "window/familylist.h"
+#include "window/firstpaintgate.h"
+#include "window/fontfilecommands.h"
+#include "window/fontfiletexts.h"
+#include "window/headermenu.h"
+#include "window/infopanel.h"
+#include "window/languageswitcher.h"
+#include "window/listexporter.h"
+#include "window/messages.h"
+#include "window/previewpanel.h"
+#include "window/statusline.h"
+#include "window/windowactions.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QInputDialog>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
-#include <QPalette>
-#include <QTimer>
-#include <QTranslator>
+#include <QUrl>
 
-namespace {
+using namespace quillary;
 
-bool detailsAfterFirstPaint = false;
-
-} // namespace
-
-// Start-up order matters: the language is loaded three times (recorded switch, the default, the
-// saved settings) and only the last load decides what the user sees, and the list is built only
-// after that; the tag store is read before it, so that the rows are marked as they are made.
+// The order matters: the store is read before the list is built, so that the rows are marked
+// as they are made; the saved settings decide the language before the list is built once, at
+// the end, in that language.
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , ui(new Ui::MainWindow)
-    , m_dragging(false)
-    , m_translator(new QTranslator(this))
-    , m_qtTranslator(new QTranslator(this))
-    , m_mainMenu(nullptr)
-    , m_familyFacts(std::make_unique<quillary::FamilyFacts>())
+    , ui(std::make_unique<Ui::MainWindow>())
+    , m_familyFacts(std::make_unique<FamilyFacts>())
 {
     // Before the first QSettings of the run: opening a settings file that is a FIFO or gigabytes
     // large would block start-up right here.
-    const QList<quillary::SettingsFileCheck> settingsProblems = quillary::prepareSettingsFiles();
-    quillary::ensureResources();
+    const QList<SettingsFileCheck> settingsProblems = prepareSettingsFiles();
+    ensureResources();
     // The form's own texts are Chinese, and setupUi lays some of them out at once (a line
     // edit's text): a window font without Chinese glyphs would send the toolkit searching every
     // installed family for them, seconds with tens of thousands. The interface language picked
-    // below fits the font again.
-    quillary::fitApplicationFontToLanguage(QStringLiteral("zh_CN"));
+    // by the settings fits the font again.
+    fitApplicationFontToLanguage(QStringLiteral("zh_CN"));
     ui->setupUi(this);
-    initLanguage();
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground, true);
     setMaximumWidth(1024);
     setMinimumSize(960, 600);
 
-    loadLanguage(QStringLiteral("zh_CN"));
-
     // The central widget keeps the layout's default margins; the shadow falls into that
     // transparent border around frameMain.
-    auto *shadow = new quillary::CachedDropShadowEffect(this);
+    auto *shadow = new CachedDropShadowEffect(this);
     shadow->setBlurRadius(20.0);
     shadow->setColor(QColor(0, 0, 0, 80));
     shadow->setOffset(0, 0);
     ui->centralwidget->setGraphicsEffect(shadow);
 
+    buildParts();
     initUi();
-    setupMainMenu();
-    loadSettings();
-    // The list loads of the language loads above were skipped: this is the one the user sees.
-    m_listLoadsDeferred = false;
-    if (detailsAfterFirstPaint) {
-        m_beforeFirstPaint = true;
-        ui->fontList->viewport()->installEventFilter(this);
-        ui->previewLabel->installEventFilter(this);
-        // The first sample is drawn in place, in the paint that shows the list: drawn in the
-        // background it would come one paint later, and nothing waits for an answer yet.
-        m_previewInBackground = ui->previewLabel->drawsInBackground();
-        ui->previewLabel->setDrawsInBackground(false);
-    }
-    registerUserFontFolder();
-    // The store first: the list marks the favourites as it makes the rows, and the first row's
-    // panel shows its tags.
+    m_installedFonts.registerUserFontFolder();
     loadTagsAndFavorites();
+    m_firstPaint->arm();
+    loadSettings();
     loadFontList();
     showSettingsFileProblems(settingsProblems);
-
-    // Installing or removing fonts can change which face a family name gets.
-    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
-            [this] { m_familyFacts->clear(); });
-}
-
-void MainWindow::fillDetailsAfterFirstPaint(bool after)
-{
-    detailsAfterFirstPaint = after;
-}
-
-// The details wait for the list's first paint and for the preview's first paint with its sample:
-// a preview drawn in the background arrives after the list, and work started in between would
-// hold it back. Should the preview not be painted at all (a window too small to show it), they
-// follow the list's paint shortly.
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_beforeFirstPaint && event->type() == QEvent::Paint) {
-        if (watched == ui->fontList->viewport() && !m_listPainted) {
-            m_listPainted = true;
-            QTimer::singleShot(300, this, &MainWindow::endFirstPaint);
-        }
-        if (watched == ui->previewLabel && ui->previewLabel->isUpToDate())
-            m_previewPainted = true;
-        if (m_listPainted && m_previewPainted)
-            endFirstPaint();
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::endFirstPaint()
-{
-    if (!m_beforeFirstPaint)
-        return;
-    m_beforeFirstPaint = false;
-    ui->fontList->viewport()->removeEventFilter(this);
-    ui->previewLabel->removeEventFilter(this);
-    ui->previewLabel->setDrawsInBackground(m_previewInBackground);
-    // Queued: this paint goes to the screen first.
-    QMetaObject::invokeMethod(this, &MainWindow::fillPendingDetails, Qt::QueuedConnection);
 }
 
 // The close event has already saved once; saving again here keeps the state when the window is
@@ -131,34 +98,44 @@ MainWindow::~MainWindow()
     m_closing = true;
     saveTagsAndFavorites();
     saveSettings();
-    delete ui;
-    delete m_mainMenu;
 }
 
+void MainWindow::fillDetailsAfterFirstPaint(bool after)
+{
+    FirstPaintGate::setUsedByNewWindows(after);
+}
+
+// Every object the window owns, each handed the widgets it drives.
+void MainWindow::buildParts()
+{
+    m_status = std::make_unique<StatusLine>(ui->state_abel);
+    m_descriptions = std::make_unique<FamilyDescriptions>(*m_familyFacts);
+    m_tags = new FamilyTags(this);
+    m_familyList = new FamilyList(ui->fontList, *m_tags, *m_status, this);
+    m_preview = new PreviewPanel({ui->textEdit, ui->presetComboBox, ui->fontSizeSlider,
+                                  ui->fontSizeLabel, ui->previewLabel},
+                                 this);
+    m_filter = new FamilyFilter(*m_familyList, *m_familyFacts, ui->languageFilter, *m_status,
+                                [this] { return m_preview->sampleText(); }, this);
+    m_info = std::make_unique<InfoPanel>(ui->infoTextEdit, *m_descriptions, *m_familyList,
+                                         m_installedFonts, *m_filter);
+    m_actions = new WindowActions(
+        this, ui->searchEdit, ui->fontList,
+        {ui->installButton, ui->uninstallButton, ui->compareButton, ui->exportButton,
+         ui->favoriteButton, ui->charMapButton, ui->exportFilesButton, ui->addTagButton,
+         ui->filterTagButton, ui->similarFontsButton});
+    m_headerMenu = new HeaderMenu(ui->menuButton, this);
+    m_language = new LanguageSwitcher(this);
+    m_firstPaint = new FirstPaintGate(ui->fontList->viewport(), ui->previewLabel, this);
+    m_headerDrag = std::make_unique<HeaderDrag>(this, ui->headerFrame);
+    m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
+                                                     *m_status, [this] { loadFontList(); });
+}
+
+// The wiring, in one place.
 void MainWindow::initUi()
 {
     ui->groupBox->setTitle(tr("字体列表"));
-
-    // Selected rows are darker than the accent green, and a selected row under the pointer
-    // keeps a dark background: white text keeps a contrast of at least 4.5:1 on both. Hovered
-    // rows keep their own text colour (black, or the favourites' blue) on the light grey.
-    ui->fontList->setStyleSheet(QStringLiteral(
-        "QListWidget { outline: 0; border: 1px solid #eeeeee; border-radius: 0; }"
-        "QListWidget::item { padding: 5px; border: none; border-radius: 0; }"
-        "QListWidget::item:selected { background-color: #00785a; color: white; }"
-        "QListWidget::item:hover { background-color: #eeeeee; }"
-        "QListWidget::item:selected:hover { background-color: #006b50; color: white; }"));
-    // Every row has the same font and padding; without this the list measures each of its rows
-    // on every relayout, which is what a search keystroke costs with many thousand families.
-    ui->fontList->setUniformItemSizes(true);
-    // Family names in scripts the window font lacks are drawn in faces chosen for them.
-    ui->fontList->setItemDelegate(new quillary::FamilyItemDelegate(ui->fontList));
-
-    m_panelRefresh = new QTimer(this);
-    m_panelRefresh->setSingleShot(true);
-    m_panelRefresh->setInterval(0);
-    connect(m_panelRefresh, &QTimer::timeout, this, &MainWindow::refreshCurrentFamily);
-
     ui->installButton->setIcon(QIcon(QStringLiteral(":/icons/add.svg")));
     ui->uninstallButton->setIcon(QIcon(QStringLiteral(":/icons/delete.svg")));
     ui->compareButton->setIcon(QIcon(QStringLiteral(":/icons/compare.svg")));
@@ -167,100 +144,106 @@ void MainWindow::initUi()
     ui->charMapButton->setIcon(QIcon(QStringLiteral(":/icons/charmap.svg")));
     ui->exportFilesButton->setIcon(QIcon(QStringLiteral(":/icons/export_file.svg")));
     ui->similarFontsButton->setIcon(QIcon(QStringLiteral(":/icons/similar.svg")));
+    m_familyList->setUp();
+    m_preview->setUp();
+    wireActions();
 
-    // Each button triggers its action, the same one that its shortcut and the list's context
-    // menu trigger, so the three can never drift apart.
-    setupActions();
-    connect(ui->fontList, &QListWidget::itemClicked, this, &MainWindow::onFontSelected);
-    // The click has just refreshed the panels for its row: the refresh its press scheduled
-    // would only repeat that work.
-    connect(ui->fontList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        if (item == ui->fontList->currentItem())
-            m_panelRefresh->stop();
-    });
-    connect(ui->fontList, &QListWidget::currentItemChanged, this,
-            &MainWindow::scheduleCurrentFamilyRefresh);
+    connect(m_familyList, &FamilyList::currentFamilyChanged, this, &MainWindow::showFamily);
     connect(ui->fontList, &QListWidget::itemDoubleClicked, this, &MainWindow::onFontDoubleClicked);
+    ui->fontList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->fontList, &QWidget::customContextMenuRequested, this,
+            &MainWindow::onFontListContextMenu);
     connect(ui->textEdit, &QLineEdit::textChanged, this, &MainWindow::onTextChanged);
     connect(ui->fontSizeSlider, &QSlider::valueChanged, this, &MainWindow::onFontSizeChanged);
     connect(ui->searchEdit, &QLineEdit::textChanged, this, &MainWindow::onSearchFonts);
     connect(ui->presetComboBox, &QComboBox::currentIndexChanged, this,
             &MainWindow::onPresetTextSelected);
-    connect(ui->menuButton, &QPushButton::clicked, this, &MainWindow::onMenuButtonClicked);
+    connect(ui->textEdit, &QLineEdit::textChanged, m_filter, &FamilyFilter::sampleTextChanged);
+    connect(ui->presetComboBox, &QComboBox::currentIndexChanged, m_filter,
+            &FamilyFilter::sampleTextChanged);
+    connect(ui->languageFilter, &QComboBox::currentIndexChanged, this,
+            &MainWindow::onLanguageFilterChanged);
     connect(ui->minButton, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
 
+    connect(m_headerMenu, &HeaderMenu::languageChosen, this, [this](const QString &code) {
+        loadLanguage(code);
+        recordLanguage(code);
+    });
+    connect(m_headerMenu, &HeaderMenu::installForAllProgramsToggled, this,
+            &WindowSettings::setInstallsForAllPrograms);
+    connect(m_headerMenu, &HeaderMenu::resetRequested, this, &MainWindow::onResetApplication);
+    connect(m_headerMenu, &HeaderMenu::aboutRequested, this, &MainWindow::onMenuHelpAbout);
+
+    connect(m_tags, &FamilyTags::favoritesChanged, this, &MainWindow::updateFavoriteMarks);
+    connect(m_tags, &FamilyTags::saveFinished, this, [this](bool ok) {
+        reportSettingsWrite(ok, m_tags->settingsPath(), isVisible() && !m_closing);
+    });
+    connect(m_tags, &FamilyTags::reloaded, this, [this] {
+        updateFavoriteMarks();
+        if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
+            updateFontInfo(family);
+    });
+    connect(m_firstPaint, &FirstPaintGate::detailsDue, this, [this] {
+        m_filter->listRebuilt(m_familyList->families(), false);
+        if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
+            updateFontInfo(family);
+    });
+    // Installing or removing fonts can change which face a family name gets.
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
+            [this] { m_familyFacts->clear(); });
     // Font files dropped anywhere on the window install like files picked after the install
     // button; children that take no drops themselves hand the drag on to the window.
     setAcceptDrops(true);
-
-    ui->previewLabel->setAlignment(Qt::AlignCenter);
-    ui->previewLabel->setMinimumHeight(150);
-    // A sample word that cannot wrap would otherwise make the label's minimum width that of
-    // the word at the preview size, and the layout would take that width from the list panel,
-    // cutting off its button texts. The preview wraps such a word inside the word instead.
-    ui->previewLabel->setMinimumWidth(1);
-    // Nor may its preferred width: a wide sample at a large size would widen the preview panel
-    // and narrow the list each time another family is shown.
-    QSizePolicy previewPolicy = ui->previewLabel->sizePolicy();
-    previewPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
-    ui->previewLabel->setSizePolicy(previewPolicy);
-    connect(ui->previewLabel, &quillary::SampleTextView::rendered, this,
-            &MainWindow::fitPreviewHeight);
-
-    ui->fontSizeSlider->setRange(8, 120);
-    ui->fontSizeSlider->setValue(24);
-
-    initPresetComboBox();
-    initLanguageFilter();
-
-    ui->state_abel->setText(tr("就绪"));
-    loadFontList();
-
-    ui->fontList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ui->fontList->setSelectionBehavior(QAbstractItemView::SelectItems);
-
-    QPalette palette = ui->fontList->palette();
-    palette.setBrush(QPalette::All, QPalette::Highlight, QColor(0, 120, 215));
-    palette.setBrush(QPalette::All, QPalette::HighlightedText, Qt::white);
-    ui->fontList->setPalette(palette);
+    m_status->show(tr("就绪"));
 }
 
-// The window has no system frame, so a left press on the header (outside its buttons, which
-// take their own presses) starts moving the window.
+void MainWindow::wireActions()
+{
+    WindowActions &a = *m_actions;
+    using Command = void (MainWindow::*)();
+    const std::pair<QAction *, Command> commands[] = {
+        {a.install, &MainWindow::onInstallFont},       {a.uninstall, &MainWindow::onUninstallFont},
+        {a.favorite, &MainWindow::onToggleFavorite},   {a.addTag, &MainWindow::onAddCustomTag},
+        {a.filterByTag, &MainWindow::onFilterByTag},   {a.exportList, &MainWindow::onExportFontList},
+        {a.exportFile, &MainWindow::onExportFontFiles}, {a.compare, &MainWindow::onCompareFonts},
+        {a.charMap, &MainWindow::onShowCharacterMap},  {a.similar, &MainWindow::onFindSimilarFonts},
+    };
+    for (const auto &[action, command] : commands)
+        WindowActions::bind(action, this, [this, command = command] { (this->*command)(); });
+    WindowActions::bind(a.find, this, [this] {
+        ui->searchEdit->setFocus(Qt::ShortcutFocusReason);
+        ui->searchEdit->selectAll();
+    });
+    WindowActions::bind(a.clearSearch, this, [this] { ui->searchEdit->clear(); });
+    WindowActions::bind(a.sizeUp, this, [this] { m_preview->changeSize(PreviewPanel::SizeStep); });
+    WindowActions::bind(a.sizeDown, this, [this] { m_preview->changeSize(-PreviewPanel::SizeStep); });
+    WindowActions::bind(a.sizeReset, this, [this] { m_preview->resetSize(); });
+    // close() runs the close event, which saves the settings and the store.
+    WindowActions::bind(a.quit, this, [this] { close(); });
+    WindowActions::bind(a.copyName, this, [this] {
+        if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
+            QGuiApplication::clipboard()->setText(family);
+    });
+    connect(m_actions, &WindowActions::removeTagRequested, this, &MainWindow::removeCustomTag);
+}
+
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        const QPoint inHeader = ui->headerFrame->mapFrom(this, event->position().toPoint());
-        if (QRect(QPoint(0, 0), ui->headerFrame->size()).contains(inHeader)) {
-            m_dragging = true;
-            m_dragStartPos = event->globalPosition().toPoint();
-            m_windowStartPos = frameGeometry().topLeft();
-            event->accept();
-            return;
-        }
-    }
-    QMainWindow::mousePressEvent(event);
+    if (!m_headerDrag->press(event))
+        QMainWindow::mousePressEvent(event);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(m_windowStartPos + (event->globalPosition().toPoint() - m_dragStartPos));
-        event->accept();
-        return;
-    }
-    QMainWindow::mouseMoveEvent(event);
+    if (!m_headerDrag->move(event))
+        QMainWindow::mouseMoveEvent(event);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_dragging) {
-        m_dragging = false;
-        event->accept();
-        return;
-    }
-    QMainWindow::mouseReleaseEvent(event);
+    if (!m_headerDrag->release(event))
+        QMainWindow::mouseReleaseEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -269,4 +252,510 @@ void MainWindow::closeEvent(QCloseEvent *event)
     saveSettings();
     saveTagsAndFavorites();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    takeFontDrop(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    takeFontDrop(event);
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    if (takeFontDrop(event))
+        installFontFiles(droppedFontFiles(event->mimeData()->urls()));
+}
+
+// The list, then what depends on its rows: the language filter and the panels of row 0. Before
+// the first paint only the filter's fixed entries are made and the preview shown, unless a
+// language is chosen and decides which rows show.
+void MainWindow::loadFontList()
+{
+    const QStringList listed = m_familyList->load();
+    const bool deferred = m_firstPaint->deferDetails(m_filter->canDeferLanguages());
+    m_filter->listRebuilt(listed, deferred);
+    const QString first = m_familyList->currentFamily();
+    if (first.isEmpty())
+        return;
+    if (deferred)
+        m_preview->showFamily(first);
+    else
+        showFamily(first);
+}
+
+void MainWindow::updateFavoriteMarks()
+{
+    m_familyList->updateFavoriteMarks();
+}
+
+QString MainWindow::classifyFont(const QString &family)
+{
+    return m_descriptions->category(family);
+}
+
+QString MainWindow::fontStyleName(const QString &family)
+{
+    return m_descriptions->style(family);
+}
+
+std::optional<QString> MainWindow::currentFamilyOrWarn()
+{
+    const QString family = m_familyList->currentFamily();
+    if (family.isEmpty()) {
+        QMessageBox::warning(this, tr("警告"), tr("请先选择一种字体"), QMessageBox::Ok);
+        return std::nullopt;
+    }
+    return family;
+}
+
+void MainWindow::onFontSelected(QListWidgetItem *item)
+{
+    if (item)
+        showFamily(item->text());
+}
+
+void MainWindow::showFamily(const QString &family)
+{
+    updateFontInfo(family);
+    m_preview->showFamily(family);
+}
+
+void MainWindow::updateFontInfo(const QString &family)
+{
+    m_info->show(family, m_language->current());
+}
+
+void MainWindow::onTextChanged()
+{
+    m_preview->showFamily(m_familyList->currentFamily());
+}
+
+void MainWindow::onFontSizeChanged(int size)
+{
+    m_preview->showSizeLabel(size);
+    onTextChanged();
+}
+
+void MainWindow::onPresetTextSelected(int index)
+{
+    m_preview->usePreset(index);
+    onTextChanged();
+}
+
+void MainWindow::initPresetComboBox()
+{
+    m_preview->fillPresets();
+}
+
+void MainWindow::onSearchFonts(QString searchText)
+{
+    m_filter->search(searchText);
+}
+
+// Leaves the search box as it is: its text may no longer describe what is visible until the
+// next edit of it runs the search again. A cancelled dialog gives an empty text, which shows
+// every row.
+void MainWindow::onFilterByTag()
+{
+    const QString tag = QInputDialog::getText(this, tr("按标签筛选"),
+                                              tr("请输入标签名称 (留空显示所有):"),
+                                              QLineEdit::Normal, QString());
+    m_filter->filterByTag(tag);
+}
+
+void MainWindow::onLanguageFilterChanged(int index)
+{
+    m_filter->chooseLanguage(index);
+}
+
+void MainWindow::onFontListContextMenu(const QPoint &pos)
+{
+    const QListWidgetItem *current = ui->fontList->currentItem();
+    if (!current)
+        return;
+    const QRect row = ui->fontList->visualItemRect(current);
+    const QPoint at = row.contains(pos) ? pos : row.center();
+    const QString family = current->text();
+    const QSet<QString> tagSet = m_tags->tags().value(family);
+    QStringList tags(tagSet.cbegin(), tagSet.cend());
+    tags.sort(Qt::CaseSensitive);
+
+    QMenu *menu = m_actions->contextMenu(family, m_installedFonts.isInstalled(family),
+                                         int(ui->fontList->selectedItems().size()), tags);
+    menu->exec(ui->fontList->viewport()->mapToGlobal(at));
+    // An entry may have started a nested loop (a dialog) that is still unwinding.
+    menu->deleteLater();
+}
+
+void MainWindow::loadTagsAndFavorites()
+{
+    m_tags->open(WindowSettings::path());
+    updateFavoriteMarks();
+}
+
+void MainWindow::saveTagsAndFavorites()
+{
+    m_tags->save();
+}
+
+// A row of a family split by foundry is a favourite through its plain name too.
+void MainWindow::onToggleFavorite()
+{
+    QListWidgetItem *item = ui->fontList->currentItem();
+    if (!item)
+        return;
+    const QString family = item->text();
+    const bool favorite = !m_familyList->isFavoriteRow(family);
+    m_status->show(favorite ? tr("已添加到收藏: ") + family : tr("已从收藏中移除: ") + family);
+    m_tags->setFavorite(family, favorite);
+    const QString plain = m_familyList->plainFamilyOfRow(family);
+    if (!favorite && plain != family)
+        m_tags->setFavorite(plain, false);
+    // Only this row's mark can have changed; a save that brought other instances' favourites
+    // along has marked the whole list already.
+    m_familyList->markFavorite(item);
+    updateFontInfo(family);
+}
+
+// The double-click has already made the clicked row current, which is the row toggled.
+void MainWindow::onFontDoubleClicked(QListWidgetItem *item)
+{
+    Q_UNUSED(item);
+    onToggleFavorite();
+}
+
+// A cancelled dialog gives an empty text, which adds nothing, just like an empty entry.
+void MainWindow::onAddCustomTag()
+{
+    const std::optional<QString> family = currentFamilyOrWarn();
+    if (!family)
+        return;
+    AddTagDialog dialog(this);
+    const QString tag = dialog.exec() == QDialog::Accepted ? dialog.tag() : QString();
+    if (tag.isEmpty())
+        return;
+    m_status->show(tr("已为 '%1' 添加标签: %2").arg(*family, displayedTag(tag)));
+    m_tags->addTag(*family, tag);
+    updateFontInfo(*family);
+}
+
+// The search box, when it holds text, runs again: the tag may have been why a row was shown.
+void MainWindow::removeCustomTag(const QString &family, const QString &tag)
+{
+    if (!m_tags->removeTag(family, tag))
+        return;
+    if (m_familyList->currentFamily() == family)
+        updateFontInfo(family);
+    if (!ui->searchEdit->text().isEmpty())
+        onSearchFonts(ui->searchEdit->text());
+    m_status->show(tr("已移除 '%1' 的标签: %2").arg(family, tag));
+}
+
+void MainWindow::onInstallFont()
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, tr("选择字体文件"), QString(), tr("字体文件 (*.ttf *.otf *.woff *.woff2 *.ttc)"));
+    if (!paths.isEmpty())
+        installFontFiles(paths);
+}
+
+void MainWindow::installFontFiles(const QStringList &paths)
+{
+    const QList<InstalledFonts::CopyFailure> failures =
+        m_fontFiles->install(paths, WindowSettings::installsForAllPrograms());
+    if (!failures.isEmpty())
+        askPlain(this, QMessageBox::Warning, tr("警告"), copyFailuresText(failures, userFontFolder()));
+}
+
+void MainWindow::onUninstallFont()
+{
+    const std::optional<QString> family = currentFamilyOrWarn();
+    if (!family)
+        return;
+    if (!m_installedFonts.isInstalled(*family)) {
+        QMessageBox::information(this, tr("信息"), tr("系统字体无法卸载"));
+        return;
+    }
+    const InstalledFonts::UninstallPlan plan =
+        m_installedFonts.planUninstall(*family, m_familyList->plainFamilyOfRow(*family));
+    if (askPlain(this, QMessageBox::Question, tr("确认卸载"), uninstallQuestion(plan),
+                 QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        m_fontFiles->uninstall(plan);
+}
+
+void MainWindow::onExportFontFiles()
+{
+    const std::optional<QString> family = currentFamilyOrWarn();
+    if (!family)
+        return;
+    if (!m_installedFonts.isInstalled(*family)) {
+        QMessageBox::information(this, tr("信息"), tr("系统字体无法导出"));
+        return;
+    }
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("选择导出目录"), QString(),
+                                                             QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty() && m_fontFiles->exportFile(*family, folder))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+// The file is written beside the target and then renamed over it, which would replace a device
+// node or a pipe with a plain file (as root, even /dev/null). A failed write must not look like
+// an export: no question, and the old file stays as it was.
+void MainWindow::onExportFontList()
+{
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, tr("导出字体列表"), QStringLiteral("font_list_export.html"),
+        tr("HTML文件 (*.html);;CSV文件 (*.csv);;文本文件 (*.txt)"));
+    if (fileName.isEmpty())
+        return;
+    if (!isReplaceableExportTarget(fileName)) {
+        QMessageBox::warning(this, tr("警告"),
+                             //: %1 is the path the user chose for the exported list
+                             tr("“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。")
+                                 .arg(fileName));
+        m_status->show(tr("导出失败"));
+        return;
+    }
+    if (!m_descriptions->measureAll(this, m_familyList->families()))
+        return;
+    if (!writeListExport(fileName, fontListExportText(fileName, *m_familyList, *m_descriptions))) {
+        m_status->show(tr("导出失败"));
+        return;
+    }
+    m_status->show(tr("字体列表已导出"));
+    if (QMessageBox::question(this, tr("导出完成"), tr("是否打开导出的文件？"),
+                              QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+// Works on the list's selection, not on its current item, so that any number of families can
+// be laid side by side. Only the first families get a sample: every sample builds font engines
+// of its own, and thousands of them would keep the dialog from opening for minutes.
+void MainWindow::onCompareFonts()
+{
+    const QStringList selected = m_familyList->selectedFamilies();
+    if (selected.size() < 2) {
+        QMessageBox::warning(this, tr("警告"), tr("请至少选择两种字体进行比较"), QMessageBox::Ok);
+        return;
+    }
+    QList<ComparedFamily> shown;
+    for (const QString &family : selected.mid(0, CompareDialog::MaxSamples))
+        shown.append({family, tr("样式: %1 | 分类: %2").arg(fontStyleName(family), classifyFont(family))});
+    const QString limitNote = selected.size() > shown.size()
+                                  ? tr("只显示前 %n 种字体", nullptr, int(shown.size()))
+                                  : QString();
+    CompareDialog dialog(tr("字体比较"), this);
+    dialog.setSamples(m_preview->sampleText(), shown, limitNote);
+    dialog.exec();
+}
+
+void MainWindow::onShowCharacterMap()
+{
+    if (const std::optional<QString> family = currentFamilyOrWarn())
+        showCharacterMap(*family);
+}
+
+void MainWindow::showCharacterMap(const QString &family)
+{
+    CharMapDialog dialog(family, tr("字符映射表 - ") + family, this);
+    dialog.exec();
+}
+
+// Walks rows, not visible items: families hidden by a search or tag filter take part too.
+QStringList MainWindow::findSimilarFonts(const QString &family)
+{
+    return sameCategoryFamilies(family, m_familyList->families(), [this](const QString &name) {
+        return m_familyFacts->category(name);
+    });
+}
+
+void MainWindow::onFindSimilarFonts()
+{
+    const std::optional<QString> family = currentFamilyOrWarn();
+    if (!family || !m_descriptions->measureAll(this, m_familyList->families()))
+        return;
+    const QStringList similar = findSimilarFonts(*family);
+    if (similar.isEmpty()) {
+        QMessageBox::information(this, tr("查找结果"), tr("未找到相似字体"), QMessageBox::Ok);
+        return;
+    }
+    showSimilarFonts(*family, similar);
+}
+
+// A box that fits on the screen whatever the number of names: beyond the first names one line
+// says how many more there are, and the details hold the whole list to scroll through and copy.
+void MainWindow::showSimilarFonts(const QString &family, const QStringList &similar)
+{
+    const int more = int(similar.size()) - SimilarFontsShown;
+    const QString message = similarFontsShortMessage(
+        tr("与 '%1' 相似的字体:\n\n").arg(family), similar, tr("…另有 %n 种字体", nullptr, more));
+    askPlain(this, QMessageBox::Information, tr("相似字体"), message, QMessageBox::Ok,
+             more > 0 ? similarFontsDetails(similar) : QString());
+}
+
+void MainWindow::onMenuHelpAbout()
+{
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::setupMainMenu()
+{
+    m_headerMenu->rebuild(m_language->current(), WindowSettings::installsForAllPrograms());
+}
+
+void MainWindow::onMenuButtonClicked()
+{
+    m_headerMenu->popUp();
+}
+
+void MainWindow::initLanguage()
+{
+    loadLanguage(LanguageSwitcher::recorded());
+}
+
+void MainWindow::loadLanguage(QString language)
+{
+    applyLanguage(language);
+    loadFontList();
+    update();
+    repaint();
+}
+
+void MainWindow::applyLanguage(const QString &language)
+{
+    m_language->load(language);
+    ui->retranslateUi(this);
+    // The form's size label names the form's size; the slider may stand elsewhere.
+    m_preview->showSizeLabel(ui->fontSizeSlider->value());
+    m_actions->retranslate();
+    initPresetComboBox();
+    setupMainMenu();
+}
+
+// Refilling the presets runs the preset slot, which overwrites the text box; everything the
+// user had is saved first and put back afterwards, the sample text untranslated.
+void MainWindow::updateMenuLanguage()
+{
+    const QString searchText = ui->searchEdit->text();
+    const QString family = m_familyList->currentFamily();
+    const QString sample = ui->textEdit->text();
+    const int size = ui->fontSizeSlider->value();
+    const int presetIndex = ui->presetComboBox->currentIndex();
+
+    setupMainMenu();
+    initPresetComboBox();
+
+    if (presetIndex >= 0 && presetIndex < ui->presetComboBox->count())
+        ui->presetComboBox->setCurrentIndex(presetIndex);
+    ui->searchEdit->setText(searchText);
+    ui->textEdit->setText(sample);
+    ui->fontSizeSlider->setValue(size);
+    if (!family.isEmpty())
+        m_familyList->selectFamily(family);
+}
+
+// Restored in the order they are saved. The language load refills the presets and so makes the
+// first preset current; the stored text therefore survives only when the stored preset index
+// is 0, because another index replaces it with that preset's text. The language filter is
+// applied with the next list build, which knows the languages its families cover.
+void MainWindow::loadSettings()
+{
+    const WindowState state = WindowSettings::load(minimumSize(), maximumSize());
+    setGeometry(state.geometry);
+    applyLanguage(state.language);
+    if (!state.lastText.isEmpty())
+        ui->textEdit->setText(state.lastText);
+    ui->fontSizeSlider->setValue(state.fontSize);
+    if (state.presetIndex >= 0 && state.presetIndex < ui->presetComboBox->count())
+        ui->presetComboBox->setCurrentIndex(state.presetIndex);
+    m_filter->setLanguageKey(state.languageFilter);
+}
+
+void MainWindow::saveSettings()
+{
+    const WindowSettings::SaveOutcome outcome = WindowSettings::save(
+        {geometry(), m_language->current(), ui->textEdit->text(), ui->fontSizeSlider->value(),
+         ui->presetComboBox->currentIndex(), m_filter->languageKey()});
+    if (outcome == WindowSettings::SaveOutcome::Unchanged)
+        return;
+    m_tags->noteOwnWrite();
+    reportSettingsWrite(outcome == WindowSettings::SaveOutcome::Written, WindowSettings::path(),
+                        isVisible() && !m_closing);
+}
+
+void MainWindow::recordLanguage(const QString &language, bool inWindowScope)
+{
+    QString failedPath;
+    const bool ok = WindowSettings::recordLanguage(language, inWindowScope, &failedPath);
+    if (inWindowScope && (ok || failedPath == WindowSettings::path()))
+        m_tags->noteOwnWrite();
+    reportSettingsWrite(ok, failedPath);
+}
+
+void MainWindow::reportSettingsWrite(bool ok, const QString &path, bool mayAsk)
+{
+    if (ok) {
+        m_settings.noteWrite(true, false);
+        return;
+    }
+    const QString text =
+        tr("无法保存设置：%1 无法写入。更改暂时保留在内存中，下次编辑或关闭时会再试。")
+            .arg(QDir::toNativeSeparators(path));
+    m_status->show(text);
+    if (m_settings.noteWrite(false, mayAsk))
+        QMessageBox::warning(this, tr("警告"), text);
+}
+
+void MainWindow::showSettingsFileProblems(const QList<SettingsFileCheck> &problems)
+{
+    QStringList texts;
+    for (const SettingsFileCheck &problem : problems) {
+        const QString path = QDir::toNativeSeparators(problem.path);
+        if (problem.outcome == SettingsFileCheck::MovedAside)
+            texts << tr("设置文件 %1 已损坏，已改名为 %2，以默认设置启动。")
+                         .arg(path, QDir::toNativeSeparators(problem.movedTo));
+        else
+            texts << tr("设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。")
+                         .arg(path);
+    }
+    if (!texts.isEmpty())
+        m_status->show(texts.join(QLatin1Char(' ')));
+}
+
+void MainWindow::onResetApplication()
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("确认重置"),
+        tr("确定要重置所有设置吗？这将清除所有自定义设置、收藏和标签，但不会删除已安装的字体。"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        performReset();
+}
+
+// Everything but the window's place and the fonts installed in this run goes back to a first
+// start: the installed fonts are still registered with the font database, so forgetting their
+// files would leave families that can no longer be uninstalled. The store is emptied under its
+// lock, so that another instance's edit is not half written over it; the window's scope keeps
+// no language until the next close, as after a first start.
+void MainWindow::performReset()
+{
+    const bool cleared = m_tags->clear();
+    ui->textEdit->clear();
+    m_preview->resetSize();
+    ui->presetComboBox->setCurrentIndex(0);
+    ui->searchEdit->clear();
+    m_filter->setLanguageKey(QString());
+    applyLanguage(language::defaultCode());
+    recordLanguage(language::defaultCode(), false);
+    loadFontList();
+    m_status->show(tr("应用已重置到初始状态"));
+    reportSettingsWrite(cleared, m_tags->settingsPath());
+    QMessageBox::information(this, tr("重置完成"), tr("所有设置已重置成功！"), QMessageBox::Ok);
 }

@@ -1,8 +1,27 @@
 #include "fontdrop.h"
 
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 
 namespace quillary {
+
+bool takeFontDrop(QDropEvent *event)
+{
+    if (!event->mimeData() || droppedFontFiles(event->mimeData()->urls()).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    }
+    event->ignore();
+    return false;
+}
 
 bool isFontFileName(const QString &fileName)
 {

@@ -8,6 +8,11 @@
 
 namespace quillary {
 
+bool isListedFamilyName(const QString &family)
+{
+    return !family.isEmpty() && !family.startsWith(QLatin1Char('.'));
+}
+
 FontFileRemoval planFontFileRemoval(const QMap<QString, QString> &registry, const QString &family,
                                     const QMap<QString, QStringList> &remainingFiles)
 {

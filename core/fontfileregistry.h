@@ -35,6 +35,10 @@ FontFileRemoval planFontFilesRemoval(const QMap<QString, QString> &registry,
                                      const QStringList &paths, const QString &family,
                                      const QMap<QString, QStringList> &remainingFiles);
 
+// Whether the list shows a family of this name: names beginning with "." are the platform's
+// hidden fonts, and an empty name is no family.
+bool isListedFamilyName(const QString &family);
+
 // The font database lists a family that two foundries provide as one row per foundry,
 // "family [foundry]", and no row under the plain name. Returns, for each such row of `rows`, the
 // plain family name. A row counts as split only when another row of the same family is listed

@@ -19,6 +19,8 @@ inline constexpr QLatin1StringView WindowGeometry("window/geometry");
 inline constexpr QLatin1StringView Language("language");
 inline constexpr QLatin1StringView PreviewLastText("preview/lastText");
 inline constexpr QLatin1StringView PreviewFontSize("preview/fontSize");
+// The preview's size on a first start, after a reset and for the default-size command.
+inline constexpr int DefaultPreviewFontSize = 24;
 inline constexpr QLatin1StringView PreviewPresetIndex("preview/presetIndex");
 // The language filter's choice: empty for every language, ":sample" for the families that draw
 // the sample text, otherwise a language key (core/coverage.h).

@@ -3,8 +3,12 @@
 #include "core/resources.h"
 #include "core/settingskeys.h"
 #include "core/tagstore.h"
+#include "core/familytags.h"
 #include "core/tagstoreedit.h"
 #include "mainwindow.h"
+#include "window/headermenu.h"
+#include "window/languageswitcher.h"
+#include "window/windowsettings.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -17,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -296,37 +301,37 @@ void DialogAnswerer::poll()
 
 const QMap<QString, QString> &MainWindowTestAccess::installedFontFiles(const MainWindow &window)
 {
-    return window.m_installedFontFiles;
+    return window.m_installedFonts.files();
 }
 
 const QMap<QString, QSet<QString>> &MainWindowTestAccess::fontTags(const MainWindow &window)
 {
-    return window.m_fontTags;
+    return window.m_tags->tags();
 }
 
 const QSet<QString> &MainWindowTestAccess::favoriteFonts(const MainWindow &window)
 {
-    return window.m_favoriteFonts;
+    return window.m_tags->favorites();
 }
 
 const QMap<QString, QList<int>> &MainWindowTestAccess::fontFileIds(const MainWindow &window)
 {
-    return window.m_fontFileIds;
+    return window.m_installedFonts.ids();
 }
 
 QString MainWindowTestAccess::currentLanguage(const MainWindow &window)
 {
-    return window.m_currentLanguage;
+    return window.m_language->current();
 }
 
 QMenu *MainWindowTestAccess::mainMenu(const MainWindow &window)
 {
-    return window.m_mainMenu;
+    return window.m_headerMenu->menu();
 }
 
 bool MainWindowTestAccess::dragging(const MainWindow &window)
 {
-    return window.m_dragging;
+    return window.m_headerDrag->isDragging();
 }
 
 QString MainWindowTestAccess::classifyFont(MainWindow &window, const QString &family)
@@ -346,22 +351,21 @@ QStringList MainWindowTestAccess::findSimilarFonts(MainWindow &window, const QSt
 
 void MainWindowTestAccess::setFontTags(MainWindow &window, const QMap<QString, QSet<QString>> &tags)
 {
-    window.m_fontTags = tags;
+    window.m_tags->setTags(tags);
 }
 
-void MainWindowTestAccess::setFavoriteFonts(MainWindow &window, const QSet<QString> &favourites)
+void MainWindowTestAccess::setFavoriteFonts(MainWindow &window, const QSet<QString> &favorites)
 {
-    window.m_favoriteFonts = favourites;
+    window.m_tags->setFavorites(favorites);
 }
 
+// Reading the store again after writing it makes what was written the store the window knows.
 void MainWindowTestAccess::saveTagsAndFavorites(MainWindow &window)
 {
-    QSettings settings(QString(quillary::settings::Organization),
-                       QString(quillary::settings::Application));
-    quillary::writeTagStore(settings, window.m_fontTags, window.m_favoriteFonts);
-    window.m_storedTags = {window.m_fontTags, window.m_favoriteFonts};
-    if (window.m_tagStore)
-        window.m_tagStore->noteOwnWrite();
+    QSettings settings = quillary::WindowSettings::open();
+    quillary::writeTagStore(settings, window.m_tags->tags(), window.m_tags->favorites());
+    window.m_tags->open(settings.fileName());
+    window.m_tags->noteOwnWrite();
 }
 
 void MainWindowTestAccess::loadFontList(MainWindow &window)

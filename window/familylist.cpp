@@ -1,0 +1,268 @@
+#include "window/familylist.h"
+
+#include "core/familytags.h"
+#include "core/fontfileregistry.h"
+#include "core/glyphfallback.h"
+#include "widgets/familyitemdelegate.h"
+#include "window/statusline.h"
+
+#include <QBrush>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QPalette>
+
+namespace quillary {
+
+namespace {
+
+// A favourite row is drawn in blue with a star; any other row in black without an icon.
+void showFavoriteMark(QListWidgetItem *item, bool isFavorite)
+{
+    static const QBrush plain(Qt::black);
+    static const QBrush favorite(Qt::blue);
+    // A row already marked right is left alone: every change of an item makes the list lay out
+    // again, and after a single toggle nearly every row is right.
+    if (item->foreground() == (isFavorite ? favorite : plain)
+        && item->icon().isNull() != isFavorite)
+        return;
+    item->setForeground(isFavorite ? favorite : plain);
+    // Made once: loading the icon reads and parses its file.
+    static const QIcon *const mark = new QIcon(QStringLiteral(":/icons/favorite.svg"));
+    item->setIcon(isFavorite ? *mark : QIcon());
+}
+
+} // namespace
+
+FamilyList::FamilyList(QListWidget *list, const FamilyTags &tags, StatusLine &status,
+                       QObject *parent)
+    : QObject(parent)
+    , m_list(list)
+    , m_tags(tags)
+    , m_status(status)
+{
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(0);
+    connect(&m_refresh, &QTimer::timeout, this, &FamilyList::refreshNow);
+    connect(m_list, &QListWidget::itemClicked, this, &FamilyList::onItemClicked);
+    connect(m_list, &QListWidget::currentItemChanged, this, &FamilyList::scheduleRefresh);
+}
+
+void FamilyList::setUp()
+{
+    // Selected rows are darker than the accent green, and a selected row under the pointer
+    // keeps a dark background: white text keeps a contrast of at least 4.5:1 on both. Hovered
+    // rows keep their own text colour (black, or the favourites' blue) on the light grey.
+    m_list->setStyleSheet(QStringLiteral(
+        "QListWidget { outline: 0; border: 1px solid #eeeeee; border-radius: 0; }"
+        "QListWidget::item { padding: 5px; border: none; border-radius: 0; }"
+        "QListWidget::item:selected { background-color: #00785a; color: white; }"
+        "QListWidget::item:hover { background-color: #eeeeee; }"
+        "QListWidget::item:selected:hover { background-color: #006b50; color: white; }"));
+    // Every row has the same font and padding; without this the list measures each of its rows
+    // on every relayout, which is what a search keystroke costs with many thousand families.
+    m_list->setUniformItemSizes(true);
+    // Family names in scripts the window font lacks are drawn in faces chosen for them.
+    m_list->setItemDelegate(new FamilyItemDelegate(m_list));
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectItems);
+
+    QPalette palette = m_list->palette();
+    palette.setBrush(QPalette::All, QPalette::Highlight, QColor(0, 120, 215));
+    palette.setBrush(QPalette::All, QPalette::HighlightedText, Qt::white);
+    m_list->setPalette(palette);
+}
+
+QStringList FamilyList::load()
+{
+    m_list->clear();
+    QStringList families = QFontDatabase::families(QFontDatabase::Any);
+    families.sort(Qt::CaseSensitive);
+
+    const QBrush background(QColor(240, 240, 240));
+    QStringList listed;
+    listed.reserve(families.size());
+    for (const QString &family : std::as_const(families)) {
+        if (!isListedFamilyName(family))
+            continue;
+        listed.append(family);
+        auto *item = new QListWidgetItem(family);
+        item->setBackground(background);
+        showFavoriteMark(item, m_tags.favorites().contains(family));
+        m_list->insertItem(m_list->count(), item);
+    }
+    m_search.reset(listed);
+    m_foundrySplitRows = foundrySplitRows(listed);
+    // Rows of a family split by foundry also wear the favourite mark kept under its plain name.
+    for (auto it = m_foundrySplitRows.cbegin(); it != m_foundrySplitRows.cend(); ++it) {
+        if (!m_tags.favorites().contains(it.value()))
+            continue;
+        for (QListWidgetItem *item : m_list->findItems(it.key(), Qt::MatchExactly))
+            showFavoriteMark(item, true);
+    }
+    // The faces for the names' other scripts are chosen between events, before their rows
+    // scroll into view: each new one would cost that frame tens of milliseconds.
+    m_list->ensurePolished();
+    GlyphFallback::shared().prepare(listed, m_list->font());
+
+    m_status.show(QCoreApplication::translate("MainWindow", "已加载 %1 种字体")
+                      .arg(families.size()));
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    // Emptying the list and choosing row 0 scheduled a refresh; the caller shows row 0 itself.
+    m_refresh.stop();
+    return listed;
+}
+
+QString FamilyList::currentFamily() const
+{
+    const QListWidgetItem *current = m_list->currentItem();
+    return current ? current->text() : QString();
+}
+
+QStringList FamilyList::selectedFamilies() const
+{
+    QStringList families;
+    for (const QListWidgetItem *item : m_list->selectedItems())
+        families << item->text();
+    return families;
+}
+
+QStringList FamilyList::families()
+{
+    return searchIndex().families();
+}
+
+bool FamilyList::contains(const QString &family) const
+{
+    return !m_list->findItems(family, Qt::MatchExactly).isEmpty();
+}
+
+bool FamilyList::selectFamily(const QString &family)
+{
+    const QList<QListWidgetItem *> matches = m_list->findItems(family, Qt::MatchExactly);
+    if (matches.isEmpty())
+        return false;
+    m_list->setCurrentItem(matches.first());
+    refreshNow();
+    return true;
+}
+
+// From the index built with the list; rebuilt from the rows themselves should the two ever
+// disagree.
+FamilySearchIndex &FamilyList::searchIndex()
+{
+    bool same = m_search.size() == m_list->count();
+    for (int row = 0; same && row < m_list->count(); row += qMax(1, m_list->count() / 16))
+        same = m_list->item(row)->text() == m_search.families().at(row);
+    if (!same) {
+        QStringList families;
+        families.reserve(m_list->count());
+        QList<bool> shown;
+        shown.reserve(m_list->count());
+        for (int row = 0; row < m_list->count(); ++row) {
+            families.append(m_list->item(row)->text());
+            shown.append(!m_list->isRowHidden(row));
+        }
+        m_search.reset(families);
+        m_search.setShownRows(shown);
+    }
+    return m_search;
+}
+
+// Only rows whose state changes are touched (the index remembers what was applied last), and
+// the list neither updates nor relayouts row by row: with tens of thousands of rows the hide
+// calls themselves are most of a keystroke's work.
+void FamilyList::applyVisibility(const QList<bool> &shown)
+{
+    FamilySearchIndex &index = searchIndex();
+    const QList<bool> &applied = index.shownRows();
+    bool changing = false;
+    for (int row = 0; row < m_list->count() && row < shown.size(); ++row) {
+        if (applied.at(row) == shown.at(row))
+            continue;
+        if (!changing) {
+            m_list->setUpdatesEnabled(false);
+            changing = true;
+        }
+        m_list->setRowHidden(row, !shown.at(row));
+    }
+    if (changing)
+        m_list->setUpdatesEnabled(true);
+    index.setShownRows(shown);
+}
+
+QString FamilyList::plainFamilyOfRow(const QString &row) const
+{
+    return m_foundrySplitRows.value(row, row);
+}
+
+bool FamilyList::isFavoriteRow(const QString &row) const
+{
+    const QSet<QString> &favorites = m_tags.favorites();
+    return favorites.contains(row) || favorites.contains(plainFamilyOfRow(row));
+}
+
+QSet<QString> FamilyList::tagsOfRow(const QString &row) const
+{
+    QSet<QString> tags = m_tags.tags().value(row);
+    const QString plain = plainFamilyOfRow(row);
+    if (plain != row)
+        tags.unite(m_tags.tags().value(plain));
+    return tags;
+}
+
+QMap<QString, QSet<QString>> FamilyList::rowTags() const
+{
+    const QMap<QString, QSet<QString>> &tags = m_tags.tags();
+    if (m_foundrySplitRows.isEmpty())
+        return tags;
+    QMap<QString, QSet<QString>> combined = tags;
+    for (auto it = m_foundrySplitRows.cbegin(); it != m_foundrySplitRows.cend(); ++it) {
+        const auto plain = tags.constFind(it.value());
+        if (plain != tags.constEnd())
+            combined[it.key()].unite(*plain);
+    }
+    return combined;
+}
+
+void FamilyList::updateFavoriteMarks()
+{
+    for (int row = 0; row < m_list->count(); ++row)
+        markFavorite(m_list->item(row));
+}
+
+void FamilyList::markFavorite(QListWidgetItem *item)
+{
+    showFavoriteMark(item, isFavoriteRow(item->text()));
+}
+
+// Arrow keys, Page Up/Down, Home/End and type-ahead all move the current row. Refreshing the
+// panels for every step of a held key would fall behind the key's repeat on a long list, so a
+// change only schedules a refresh, unless one is already waiting: the refresh runs once the
+// pending key events are handled and reads whichever row is current by then.
+void FamilyList::scheduleRefresh()
+{
+    if (!m_refresh.isActive())
+        m_refresh.start();
+}
+
+void FamilyList::refreshNow()
+{
+    m_refresh.stop();
+    if (const QListWidgetItem *current = m_list->currentItem())
+        emit currentFamilyChanged(current->text());
+}
+
+// A click is answered at once, for the clicked row; the refresh its press scheduled would only
+// repeat that work.
+void FamilyList::onItemClicked(QListWidgetItem *item)
+{
+    if (item == m_list->currentItem())
+        m_refresh.stop();
+    emit currentFamilyChanged(item->text());
+}
+
+} // namespace quillary

@@ -1,0 +1,45 @@
+#ifndef QUILLARY_HEADERMENU_H
+#define QUILLARY_HEADERMENU_H
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace quillary {
+
+// The header's menu: the interface languages, installing for every program, reset and About.
+// It is built anew on every language load so that its texts follow the catalogue; its entries
+// are told through the signals.
+class HeaderMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    HeaderMenu(QPushButton *button, QWidget *window);
+
+    // Builds the menu (a child of the window) and attaches it to the button, which then pops
+    // it up when pressed; the previous menu goes once it has finished delivering its signals.
+    QMenu *rebuild(const QString &language, bool installsForAllPrograms);
+    QMenu *menu() const { return m_menu; }
+    // Pops the menu up just below the button's bottom-left corner.
+    void popUp();
+
+signals:
+    void languageChosen(const QString &language);
+    void installForAllProgramsToggled(bool on);
+    void resetRequested();
+    void aboutRequested();
+
+private:
+    QPushButton *m_button;
+    QWidget *m_window;
+    QPointer<QMenu> m_menu;
+};
+
+} // namespace quillary
+
+#endif

@@ -1,0 +1,64 @@
+#ifndef QUILLARY_PREVIEWPANEL_H
+#define QUILLARY_PREVIEWPANEL_H
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+
+namespace quillary {
+
+class SampleTextView;
+
+// The preview: the sample text (typed, or one of the preset texts while the box is empty) in
+// the current family at the slider's size.
+class PreviewPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Widgets
+    {
+        QLineEdit *text;
+        QComboBox *presets;
+        QSlider *size;
+        QLabel *sizeLabel;
+        SampleTextView *view;
+    };
+
+    // How far the size commands move the size.
+    static constexpr int SizeStep = 2;
+
+    explicit PreviewPanel(const Widgets &widgets, QObject *parent = nullptr);
+
+    // The view's and the slider's set-up; once, after the form is built.
+    void setUp();
+
+    // Fills the preset box in the catalogue in force. While its currentIndexChanged is
+    // connected, clear() selects -1 (emptying the text box) and the first insertion selects 0,
+    // so a refill always ends with the first preset and its text.
+    void fillPresets();
+    // Puts a preset's preview text into the text box, overwriting whatever was typed.
+    void usePreset(int index);
+
+    // Draws the sample text in family (nothing without a family).
+    void showFamily(const QString &family);
+    void showSizeLabel(int size);
+    void changeSize(int step);
+    void resetSize();
+
+    // What the user typed, or the current preset's text while the box is empty.
+    QString sampleText() const;
+    // The view's height follows the height of what it draws at its width.
+    void fitHeight();
+
+private:
+    Widgets m_widgets;
+};
+
+} // namespace quillary
+
+#endif

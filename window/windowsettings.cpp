@@ -1,0 +1,148 @@
+#include "window/windowsettings.h"
+
+#include "core/language.h"
+#include "core/settingskeys.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace quillary {
+
+namespace keys = settings;
+
+namespace {
+
+const QRect DefaultGeometry(100, 100, 960, 600);
+
+// Anything but a usable place (saved on a monitor that is gone, damaged, 16,777,215 pixels
+// high) would give a frameless window the user can neither see whole nor drag back.
+bool isUsableGeometry(const QRect &geometry, const QSize &minimum, const QSize &maximum)
+{
+    if (!geometry.isValid() || geometry.width() < minimum.width()
+        || geometry.height() < minimum.height() || geometry.width() > maximum.width()
+        || geometry.height() > maximum.height())
+        return false;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(), [&geometry](const QScreen *screen) {
+        const QRect available = screen->availableGeometry();
+        return available.intersects(geometry) && geometry.width() <= available.width()
+               && geometry.height() <= available.height();
+    });
+}
+
+// Writes what was set on the settings object and tells whether it reached the file.
+bool synced(QSettings &settings)
+{
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace
+
+QSettings WindowSettings::open()
+{
+    return QSettings(QString(keys::Organization), QString(keys::Application));
+}
+
+QString WindowSettings::path()
+{
+    return open().fileName();
+}
+
+WindowState WindowSettings::load(const QSize &minimum, const QSize &maximum)
+{
+    const QSettings settings = open();
+    WindowState state;
+    state.geometry = settings.value(keys::WindowGeometry, DefaultGeometry).toRect();
+    if (!isUsableGeometry(state.geometry, minimum, maximum))
+        state.geometry = DefaultGeometry;
+    state.language = language::storedCode(settings.value(keys::Language));
+    state.lastText = settings.value(keys::PreviewLastText, QString()).toString();
+    bool sizeOk = false;
+    state.fontSize =
+        settings.value(keys::PreviewFontSize, keys::DefaultPreviewFontSize).toInt(&sizeOk);
+    if (!sizeOk)
+        state.fontSize = keys::DefaultPreviewFontSize;
+    bool indexOk = false;
+    state.presetIndex = settings.value(keys::PreviewPresetIndex, 0).toInt(&indexOk);
+    if (!indexOk)
+        state.presetIndex = -1;
+    const QVariant filter = settings.value(keys::PreviewLanguageFilter);
+    state.languageFilter =
+        filter.typeId() == QMetaType::QString ? filter.toString() : QString();
+    return state;
+}
+
+WindowSettings::SaveOutcome WindowSettings::save(const WindowState &state)
+{
+    QSettings settings = open();
+    const std::pair<QLatin1StringView, QVariant> values[] = {
+        {keys::WindowGeometry, state.geometry},
+        {keys::Language, state.language},
+        {keys::PreviewLastText, state.lastText},
+        {keys::PreviewFontSize, state.fontSize},
+        {keys::PreviewPresetIndex, state.presetIndex},
+        {keys::PreviewLanguageFilter, state.languageFilter},
+    };
+    bool changed = false;
+    for (const auto &[key, value] : values) {
+        QVariant stored = settings.value(key);
+        if (stored.isValid() && stored.convert(value.metaType()) && stored == value)
+            continue;
+        settings.setValue(key, value);
+        changed = true;
+    }
+    if (!changed)
+        return SaveOutcome::Unchanged;
+    return synced(settings) ? SaveOutcome::Written : SaveOutcome::Failed;
+}
+
+bool WindowSettings::recordLanguage(const QString &language, bool inWindowScope,
+                                    QString *failedPath)
+{
+    QSettings recorded(QString(keys::LanguageOrganization), QString(keys::LanguageApplication));
+    recorded.setValue(keys::Language, language);
+    if (!synced(recorded)) {
+        *failedPath = recorded.fileName();
+        return false;
+    }
+    if (!inWindowScope)
+        return true;
+    QSettings settings = open();
+    settings.setValue(keys::Language, language);
+    if (!synced(settings)) {
+        *failedPath = settings.fileName();
+        return false;
+    }
+    return true;
+}
+
+bool WindowSettings::installsForAllPrograms()
+{
+    return open().value(keys::InstallForAllPrograms, false).toBool();
+}
+
+void WindowSettings::setInstallsForAllPrograms(bool on)
+{
+    QSettings settings = open();
+    settings.setValue(keys::InstallForAllPrograms, on);
+    settings.sync();
+}
+
+bool WindowSettings::noteWrite(bool ok, bool mayAsk)
+{
+    if (ok) {
+        m_failed = false;
+        return false;
+    }
+    const bool firstTime = !m_failed;
+    m_failed = true;
+    if (!firstTime || !mayAsk || m_failureShown)
+        return false;
+    m_failureShown = true;
+    return true;
+}
+
+} // namespace quillary
