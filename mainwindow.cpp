@@ -7,16 +7,13 @@
 #include "core/familytags.h"
 #include "core/fontdrop.h"
 #include "core/language.h"
-#include "core/listexport.h"
 #include "core/resources.h"
 #include "core/safefile.h"
-#include "core/similarfonts.h"
 #include "core/userfontfolder.h"
 #include "widgets/addtagdialog.h"
-#include "widgets/charmapdialog.h"
-#include "widgets/comparedialog.h"
 #include "widgets/dropshadoweffect.h"
 #include "window/familydescriptions.h"
+#include "window/familydialogs.h"
 #include "window/familyfilter.h"
 #include "window/familylist.h"
 #include "window/firstpaintgate.h"
@@ -25,7 +22,6 @@
 #include "window/headermenu.h"
 #include "window/infopanel.h"
 #include "window/languageswitcher.h"
-#include "window/listexporter.h"
 #include "window/messages.h"
 #include "window/previewpanel.h"
 #include "window/statusline.h"
@@ -128,6 +124,8 @@ void MainWindow::buildParts()
     m_language = new LanguageSwitcher(this);
     m_firstPaint = new FirstPaintGate(ui->fontList->viewport(), ui->previewLabel, this);
     m_headerDrag = std::make_unique<HeaderDrag>(this, ui->headerFrame);
+    m_dialogs = std::make_unique<FamilyDialogs>(this, *m_familyList, *m_descriptions, *m_preview,
+                                                *m_status);
     m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
                                                      *m_status, [this] { loadFontList(); });
 }
@@ -503,56 +501,14 @@ void MainWindow::onExportFontFiles()
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-// The file is written beside the target and then renamed over it, which would replace a device
-// node or a pipe with a plain file (as root, even /dev/null). A failed write must not look like
-// an export: no question, and the old file stays as it was.
 void MainWindow::onExportFontList()
 {
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, tr("导出字体列表"), QStringLiteral("font_list_export.html"),
-        tr("HTML文件 (*.html);;CSV文件 (*.csv);;文本文件 (*.txt)"));
-    if (fileName.isEmpty())
-        return;
-    if (!isReplaceableExportTarget(fileName)) {
-        QMessageBox::warning(this, tr("警告"),
-                             //: %1 is the path the user chose for the exported list
-                             tr("“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。")
-                                 .arg(fileName));
-        m_status->show(tr("导出失败"));
-        return;
-    }
-    if (!m_descriptions->measureAll(this, m_familyList->families()))
-        return;
-    if (!writeListExport(fileName, fontListExportText(fileName, *m_familyList, *m_descriptions))) {
-        m_status->show(tr("导出失败"));
-        return;
-    }
-    m_status->show(tr("字体列表已导出"));
-    if (QMessageBox::question(this, tr("导出完成"), tr("是否打开导出的文件？"),
-                              QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    m_dialogs->exportList();
 }
 
-// Works on the list's selection, not on its current item, so that any number of families can
-// be laid side by side. Only the first families get a sample: every sample builds font engines
-// of its own, and thousands of them would keep the dialog from opening for minutes.
 void MainWindow::onCompareFonts()
 {
-    const QStringList selected = m_familyList->selectedFamilies();
-    if (selected.size() < 2) {
-        QMessageBox::warning(this, tr("警告"), tr("请至少选择两种字体进行比较"), QMessageBox::Ok);
-        return;
-    }
-    QList<ComparedFamily> shown;
-    for (const QString &family : selected.mid(0, CompareDialog::MaxSamples))
-        shown.append({family, tr("样式: %1 | 分类: %2").arg(fontStyleName(family), classifyFont(family))});
-    const QString limitNote = selected.size() > shown.size()
-                                  ? tr("只显示前 %n 种字体", nullptr, int(shown.size()))
-                                  : QString();
-    CompareDialog dialog(tr("字体比较"), this);
-    dialog.setSamples(m_preview->sampleText(), shown, limitNote);
-    dialog.exec();
+    m_dialogs->compareSelected();
 }
 
 void MainWindow::onShowCharacterMap()
@@ -563,40 +519,18 @@ void MainWindow::onShowCharacterMap()
 
 void MainWindow::showCharacterMap(const QString &family)
 {
-    CharMapDialog dialog(family, tr("字符映射表 - ") + family, this);
-    dialog.exec();
+    m_dialogs->showCharacterMap(family);
 }
 
-// Walks rows, not visible items: families hidden by a search or tag filter take part too.
 QStringList MainWindow::findSimilarFonts(const QString &family)
 {
-    return sameCategoryFamilies(family, m_familyList->families(), [this](const QString &name) {
-        return m_familyFacts->category(name);
-    });
+    return m_dialogs->similarFamilies(family);
 }
 
 void MainWindow::onFindSimilarFonts()
 {
-    const std::optional<QString> family = currentFamilyOrWarn();
-    if (!family || !m_descriptions->measureAll(this, m_familyList->families()))
-        return;
-    const QStringList similar = findSimilarFonts(*family);
-    if (similar.isEmpty()) {
-        QMessageBox::information(this, tr("查找结果"), tr("未找到相似字体"), QMessageBox::Ok);
-        return;
-    }
-    showSimilarFonts(*family, similar);
-}
-
-// A box that fits on the screen whatever the number of names: beyond the first names one line
-// says how many more there are, and the details hold the whole list to scroll through and copy.
-void MainWindow::showSimilarFonts(const QString &family, const QStringList &similar)
-{
-    const int more = int(similar.size()) - SimilarFontsShown;
-    const QString message = similarFontsShortMessage(
-        tr("与 '%1' 相似的字体:\n\n").arg(family), similar, tr("…另有 %n 种字体", nullptr, more));
-    askPlain(this, QMessageBox::Information, tr("相似字体"), message, QMessageBox::Ok,
-             more > 0 ? similarFontsDetails(similar) : QString());
+    if (const std::optional<QString> family = currentFamilyOrWarn())
+        m_dialogs->showSimilar(*family);
 }
 
 void MainWindow::onMenuHelpAbout()
@@ -705,9 +639,7 @@ void MainWindow::reportSettingsWrite(bool ok, const QString &path, bool mayAsk)
         m_settings.noteWrite(true, false);
         return;
     }
-    const QString text =
-        tr("无法保存设置：%1 无法写入。更改暂时保留在内存中，下次编辑或关闭时会再试。")
-            .arg(QDir::toNativeSeparators(path));
+    const QString text = WindowSettings::writeFailureText(path);
     m_status->show(text);
     if (m_settings.noteWrite(false, mayAsk))
         QMessageBox::warning(this, tr("警告"), text);
@@ -715,18 +647,8 @@ void MainWindow::reportSettingsWrite(bool ok, const QString &path, bool mayAsk)
 
 void MainWindow::showSettingsFileProblems(const QList<SettingsFileCheck> &problems)
 {
-    QStringList texts;
-    for (const SettingsFileCheck &problem : problems) {
-        const QString path = QDir::toNativeSeparators(problem.path);
-        if (problem.outcome == SettingsFileCheck::MovedAside)
-            texts << tr("设置文件 %1 已损坏，已改名为 %2，以默认设置启动。")
-                         .arg(path, QDir::toNativeSeparators(problem.movedTo));
-        else
-            texts << tr("设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。")
-                         .arg(path);
-    }
-    if (!texts.isEmpty())
-        m_status->show(texts.join(QLatin1Char(' ')));
+    if (!problems.isEmpty())
+        m_status->show(WindowSettings::problemsText(problems));
 }
 
 void MainWindow::onResetApplication()

@@ -17,6 +17,7 @@
 //   m_firstPaint       the details that wait for the first paint
 //   m_headerDrag       moving the frameless window by its header
 //   m_fontFiles        installing, uninstalling and copying out font files
+//   m_dialogs          comparison, character map, similar families and the list export
 //   m_status           the header's status text, written by everything above
 // The slots keep the names of the design; each gathers input, asks the user where it must, and
 // calls one of these objects.
@@ -42,6 +43,7 @@ QT_END_NAMESPACE
 
 namespace quillary {
 class FamilyDescriptions;
+class FamilyDialogs;
 class FamilyFacts;
 class FamilyFilter;
 class FamilyList;
@@ -128,7 +130,6 @@ private:
     void showFamily(const QString &family);
     void showCharacterMap(const QString &family);
     QStringList findSimilarFonts(const QString &family);
-    void showSimilarFonts(const QString &family, const QStringList &similar);
     void removeCustomTag(const QString &family, const QString &tag);
     void onFontListContextMenu(const QPoint &pos);
 
@@ -164,6 +165,7 @@ private:
     quillary::FirstPaintGate *m_firstPaint = nullptr;
     std::unique_ptr<quillary::HeaderDrag> m_headerDrag;
     std::unique_ptr<quillary::FontFileCommands> m_fontFiles;
+    std::unique_ptr<quillary::FamilyDialogs> m_dialogs;
     // No message box may open while the window closes or is destroyed.
     bool m_closing = false;
 };

@@ -3,6 +3,8 @@
 #include "core/language.h"
 #include "core/settingskeys.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -129,6 +131,32 @@ void WindowSettings::setInstallsForAllPrograms(bool on)
     QSettings settings = open();
     settings.setValue(keys::InstallForAllPrograms, on);
     settings.sync();
+}
+
+QString WindowSettings::problemsText(const QList<SettingsFileCheck> &problems)
+{
+    QStringList texts;
+    for (const SettingsFileCheck &problem : problems) {
+        const QString path = QDir::toNativeSeparators(problem.path);
+        if (problem.outcome == SettingsFileCheck::MovedAside)
+            texts << QCoreApplication::translate(
+                         "MainWindow", "设置文件 %1 已损坏，已改名为 %2，以默认设置启动。")
+                         .arg(path, QDir::toNativeSeparators(problem.movedTo));
+        else
+            texts << QCoreApplication::translate(
+                         "MainWindow",
+                         "设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。")
+                         .arg(path);
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+QString WindowSettings::writeFailureText(const QString &path)
+{
+    return QCoreApplication::translate(
+               "MainWindow",
+               "无法保存设置：%1 无法写入。更改暂时保留在内存中，下次编辑或关闭时会再试。")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 bool WindowSettings::noteWrite(bool ok, bool mayAsk)

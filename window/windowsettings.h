@@ -1,6 +1,9 @@
 #ifndef QUILLARY_WINDOWSETTINGS_H
 #define QUILLARY_WINDOWSETTINGS_H
 
+#include "core/settingsfile.h"
+
+#include <QList>
 #include <QRect>
 #include <QSettings>
 #include <QSize>
@@ -46,6 +49,11 @@ public:
 
     static bool installsForAllPrograms();
     static void setInstallsForAllPrograms(bool on);
+
+    // What the header says of settings files that start-up found damaged or not regular.
+    static QString problemsText(const QList<SettingsFileCheck> &problems);
+    // What the header (and once a message box) says when path cannot be written.
+    static QString writeFailureText(const QString &path);
 
     // Takes the outcome of a write. A write that works again ends the warning, so a later
     // failure is told anew; returns whether this failure is the one to tell in a message box

@@ -1,0 +1,134 @@
+#include "window/familydialogs.h"
+
+#include "core/familyfacts.h"
+#include "core/listexport.h"
+#include "core/similarfonts.h"
+#include "widgets/charmapdialog.h"
+#include "widgets/comparedialog.h"
+#include "window/familydescriptions.h"
+#include "window/familylist.h"
+#include "window/listexporter.h"
+#include "window/messages.h"
+#include "window/previewpanel.h"
+#include "window/statusline.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace quillary {
+
+FamilyDialogs::FamilyDialogs(QWidget *window, FamilyList &list, FamilyDescriptions &descriptions,
+                             const PreviewPanel &preview, StatusLine &status)
+    : m_window(window)
+    , m_list(list)
+    , m_descriptions(descriptions)
+    , m_preview(preview)
+    , m_status(status)
+{
+}
+
+// Works on the list's selection, not on its current item, so that any number of families can
+// be laid side by side. Only the first families get a sample: every sample builds font engines
+// of its own, and thousands of them would keep the dialog from opening for minutes.
+void FamilyDialogs::compareSelected()
+{
+    const QStringList selected = m_list.selectedFamilies();
+    if (selected.size() < 2) {
+        QMessageBox::warning(m_window, QCoreApplication::translate("MainWindow", "警告"),
+                             QCoreApplication::translate("MainWindow", "请至少选择两种字体进行比较"),
+                             QMessageBox::Ok);
+        return;
+    }
+    QList<ComparedFamily> shown;
+    for (const QString &family : selected.mid(0, CompareDialog::MaxSamples)) {
+        shown.append({family, QCoreApplication::translate("MainWindow", "样式: %1 | 分类: %2")
+                                  .arg(m_descriptions.style(family), m_descriptions.category(family))});
+    }
+    const QString limitNote =
+        selected.size() > shown.size()
+            ? QCoreApplication::translate("MainWindow", "只显示前 %n 种字体", nullptr, int(shown.size()))
+            : QString();
+    CompareDialog dialog(QCoreApplication::translate("MainWindow", "字体比较"), m_window);
+    dialog.setSamples(m_preview.sampleText(), shown, limitNote);
+    dialog.exec();
+}
+
+void FamilyDialogs::showCharacterMap(const QString &family)
+{
+    CharMapDialog dialog(family, QCoreApplication::translate("MainWindow", "字符映射表 - ") + family,
+                         m_window);
+    dialog.exec();
+}
+
+QStringList FamilyDialogs::similarFamilies(const QString &family)
+{
+    return sameCategoryFamilies(family, m_list.families(), [this](const QString &name) {
+        return m_descriptions.facts().category(name);
+    });
+}
+
+void FamilyDialogs::showSimilar(const QString &family)
+{
+    if (!m_descriptions.measureAll(m_window, m_list.families()))
+        return;
+    const QStringList similar = similarFamilies(family);
+    if (similar.isEmpty()) {
+        QMessageBox::information(m_window, QCoreApplication::translate("MainWindow", "查找结果"),
+                                 QCoreApplication::translate("MainWindow", "未找到相似字体"),
+                                 QMessageBox::Ok);
+        return;
+    }
+    showSimilarBox(family, similar);
+}
+
+// A box that fits on the screen whatever the number of names: beyond the first names one line
+// says how many more there are, and the details hold the whole list to scroll through and copy.
+void FamilyDialogs::showSimilarBox(const QString &family, const QStringList &similar)
+{
+    const int more = int(similar.size()) - SimilarFontsShown;
+    const QString message = similarFontsShortMessage(
+        QCoreApplication::translate("MainWindow", "与 '%1' 相似的字体:\n\n").arg(family), similar,
+        QCoreApplication::translate("MainWindow", "…另有 %n 种字体", nullptr, more));
+    askPlain(m_window, QMessageBox::Information,
+             QCoreApplication::translate("MainWindow", "相似字体"), message, QMessageBox::Ok,
+             more > 0 ? similarFontsDetails(similar) : QString());
+}
+
+// The file is written beside the target and then renamed over it, which would replace a device
+// node or a pipe with a plain file (as root, even /dev/null). A failed write must not look like
+// an export: no question, and the old file stays as it was.
+void FamilyDialogs::exportList()
+{
+    const QString fileName = QFileDialog::getSaveFileName(
+        m_window, QCoreApplication::translate("MainWindow", "导出字体列表"),
+        QStringLiteral("font_list_export.html"),
+        QCoreApplication::translate("MainWindow", "HTML文件 (*.html);;CSV文件 (*.csv);;文本文件 (*.txt)"));
+    if (fileName.isEmpty())
+        return;
+    if (!isReplaceableExportTarget(fileName)) {
+        QMessageBox::warning(
+            m_window, QCoreApplication::translate("MainWindow", "警告"),
+            //: %1 is the path the user chose for the exported list
+            QCoreApplication::translate("MainWindow", "“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。")
+                .arg(fileName));
+        m_status.show(QCoreApplication::translate("MainWindow", "导出失败"));
+        return;
+    }
+    if (!m_descriptions.measureAll(m_window, m_list.families()))
+        return;
+    if (!writeListExport(fileName, fontListExportText(fileName, m_list, m_descriptions))) {
+        m_status.show(QCoreApplication::translate("MainWindow", "导出失败"));
+        return;
+    }
+    m_status.show(QCoreApplication::translate("MainWindow", "字体列表已导出"));
+    if (QMessageBox::question(m_window, QCoreApplication::translate("MainWindow", "导出完成"),
+                              QCoreApplication::translate("MainWindow", "是否打开导出的文件？"),
+                              QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+} // namespace quillary
