@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
+#include "fontconfigmatch.h"
 #endif
 
 namespace quillary {
@@ -63,18 +63,8 @@ QString fontconfigFamilyFor(const QFont &font)
     default:
         break;
     }
-    if (generic) {
-        FcValue value;
-        value.type = FcTypeString;
-        value.u.s = reinterpret_cast<const FcChar8 *>(generic);
-        FcPatternAddWeak(pattern, FC_FAMILY, value, FcTrue);
-    }
 
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern *match = fontconfigBestMatch(pattern, generic);
     if (!match)
         return QString();
     FcChar8 *name = nullptr;
