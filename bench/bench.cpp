@@ -27,13 +27,12 @@
 
 #include "benchsupport.h"
 
-#include "core/applicationfont.h"
 #include "core/glyphfallback.h"
 #include "core/coverage.h"
 #include "core/fontfilemetrics.h"
-#include "core/resources.h"
 #include "mainwindow.h"
 #include "testsupport.h"
+#include "window/applicationstartup.h"
 #include "widgets/sampletextview.h"
 
 #include <QApplication>
@@ -397,10 +396,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     // The same steps as main.cpp.
     QApplication app(argc, argv);
-    quillary::ensureResources();
-    app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
-    quillary::pinApplicationFont();
-
+    quillary::prepareApplication(app);
     MainWindow::fillDetailsAfterFirstPaint(true);
     quillary::SampleTextView::drawInBackgroundByDefault(true);
     MainWindow window;
