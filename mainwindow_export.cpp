@@ -66,7 +66,7 @@ void MainWindow::onExportFontList()
         texts.headers.category = tr("分类");
         texts.headers.tags = tr("标签");
         //: Column header of the exported font list: whether the family is a favourite
-        texts.headers.favourite = tr("收藏");
+        texts.headers.favorite = tr("收藏");
         text = quillary::listAsHtml(rows, texts);
         break;
     }
