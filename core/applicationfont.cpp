@@ -17,6 +17,24 @@ namespace quillary {
 #ifdef QUILLARY_HAVE_FONTCONFIG
 namespace {
 
+// fontconfig's generic family for the font's style hint (a fixed-pitch font without one counts
+// as a typewriter font); null when the hint names none.
+const char *genericFamilyFor(const QFont &font)
+{
+    QFont::StyleHint hint = font.styleHint();
+    if (hint == QFont::AnyStyle && font.fixedPitch())
+        hint = QFont::TypeWriter;
+    switch (hint) {
+    case QFont::SansSerif: return "sans-serif";
+    case QFont::Serif: return "serif";
+    case QFont::TypeWriter:
+    case QFont::Monospace: return "monospace";
+    case QFont::Cursive: return "cursive";
+    case QFont::Fantasy: return "fantasy";
+    default: return nullptr;
+    }
+}
+
 // The family fontconfig ranks first for the same pattern the toolkit's fallback list is sorted
 // by: the family, its slant, the default language and the generic family of a style hint. The
 // first font of that sorted list is fontconfig's best match.
@@ -39,32 +57,7 @@ QString fontconfigFamilyFor(const QFont &font)
         FcPatternAddString(pattern, FC_LANG, lang);
     FcPatternDestroy(dummy);
 
-    QFont::StyleHint hint = font.styleHint();
-    if (hint == QFont::AnyStyle && font.fixedPitch())
-        hint = QFont::TypeWriter;
-    const char *generic = nullptr;
-    switch (hint) {
-    case QFont::SansSerif:
-        generic = "sans-serif";
-        break;
-    case QFont::Serif:
-        generic = "serif";
-        break;
-    case QFont::TypeWriter:
-    case QFont::Monospace:
-        generic = "monospace";
-        break;
-    case QFont::Cursive:
-        generic = "cursive";
-        break;
-    case QFont::Fantasy:
-        generic = "fantasy";
-        break;
-    default:
-        break;
-    }
-
-    FcPattern *match = fontconfigBestMatch(pattern, generic);
+    FcPattern *match = fontconfigBestMatch(pattern, genericFamilyFor(font));
     if (!match)
         return QString();
     FcChar8 *name = nullptr;
