@@ -1,17 +1,14 @@
 #include "mainwindow.h"
-#include "core/applicationfont.h"
 #include "core/fontdrop.h"
-#include "core/resources.h"
 #include "widgets/sampletextview.h"
+#include "window/applicationstartup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    quillary::ensureResources();
-    app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
-    quillary::pinApplicationFont();
+    quillary::prepareApplication(app);
 
     // The list and the preview come first; the rest of the details right after.
     MainWindow::fillDetailsAfterFirstPaint(true);

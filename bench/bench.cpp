@@ -27,13 +27,12 @@
 
 #include "benchsupport.h"
 
-#include "core/applicationfont.h"
 #include "core/glyphfallback.h"
 #include "core/coverage.h"
 #include "core/fontfilemetrics.h"
-#include "core/resources.h"
 #include "mainwindow.h"
 #include "testsupport.h"
+#include "window/applicationstartup.h"
 #include "widgets/sampletextview.h"
 
 #include <QApplication>
@@ -105,16 +104,6 @@ protected:
 private:
     QList<Answer> m_answers;
 };
-
-template <typename Work>
-double median(int runs, Work work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i)
-        times << work();
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
 
 void clickButton(QMessageBox *box, QMessageBox::StandardButton which)
 {
@@ -258,6 +247,19 @@ struct Bench
     }
 };
 
+// The first keystroke of a search and the fourth (each from an empty search), as medians of runs.
+void reportSearch(Bench &bench, int runs)
+{
+    report("search1_ms", median(runs, [&] {
+               bench.clearSearch();
+               return bench.keystroke(QString(), 'a');
+           }));
+    report("search4_ms", median(runs, [&] {
+               bench.clearSearch();
+               return bench.keystroke(QStringLiteral("alp"), 'h');
+           }));
+}
+
 // Rows of families without Chinese glyphs: every row but the set's one Chinese family.
 QList<int> latinRows(QListWidget *list, int count)
 {
@@ -397,10 +399,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     // The same steps as main.cpp.
     QApplication app(argc, argv);
-    quillary::ensureResources();
-    app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
-    quillary::pinApplicationFont();
-
+    quillary::prepareApplication(app);
     MainWindow::fillDetailsAfterFirstPaint(true);
     quillary::SampleTextView::drawInBackgroundByDefault(true);
     MainWindow window;
@@ -439,22 +438,16 @@ int main(int argc, char *argv[])
 
     if (mode == "ops") {
         report("rebuild_ms", median(3, [&] { return bench.rebuild(); }));
-        report("search1_ms", median(3, [&] {
-                   bench.clearSearch();
-                   return bench.keystroke(QString(), 'a');
-               }));
-        report("search4_ms", median(3, [&] {
-                   bench.clearSearch();
-                   return bench.keystroke(QStringLiteral("alp"), 'h');
-               }));
+        reportSearch(bench, 3);
         bench.clearSearch();
         report("tagfilter_ms", median(3, [&] { return bench.tagFilter(QStringLiteral("bench")); }));
         bench.tagFilter(QString());
-        QList<double> switches;
-        for (const char *code : {"en_US", "zh_CN", "en_US", "zh_CN"})
-            switches << bench.switchLanguage(QString::fromLatin1(code));
-        std::sort(switches.begin(), switches.end());
-        report("language_ms", switches.at(switches.size() / 2));
+        // Back and forth between two languages, so that every switch changes the language.
+        const QStringList languages{QStringLiteral("en_US"), QStringLiteral("zh_CN")};
+        int switches = 0;
+        report("language_ms", median(4, [&] {
+                   return bench.switchLanguage(languages.at(switches++ % languages.size()));
+               }));
         report("similar_cold_ms", bench.similarFonts());
         report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
     } else if (mode == "classify") {
@@ -469,14 +462,7 @@ int main(int argc, char *argv[])
         report("classify_cold_ms", classifyAll());
         report("classify_warm_ms", median(2, classifyAll));
     } else if (mode == "search") {
-        report("search1_ms", median(5, [&] {
-                   bench.clearSearch();
-                   return bench.keystroke(QString(), 'a');
-               }));
-        report("search4_ms", median(5, [&] {
-                   bench.clearSearch();
-                   return bench.keystroke(QStringLiteral("alp"), 'h');
-               }));
+        reportSearch(bench, 5);
     } else if (mode == "coverage") {
         QStringList families;
         for (int row = 0; row < list->count(); ++row)

@@ -2,16 +2,18 @@
 #define QUILLARY_BENCHSUPPORT_H
 
 // Pieces shared by the benchmark and its floor program: result lines for bench/run.py, the peak
-// resident memory, and a probe that tells when a widget has been painted again.
+// resident memory, the median of repeated runs, and a probe that tells when a widget has been painted again.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QList>
 #include <QObject>
 #include <QWidget>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -34,6 +36,18 @@ inline double peakResidentMegabytes()
 inline double millisecondsSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The median of runs calls of work, each returning the time it took: an outlier run (a cache
+// filled, another process busy) moves it less than it would move the mean.
+template <typename Work>
+double median(int runs, Work work)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i)
+        times << work();
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
 }
 
 // Counts the paint events a widget receives, so a measurement can end when what the user sees

@@ -26,7 +26,6 @@
 #include FT_FREETYPE_H
 #endif
 
-#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -46,16 +45,6 @@ void fill(QListWidget &list, const QStringList &families)
         item->setForeground(foreground);
         list.addItem(item);
     }
-}
-
-template <typename Work>
-double median(int runs, Work work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i)
-        times << work();
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
 }
 
 // The cost the window's fast classification path cannot go below: open every font file once with

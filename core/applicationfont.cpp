@@ -9,13 +9,31 @@
 #include <QStringList>
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
+#include "fontconfigmatch.h"
 #endif
 
 namespace quillary {
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
 namespace {
+
+// fontconfig's generic family for the font's style hint (a fixed-pitch font without one counts
+// as a typewriter font); null when the hint names none.
+const char *genericFamilyFor(const QFont &font)
+{
+    QFont::StyleHint hint = font.styleHint();
+    if (hint == QFont::AnyStyle && font.fixedPitch())
+        hint = QFont::TypeWriter;
+    switch (hint) {
+    case QFont::SansSerif: return "sans-serif";
+    case QFont::Serif: return "serif";
+    case QFont::TypeWriter:
+    case QFont::Monospace: return "monospace";
+    case QFont::Cursive: return "cursive";
+    case QFont::Fantasy: return "fantasy";
+    default: return nullptr;
+    }
+}
 
 // The family fontconfig ranks first for the same pattern the toolkit's fallback list is sorted
 // by: the family, its slant, the default language and the generic family of a style hint. The
@@ -39,42 +57,7 @@ QString fontconfigFamilyFor(const QFont &font)
         FcPatternAddString(pattern, FC_LANG, lang);
     FcPatternDestroy(dummy);
 
-    QFont::StyleHint hint = font.styleHint();
-    if (hint == QFont::AnyStyle && font.fixedPitch())
-        hint = QFont::TypeWriter;
-    const char *generic = nullptr;
-    switch (hint) {
-    case QFont::SansSerif:
-        generic = "sans-serif";
-        break;
-    case QFont::Serif:
-        generic = "serif";
-        break;
-    case QFont::TypeWriter:
-    case QFont::Monospace:
-        generic = "monospace";
-        break;
-    case QFont::Cursive:
-        generic = "cursive";
-        break;
-    case QFont::Fantasy:
-        generic = "fantasy";
-        break;
-    default:
-        break;
-    }
-    if (generic) {
-        FcValue value;
-        value.type = FcTypeString;
-        value.u.s = reinterpret_cast<const FcChar8 *>(generic);
-        FcPatternAddWeak(pattern, FC_FAMILY, value, FcTrue);
-    }
-
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern *match = fontconfigBestMatch(pattern, genericFamilyFor(font));
     if (!match)
         return QString();
     FcChar8 *name = nullptr;

@@ -32,8 +32,8 @@ struct FaceFigures
 //
 // Both come from the family's font file where FontFileMetricsReader can read it exactly, and
 // from the toolkit (QFontMetrics, QFontInfo) otherwise. Building a font engine per family costs
-// a fontconfig match over all installed fonts, which is what made classifying every family of
-// a large collection take minutes.
+// a fontconfig match over all installed fonts, so classifying every family of a large collection
+// through the toolkit alone would take minutes.
 class FamilyFacts
 {
 public:

@@ -10,7 +10,7 @@
 #include <QTextCharFormat>
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
+#include "fontconfigmatch.h"
 #endif
 
 namespace quillary {
@@ -257,17 +257,7 @@ QString fontconfigFamilyWith(const QList<char32_t> &characters, const QString &l
         const QByteArray lang = fontconfigLanguage(languageCode);
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>(lang.constData()));
     }
-    if (weakFamily) {
-        FcValue family;
-        family.type = FcTypeString;
-        family.u.s = reinterpret_cast<const FcChar8 *>(weakFamily);
-        FcPatternAddWeak(pattern, FC_FAMILY, family, FcTrue);
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern *match = fontconfigBestMatch(pattern, weakFamily);
     if (!match)
         return QString();
 

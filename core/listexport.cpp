@@ -38,7 +38,7 @@ QString csvQuoted(const QString &value)
 void appendHtmlRow(QString &html, const ListExportRow &row, QLatin1StringView cellTag)
 {
     html += QLatin1String("<tr>");
-    for (const QString *value : {&row.name, &row.style, &row.category, &row.tags, &row.favourite}) {
+    for (const QString *value : {&row.name, &row.style, &row.category, &row.tags, &row.favorite}) {
         html += QLatin1Char('<') + cellTag + QLatin1Char('>');
         appendHtmlEscaped(html, *value);
         html += QLatin1String("</") + cellTag + QLatin1Char('>');
@@ -108,7 +108,7 @@ QString listAsCsv(const QList<ListExportRow> &rows, const QString &headerLine)
     for (const ListExportRow &row : rows) {
         csv += csvQuoted(row.name) + QLatin1Char(',') + csvQuoted(row.style) + QLatin1Char(',')
                + csvQuoted(row.category) + QLatin1Char(',') + csvQuoted(row.tags)
-               + QLatin1Char(',') + csvQuoted(row.favourite) + QLatin1Char('\n');
+               + QLatin1Char(',') + csvQuoted(row.favorite) + QLatin1Char('\n');
     }
     return csv;
 }
@@ -123,7 +123,7 @@ QString listAsText(const QList<ListExportRow> &rows)
     for (const ListExportRow &row : rows) {
         text += row.name.leftJustified(30) + separator + row.style.leftJustified(10) + separator
                 + row.category.leftJustified(10) + separator + row.tags.leftJustified(20)
-                + separator + row.favourite + QLatin1Char('\n');
+                + separator + row.favorite + QLatin1Char('\n');
     }
     return text;
 }

@@ -17,7 +17,7 @@ struct ListExportRow
     QString style;
     QString category;
     QString tags;
-    QString favourite;
+    QString favorite;
 };
 
 // The translated texts of the HTML page. The headers use the row type because they fill the

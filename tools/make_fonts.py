@@ -996,6 +996,19 @@ def sfnt(tables):
     return bytes(out)
 
 
+def base_tables(face, font):
+    """The compiled tables of a benchmark base font, without its name table (each family swaps in
+    its own) and with head's checksum adjustment zeroed, and the face's record."""
+    data = compile_font(font)
+    font = TTFont(io.BytesIO(data))
+    tables = {tag: bytes(font.reader[tag]) for tag in font.reader.keys()}
+    head = bytearray(tables["head"])
+    struct.pack_into(">I", head, HEAD_CHECKSUM_ADJ, 0)
+    tables["head"] = bytes(head)
+    del tables["name"]
+    return tables, face_record(face, 0, font)
+
+
 def bench_base(fixed, cjk=False):
     # Outlines sized for the smallest ascent and descent that bench_family picks.
     chars = list(BENCH_CHARS) + ([glyph for glyph, _ in BENCH_CJK_SHARED] if cjk else [])
@@ -1006,14 +1019,7 @@ def bench_base(fixed, cjk=False):
             for table in font["cmap"].tables:
                 table.cmap.update({cp: glyph_name(glyph) for cp in cps})
             face.chars = face.chars + list(cps)
-    data = compile_font(font)
-    font = TTFont(io.BytesIO(data))
-    tables = {tag: bytes(font.reader[tag]) for tag in font.reader.keys()}
-    head = bytearray(tables["head"])
-    struct.pack_into(">I", head, HEAD_CHECKSUM_ADJ, 0)
-    tables["head"] = bytes(head)
-    del tables["name"]
-    return tables, face_record(face, 0, font)
+    return base_tables(face, font)
 
 
 def bench_stem(family):
@@ -1072,14 +1078,7 @@ def bench_script_base(index):
     face = regular("Bench Base", "BenchBase", 600, 200,
                    chars=list(BENCH_CHARS) + bench_script_chars(index))
     font = build_face(face)
-    data = compile_font(font)
-    font = TTFont(io.BytesIO(data))
-    tables = {tag: bytes(font.reader[tag]) for tag in font.reader.keys()}
-    head = bytearray(tables["head"])
-    struct.pack_into(">I", head, HEAD_CHECKSUM_ADJ, 0)
-    tables["head"] = bytes(head)
-    del tables["name"]
-    return tables, face_record(face, 0, font)
+    return base_tables(face, font)
 
 
 def write_bench_files(count, stage, final, kind="latin"):

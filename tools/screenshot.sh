@@ -6,20 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/Quillary}
 out=${2:-$root/docs/screenshot.png}
 
-display=":$((90 + RANDOM % 9))"
-home=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$home"
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do DISPLAY=$display xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display xcompmgr >/dev/null 2>&1 &
-pids+=($!)
+source "$root/tools/xdisplay.sh"
+start_display
 
 # A fresh settings home, so the picture shows a first start.
 HOME=$home XDG_CONFIG_HOME=$home/config DISPLAY=$display QT_QPA_PLATFORM=xcb "$app" >/dev/null 2>&1 &

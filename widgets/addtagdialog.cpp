@@ -6,7 +6,8 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 
-// Texts are in the window's translation context, where the dialog's title and label always were.
+// Texts use the window's translation context: the catalogues hold the dialog's title and label
+// there, beside the window's other texts.
 AddTagDialog::AddTagDialog(QWidget *parent)
     : QInputDialog(parent)
 {

@@ -50,7 +50,7 @@ QString htmlPage(const QList<ListExportRow> &rows)
     texts.headers.category = QCoreApplication::translate("MainWindow", "分类");
     texts.headers.tags = QCoreApplication::translate("MainWindow", "标签");
     //: Column header of the exported font list: whether the family is a favourite
-    texts.headers.favourite = QCoreApplication::translate("MainWindow", "收藏");
+    texts.headers.favorite = QCoreApplication::translate("MainWindow", "收藏");
     return listAsHtml(rows, texts);
 }
 

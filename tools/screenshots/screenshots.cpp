@@ -5,9 +5,8 @@
 //
 // Usage: quillary_screenshots <output folder>
 
-#include "core/applicationfont.h"
-#include "core/resources.h"
 #include "mainwindow.h"
+#include "window/applicationstartup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -355,10 +354,8 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    // The same start-up as the program's own main().
-    quillary::ensureResources();
-    app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
-    quillary::pinApplicationFont();
+    // The program's own look; samples are drawn in place, so each picture shows them at once.
+    quillary::prepareApplication(app);
 
     GuideShooter shooter(folder);
     return shooter.run() == 0 ? 0 : 1;

@@ -13,20 +13,8 @@ log=$(mktemp)
 cmake --build "$build" --target quillary_screenshots >"$log" 2>&1 || { cat "$log"; exit 1; }
 rm -f "$log"
 
-display=":$((90 + RANDOM % 9))"
-home=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$home"
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do DISPLAY=$display xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display xcompmgr >/dev/null 2>&1 &
-pids+=($!)
+source "$root/tools/xdisplay.sh"
+start_display
 # A window manager draws the dialogs' title bars; the main window is frameless either way.
 mkdir -p "$home/config" "$home/runtime" "$home/Fonts"
 chmod 700 "$home/runtime"

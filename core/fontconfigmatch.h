@@ -1,0 +1,18 @@
+#ifndef QUILLARY_FONTCONFIGMATCH_H
+#define QUILLARY_FONTCONFIGMATCH_H
+
+// Only for core sources built with fontconfig (QUILLARY_HAVE_FONTCONFIG).
+#include <fontconfig/fontconfig.h>
+
+namespace quillary {
+
+// fontconfig's best match for pattern, ranked as the toolkit ranks its own lists: weakFamily
+// (when not null, for example "sans-serif") is added as a weak family, so that it only decides
+// between fonts the pattern's own values leave equal, and the configuration's and the default
+// substitutions are applied before matching. Takes pattern and destroys it; the caller destroys
+// the match. Null when pattern is null or nothing matches.
+FcPattern *fontconfigBestMatch(FcPattern *pattern, const char *weakFamily);
+
+} // namespace quillary
+
+#endif // QUILLARY_FONTCONFIGMATCH_H

@@ -1,0 +1,161 @@
+#include "samplerenderer.h"
+
+#include "sampletextview.h"
+
+#include "core/fontsetlock.h"
+#include "core/glyphfallback.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QReadLocker>
+
+#include <utility>
+
+namespace quillary {
+
+SampleRenderer &SampleRenderer::shared()
+{
+    static SampleRenderer *renderer = new SampleRenderer;
+    return *renderer;
+}
+
+SampleRenderer::SampleRenderer()
+{
+    // Owned by the application object: the thread ends before the toolkit's fonts go.
+    setParent(QCoreApplication::instance());
+    m_thread.setObjectName(QStringLiteral("sample drawing"));
+    m_unpaintedWake.setSingleShot(true);
+    m_unpaintedWake.setInterval(50);
+    connect(&m_unpaintedWake, &QTimer::timeout, this, &SampleRenderer::wake);
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+SampleRenderer::~SampleRenderer()
+{
+    // The faces the chooser keeps belong to the thread's own font cache: they go in the thread,
+    // before it ends. The bare worker object may go anywhere once nothing runs in it.
+    if (m_thread.isRunning()) {
+        QMetaObject::invokeMethod(
+            m_worker, [this] { delete std::exchange(m_chooser, nullptr); },
+            Qt::BlockingQueuedConnection);
+    }
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+}
+
+void SampleRenderer::ask(SampleTextView *view, const SampleRequest &request, bool draw)
+{
+    m_views.insert(view->m_id, view);
+    const QMutexLocker locker(&m_lock);
+    Waiting &waiting = m_waiting[view->m_id];
+    waiting.language = GlyphFallback::shared().language();
+    if (draw) {
+        waiting.draw = request;
+    } else {
+        if (!waiting.measured.sameSampleAs(request))
+            waiting.widths.clear();
+        waiting.measured = request;
+        if (!waiting.widths.contains(request.lineWidth))
+            waiting.widths.append(request.lineWidth);
+    }
+    if (!m_wakePosted) {
+        m_wakePosted = true;
+        // The thread starts once the window has painted what the event that asked changed
+        // (see viewPainted), or shortly for a view that is not painted. While the thread
+        // builds a font engine it holds the toolkit's font lock, and the window's own text
+        // (the list rows, a dialog's titles) would wait for it: the click or keystroke that
+        // asked would not show before the sample does.
+        m_unpaintedWake.start();
+    }
+}
+
+void SampleRenderer::viewPainted()
+{
+    const QMutexLocker locker(&m_lock);
+    if (m_wakePosted && !m_workerScheduled)
+        QCoreApplication::postEvent(this, new QEvent(WakeEvent));
+}
+
+void SampleRenderer::forget(quint64 id)
+{
+    m_views.remove(id);
+    const QMutexLocker locker(&m_lock);
+    m_waiting.remove(id);
+}
+
+bool SampleRenderer::event(QEvent *event)
+{
+    if (event->type() != WakeEvent)
+        return QObject::event(event);
+    wake();
+    return true;
+}
+
+void SampleRenderer::wake()
+{
+    m_unpaintedWake.stop();
+    const QMutexLocker locker(&m_lock);
+    if (m_wakePosted && !m_workerScheduled) {
+        m_workerScheduled = true;
+        QMetaObject::invokeMethod(m_worker, [this] { workOne(); }, Qt::QueuedConnection);
+    }
+}
+
+void SampleRenderer::workOne()
+{
+    quint64 id = 0;
+    Waiting waiting;
+    {
+        const QMutexLocker locker(&m_lock);
+        if (m_waiting.isEmpty()) {
+            m_wakePosted = false;
+            m_workerScheduled = false;
+            return;
+        }
+        const auto first = m_waiting.begin();
+        id = first.key();
+        waiting = first.value();
+        m_waiting.erase(first);
+    }
+    if (!m_chooser) {
+        // Made here, so that it and the faces it keeps belong to this thread.
+        m_chooser = new GlyphFallback;
+        m_chooser->setParent(m_worker);
+    }
+    SampleResult result;
+    {
+        const QReadLocker fontSet(&fontSetLock());
+        m_chooser->setLanguage(waiting.language);
+        if (waiting.draw)
+            result.image = drawSample(*waiting.draw, *m_chooser);
+        result.measured = waiting.measured;
+        for (const int width : std::as_const(waiting.widths)) {
+            SampleRequest request = waiting.measured;
+            request.lineWidth = width;
+            SampleLayout layout;
+            result.heights.insert(width, layout.layOut(request, *m_chooser));
+        }
+    }
+    {
+        const QMutexLocker locker(&m_lock);
+        m_workerScheduled = false;
+        m_wakePosted = !m_waiting.isEmpty();
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, result] {
+            if (SampleTextView *view = m_views.value(id))
+                view->takeResult(result);
+            // The rest, if any, waits for the paints already asked for (posted before this
+            // wake, at the same low priority).
+            const QMutexLocker locker(&m_lock);
+            if (m_wakePosted && !m_workerScheduled)
+                QCoreApplication::postEvent(this, new QEvent(WakeEvent), Qt::LowEventPriority);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace quillary

@@ -1,0 +1,93 @@
+#ifndef QUILLARY_SAMPLERENDERER_H
+#define QUILLARY_SAMPLERENDERER_H
+
+#include "core/samplelayout.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+
+#include <optional>
+
+namespace quillary {
+
+class GlyphFallback;
+class SampleTextView;
+
+// What the drawing thread hands back to a view: the image asked for, if one was, and the heights
+// of the sample at the line widths it was asked to measure.
+struct SampleResult
+{
+    std::optional<SampleImage> image;
+    SampleRequest measured;
+    QHash<int, qreal> heights;
+};
+
+// Draws and measures samples in one thread of its own, which keeps the font engines it builds (its
+// own toolkit font cache) and its own glyph-fallback choices from one sample to the next. Each
+// view has at most one piece of work waiting: a newer image replaces the one asked before, so a
+// run of clicks or keystrokes draws only the last. The thread does one view's work per wake, as
+// an event of its own, so a change of the font database, which reaches the thread's chooser as
+// an event, is seen before the next piece. Results reach the view through its takeResult, in the
+// GUI thread; a view that is gone by then is skipped.
+//
+// Used from the GUI thread only. The one renderer is owned by the application object, so its
+// thread ends before the toolkit's fonts go.
+class SampleRenderer : public QObject
+{
+public:
+    static SampleRenderer &shared();
+
+    // Asks for an image of request, or (draw false) only for the height at its line width.
+    void ask(SampleTextView *view, const SampleRequest &request, bool draw);
+
+    // A view was painted: work waiting starts right after this paint.
+    void viewPainted();
+
+    // Drops the work waiting for the view with this id; its results are no longer delivered.
+    void forget(quint64 id);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    static constexpr QEvent::Type WakeEvent = QEvent::User;
+
+    struct Waiting
+    {
+        QString language;
+        std::optional<SampleRequest> draw;
+        SampleRequest measured;
+        QList<int> widths;
+    };
+
+    SampleRenderer();
+    ~SampleRenderer() override;
+
+    void wake();
+    // In the drawing thread: one piece of work, after which the thread waits to be woken again,
+    // so that the window paints what the piece brought before the next one holds the lock.
+    void workOne();
+
+    QThread m_thread;
+    QTimer m_unpaintedWake;
+    QObject *m_worker = nullptr;
+    GlyphFallback *m_chooser = nullptr; // the worker's child, in the drawing thread
+
+    QMutex m_lock;
+    QHash<quint64, Waiting> m_waiting;
+    // Work waits for the thread to be woken; the thread has been told to start.
+    bool m_wakePosted = false;
+    bool m_workerScheduled = false;
+
+    QHash<quint64, QPointer<SampleTextView>> m_views; // in the GUI thread only
+};
+
+} // namespace quillary
+
+#endif // QUILLARY_SAMPLERENDERER_H
