@@ -25,6 +25,7 @@
 #include "window/messages.h"
 #include "window/previewpanel.h"
 #include "window/statusline.h"
+#include "window/tagcommands.h"
 #include "window/windowactions.h"
 
 #include <QClipboard>
@@ -124,6 +125,7 @@ void MainWindow::buildParts()
     m_language = new LanguageSwitcher(this);
     m_firstPaint = new FirstPaintGate(ui->fontList->viewport(), ui->previewLabel, this);
     m_headerDrag = std::make_unique<HeaderDrag>(this, ui->headerFrame);
+    m_tagCommands = std::make_unique<TagCommands>(*m_familyList, *m_tags, *m_status);
     m_dialogs = std::make_unique<FamilyDialogs>(this, *m_familyList, *m_descriptions, *m_preview,
                                                 *m_status);
     m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
@@ -400,23 +402,12 @@ void MainWindow::saveTagsAndFavorites()
     m_tags->save();
 }
 
-// A row of a family split by foundry is a favourite through its plain name too.
 void MainWindow::onToggleFavorite()
 {
-    QListWidgetItem *item = ui->fontList->currentItem();
-    if (!item)
-        return;
-    const QString family = item->text();
-    const bool favorite = !m_familyList->isFavoriteRow(family);
-    m_status->show(favorite ? tr("已添加到收藏: ") + family : tr("已从收藏中移除: ") + family);
-    m_tags->setFavorite(family, favorite);
-    const QString plain = m_familyList->plainFamilyOfRow(family);
-    if (!favorite && plain != family)
-        m_tags->setFavorite(plain, false);
-    // Only this row's mark can have changed; a save that brought other instances' favourites
-    // along has marked the whole list already.
-    m_familyList->markFavorite(item);
-    updateFontInfo(family);
+    if (QListWidgetItem *item = ui->fontList->currentItem()) {
+        m_tagCommands->toggleFavorite(item);
+        updateFontInfo(item->text());
+    }
 }
 
 // The double-click has already made the clicked row current, which is the row toggled.
@@ -433,11 +424,9 @@ void MainWindow::onAddCustomTag()
     if (!family)
         return;
     AddTagDialog dialog(this);
-    const QString tag = dialog.exec() == QDialog::Accepted ? dialog.tag() : QString();
-    if (tag.isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.tag().isEmpty())
         return;
-    m_status->show(tr("已为 '%1' 添加标签: %2").arg(*family, displayedTag(tag)));
-    m_tags->addTag(*family, tag);
+    m_tagCommands->addTag(*family, dialog.tag());
     updateFontInfo(*family);
 }
 

@@ -18,6 +18,7 @@
 //   m_headerDrag       moving the frameless window by its header
 //   m_fontFiles        installing, uninstalling and copying out font files
 //   m_dialogs          comparison, character map, similar families and the list export
+//   m_tagCommands      favourite and tag edits with their status texts
 //   m_status           the header's status text, written by everything above
 // The slots keep the names of the design; each gathers input, asks the user where it must, and
 // calls one of these objects.
@@ -55,6 +56,7 @@ class InfoPanel;
 class LanguageSwitcher;
 class PreviewPanel;
 class StatusLine;
+class TagCommands;
 class WindowActions;
 namespace test { class MainWindowTestAccess; }
 } // namespace quillary
@@ -166,6 +168,7 @@ private:
     std::unique_ptr<quillary::HeaderDrag> m_headerDrag;
     std::unique_ptr<quillary::FontFileCommands> m_fontFiles;
     std::unique_ptr<quillary::FamilyDialogs> m_dialogs;
+    std::unique_ptr<quillary::TagCommands> m_tagCommands;
     // No message box may open while the window closes or is destroyed.
     bool m_closing = false;
 };
