@@ -91,6 +91,8 @@ QByteArray xmlText(const QString &text)
 QList<DisabledFamily> merged(QList<DisabledFamily> families, const QList<DisabledFamily> &added)
 {
     for (const DisabledFamily &add : added) {
+        if (add.files.isEmpty())
+            continue;
         auto found = std::find_if(families.begin(), families.end(),
                                   [&](const DisabledFamily &f) {
                                       return f.family == add.family && f.copiesOnly == add.copiesOnly;

@@ -76,7 +76,7 @@ struct RuleFileResult
 RuleFileResult readDisabledFonts(const QString &path = disabledFontsRulePath());
 
 // Adds families to the rule file: an entry already there (same family, same copiesOnly) keeps
-// its files and gains the new ones. The file is written under a temporary name in its folder and renamed over the old one,
+// its files and gains the new ones; a family given without files is not added. The file is written under a temporary name in its folder and renamed over the old one,
 // so a reader sees the old or the new file whole. A file of that name that is not ours, or that
 // cannot be read, is left alone and reported. Does not reload this process's configuration (see
 // reloadFontconfigConfiguration).

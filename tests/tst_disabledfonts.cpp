@@ -82,6 +82,10 @@ QStringList tst_DisabledFonts::listedByAnotherProcess(const QString &format, con
         failTest(QStringLiteral("fc-list did not run: %1").arg(list.errorString()));
         return {};
     }
+    // fontconfig reports a configuration file it cannot take on its error output.
+    const QByteArray complaints = list.readAllStandardError();
+    if (!complaints.isEmpty())
+        failTest(QStringLiteral("fc-list complained: %1").arg(QString::fromUtf8(complaints)));
     return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -224,6 +228,9 @@ void tst_DisabledFonts::familiesAddUpAndGoOneByOne()
     const QList<DisabledFamily> both{{"One", {a, c}}, {"Two", {b}}};
     QCOMPARE(result.families, both);
     QCOMPARE(quillary::readDisabledFonts().families, both);
+
+    // A family without files has nothing to reject and is not recorded.
+    QCOMPARE(quillary::disableFamilies({{"Empty", {}}}).families, both);
 
     result = quillary::enableFamilies({"One", "Not There"});
     QCOMPARE(result.problem, RuleFileProblem::None);
