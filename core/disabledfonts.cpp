@@ -109,6 +109,99 @@ QList<DisabledFamily> merged(QList<DisabledFamily> families, const QList<Disable
     return families;
 }
 
+// Reads the layout we write: the marker comment first; then fontconfig > selectfont >
+// rejectfont with a family (or copies) note before each family's globs and a file note before a
+// glob that stands for more than one name; and an acceptfont with globs. Anything else is not
+// ours (no marker first) or damaged.
+class RuleParser
+{
+public:
+    explicit RuleParser(const QByteArray &bytes) : m_bytes(bytes), m_xml(bytes) {}
+
+    RuleFileProblem parse(QList<DisabledFamily> &families)
+    {
+        m_families = &families;
+        bool fits = true;
+        while (fits && !m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::Comment:
+                fits = comment();
+                break;
+            case QXmlStreamReader::StartElement:
+                fits = m_ours && element();
+                break;
+            case QXmlStreamReader::EndElement:
+                m_elements.removeLast();
+                break;
+            case QXmlStreamReader::Characters:
+                fits = m_xml.isWhitespace();
+                break;
+            default:
+                break;
+            }
+        }
+        // Without the marker first the file is someone else's, unless it carries the marker
+        // further on: then it is ours and damaged.
+        if (!m_ours)
+            return m_bytes.contains(Marker) ? RuleFileProblem::Damaged : RuleFileProblem::NotOurs;
+        return fits && !m_xml.hasError() ? RuleFileProblem::None : RuleFileProblem::Damaged;
+    }
+
+private:
+    bool comment()
+    {
+        const QString text = m_xml.text().toString().trimmed();
+        if (!m_ours) {
+            m_ours = text.startsWith(QLatin1String(Marker));
+            return m_ours;
+        }
+        if (m_elements != QStringList{QStringLiteral("fontconfig"), QStringLiteral("selectfont"),
+                                      QStringLiteral("rejectfont")})
+            return true;
+        const bool copies = text.startsWith(QLatin1String(CopiesNote));
+        if (copies || text.startsWith(QLatin1String(FamilyNote)))
+            m_families->append({decodeNote(text.mid(int(std::strlen(FamilyNote)))), {}, copies});
+        else if (text.startsWith(QLatin1String(FileNote)))
+            m_pendingFile = decodeNote(text.mid(int(std::strlen(FileNote))));
+        return true;
+    }
+
+    bool element()
+    {
+        const QString name = m_xml.name().toString();
+        m_elements.append(name);
+        static const QStringList layout{QStringLiteral("fontconfig"), QStringLiteral("selectfont"),
+                                        QStringLiteral("rejectfont"), QStringLiteral("glob")};
+        const qsizetype depth = m_elements.size();
+        const bool underAccept = depth >= 3 && m_elements.at(2) == QLatin1String("acceptfont");
+        const bool fits = name == layout.value(depth - 1)
+                          || (depth == 3 && name == QLatin1String("acceptfont"))
+                          || (depth == 4 && underAccept && name == QLatin1String("glob"));
+        if (!fits || depth < 4)
+            return fits;
+        const QString glob = m_xml.readElementText();
+        m_elements.removeLast();
+        if (underAccept)
+            return true;
+        const bool noted = !m_pendingFile.isEmpty();
+        const QString file = noted ? m_pendingFile : glob;
+        m_pendingFile.clear();
+        // A glob that stands for more than one name comes only after the path it stands for.
+        if (m_families->isEmpty() || glob != fontconfigGlobFor(file)
+            || (!noted && !isExactGlob(glob, file)))
+            return false;
+        m_families->last().files.append(file);
+        return true;
+    }
+
+    const QByteArray &m_bytes;
+    QXmlStreamReader m_xml;
+    QList<DisabledFamily> *m_families = nullptr;
+    bool m_ours = false;
+    QString m_pendingFile;
+    QStringList m_elements;
+};
+
 // Reads the rule file into result. Returns the bytes read, for the check just before the
 // rename that nobody replaced the file meanwhile.
 QByteArray readRuleFile(const QString &path, RuleFileResult &result, bool *exists)
@@ -143,94 +236,9 @@ QByteArray readRuleFile(const QString &path, RuleFileResult &result, bool *exist
         return QByteArray();
     }
 
-    QXmlStreamReader xml(bytes);
-    bool ours = false;
-    bool damaged = false;
-    QString family;
-    bool inFamily = false;
-    QString pendingFile;
-    QStringList elements;
-    while (!xml.atEnd() && !damaged) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::Comment: {
-            const QString text = xml.text().toString().trimmed();
-            if (!ours) {
-                ours = text.startsWith(QLatin1String(Marker));
-                if (!ours)
-                    damaged = true; // decided below: no marker means not ours
-                break;
-            }
-            if (elements != QStringList{QStringLiteral("fontconfig"), QStringLiteral("selectfont"),
-                                        QStringLiteral("rejectfont")})
-                break;
-            const bool copies = text.startsWith(QLatin1String(CopiesNote));
-            if (copies || text.startsWith(QLatin1String(FamilyNote))) {
-                family = decodeNote(text.mid(int(std::strlen(FamilyNote))));
-                result.families.append({family, {}, copies});
-                inFamily = true;
-            } else if (text.startsWith(QLatin1String(FileNote))) {
-                pendingFile = decodeNote(text.mid(int(std::strlen(FileNote))));
-            }
-            break;
-        }
-        case QXmlStreamReader::StartElement: {
-            if (!ours) {
-                damaged = true;
-                break;
-            }
-            const QString name = xml.name().toString();
-            elements.append(name);
-            static const QStringList layout{QStringLiteral("fontconfig"),
-                                            QStringLiteral("selectfont"),
-                                            QStringLiteral("rejectfont"), QStringLiteral("glob")};
-            const bool accept = elements.size() == 3 && name == QLatin1String("acceptfont");
-            const bool acceptGlob = elements.size() == 4 && elements.at(2) == QLatin1String("acceptfont")
-                                    && name == QLatin1String("glob");
-            if (!accept && !acceptGlob && name != layout.value(int(elements.size()) - 1)) {
-                damaged = true;
-                break;
-            }
-            if (elements.size() == 4 && elements.at(2) == QLatin1String("rejectfont")) {
-                const QString glob = xml.readElementText();
-                elements.removeLast();
-                const bool noted = !pendingFile.isEmpty();
-                const QString file = noted ? pendingFile : glob;
-                pendingFile.clear();
-                // A glob that stands for more than one name is written only after the exact
-                // path it stands for.
-                if (!inFamily || glob != fontconfigGlobFor(file)
-                    || (!noted && !isExactGlob(glob, file))) {
-                    damaged = true;
-                    break;
-                }
-                result.families.last().files.append(file);
-            } else if (acceptGlob) {
-                xml.readElementText();
-                elements.removeLast();
-            }
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            elements.removeLast();
-            break;
-        case QXmlStreamReader::Characters:
-            if (!xml.isWhitespace())
-                damaged = true;
-            break;
-        default:
-            break;
-        }
-    }
-    if (!ours) {
-        // A file that only looks damaged because the marker is missing is someone else's; one
-        // that carries the marker somewhere but does not parse is ours and damaged.
-        result.problem = bytes.contains(Marker) ? RuleFileProblem::Damaged
-                                                : RuleFileProblem::NotOurs;
+    result.problem = RuleParser(bytes).parse(result.families);
+    if (result.problem != RuleFileProblem::None)
         result.families.clear();
-    } else if (damaged || xml.hasError()) {
-        result.problem = RuleFileProblem::Damaged;
-        result.families.clear();
-    }
     return bytes;
 }
 

@@ -98,6 +98,60 @@ QString text(FcPattern *pattern, const char *object)
     return QString::fromUtf8(reinterpret_cast<const char *>(value));
 }
 
+bool hasTable(FT_Face face, FT_ULong tag)
+{
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
+}
+
+// The tables every OpenType font needs, and outlines of one kind or another.
+QStringList missingTables(FT_Face face)
+{
+    static const std::pair<FT_ULong, const char *> required[] = {
+        {TTAG_head, "head"}, {TTAG_hhea, "hhea"}, {TTAG_hmtx, "hmtx"},
+        {TTAG_maxp, "maxp"}, {TTAG_name, "name"}, {TTAG_cmap, "cmap"}};
+    QStringList missing;
+    for (const auto &[tag, name] : required) {
+        if (!hasTable(face, tag))
+            missing << QLatin1String(name);
+    }
+    const bool outlines = (hasTable(face, TTAG_glyf) && hasTable(face, TTAG_loca))
+                          || hasTable(face, TTAG_CFF) || hasTable(face, TTAG_CFF2)
+                          || hasTable(face, TTAG_EBDT) || hasTable(face, TTAG_CBDT)
+                          || hasTable(face, TTAG_sbix) || hasTable(face, TTAG_bdat);
+    if (!outlines)
+        missing << QStringLiteral("glyf");
+    return missing;
+}
+
+// The layout tables FreeType's OpenType validator refuses, checked one at a time so that each
+// can be named. *validatorMissing is set when FreeType was built without the validator.
+QStringList refusedLayouts(FT_Face face, bool *validatorMissing)
+{
+    static const std::tuple<FT_ULong, FT_UInt, const char *> layouts[] = {
+        {TTAG_GDEF, FT_VALIDATE_GDEF, "GDEF"},
+        {TTAG_GSUB, FT_VALIDATE_GSUB, "GSUB"},
+        {TTAG_GPOS, FT_VALIDATE_GPOS, "GPOS"}};
+    QStringList refused;
+    for (const auto &[tag, flag, name] : layouts) {
+        if (!hasTable(face, tag))
+            continue;
+        FT_Bytes base = nullptr, gdef = nullptr, gpos = nullptr, gsub = nullptr, jstf = nullptr;
+        const FT_Error error = FT_OpenType_Validate(face, flag, &base, &gdef, &gpos, &gsub, &jstf);
+        for (FT_Bytes table : {base, gdef, gpos, gsub, jstf}) {
+            if (table)
+                FT_OpenType_Free(face, table);
+        }
+        if (error == FT_Err_Unimplemented_Feature) {
+            *validatorMissing = true;
+            break;
+        }
+        if (error != 0)
+            refused << QLatin1String(name);
+    }
+    return refused;
+}
+
 class Scan
 {
 public:
@@ -301,56 +355,17 @@ void Scan::examine(FT_Library library, FileState &file)
         }
         if (!FT_IS_SFNT(face))
             continue;
-        auto has = [&](FT_ULong tag) {
-            FT_ULong length = 0;
-            return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
-        };
-        QStringList missing;
-        static const std::pair<FT_ULong, const char *> required[] = {
-            {TTAG_head, "head"}, {TTAG_hhea, "hhea"}, {TTAG_hmtx, "hmtx"},
-            {TTAG_maxp, "maxp"}, {TTAG_name, "name"}, {TTAG_cmap, "cmap"}};
-        for (const auto &[tag, name] : required) {
-            if (!has(tag))
-                missing << QLatin1String(name);
-        }
-        const bool outlines = (has(TTAG_glyf) && has(TTAG_loca)) || has(TTAG_CFF)
-                              || has(TTAG_CFF2) || has(TTAG_EBDT) || has(TTAG_CBDT)
-                              || has(TTAG_sbix) || has(TTAG_bdat);
-        if (!outlines)
-            missing << QStringLiteral("glyf");
-        if (!missing.isEmpty()) {
+        file.tables = missingTables(face);
+        if (!file.tables.isEmpty()) {
             file.problem = DoctorProblem::MissingTables;
-            file.tables = missing;
             break;
         }
-        // One table at a time, so that the finding can name the one refused.
-        QStringList invalid;
-        static const std::tuple<FT_ULong, FT_UInt, const char *> layouts[] = {
-            {TTAG_GDEF, FT_VALIDATE_GDEF, "GDEF"},
-            {TTAG_GSUB, FT_VALIDATE_GSUB, "GSUB"},
-            {TTAG_GPOS, FT_VALIDATE_GPOS, "GPOS"}};
-        for (const auto &[tag, flag, name] : layouts) {
-            if (!has(tag))
-                continue;
-            FT_Bytes base = nullptr, gdef = nullptr, gpos = nullptr, gsub = nullptr,
-                     jstf = nullptr;
-            const FT_Error error =
-                FT_OpenType_Validate(face, flag, &base, &gdef, &gpos, &gsub, &jstf);
-            for (FT_Bytes table : {base, gdef, gpos, gsub, jstf}) {
-                if (table)
-                    FT_OpenType_Free(face, table);
-            }
-            if (error == FT_Err_Unimplemented_Feature) {
-                m_validatorMissing = true;
-                break;
-            }
-            if (error != 0)
-                invalid << QLatin1String(name);
-        }
-        if (!invalid.isEmpty()) {
+        bool validatorMissing = false;
+        file.tables = refusedLayouts(face, &validatorMissing);
+        if (validatorMissing)
+            m_validatorMissing = true;
+        if (!file.tables.isEmpty())
             file.problem = DoctorProblem::InvalidLayout;
-            file.tables = invalid;
-        }
     }
     if (face)
         FT_Done_Face(face);
