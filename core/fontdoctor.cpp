@@ -176,6 +176,7 @@ private:
     void hashFiles();
     void groupIdentical(DoctorReport &report);
     void groupSameFont(DoctorReport &report);
+    DoctorFinding sameFontFinding(const QList<int> &faces);
     void groupVariable(DoctorReport &report);
     void listDamaged(DoctorReport &report);
     DoctorFile fileInfo(const Face &face) const;
@@ -543,40 +544,47 @@ void Scan::groupSameFont(DoctorReport &report)
             files.insert(m_faces.at(f).file);
         if (files.size() < 2)
             continue;
-        DoctorFinding finding;
-        QSet<int> listed;
-        QSet<QString> names;
-        QSet<int> versions;
-        for (const int f : faces) {
-            if (listed.contains(m_faces.at(f).file))
-                continue;
-            listed.insert(m_faces.at(f).file);
-            finding.files.append(fileInfo(m_faces.at(f)));
-            names.insert(m_faces.at(f).info.postscriptName);
-            versions.insert(m_faces.at(f).info.version);
-        }
-        std::sort(finding.files.begin(), finding.files.end(),
-                  [](const DoctorFile &a, const DoctorFile &b) {
-                      return a.version != b.version ? a.version > b.version : a.path < b.path;
-                  });
-        const DoctorFile &first = finding.files.first();
-        if (versions.size() > 1) {
-            finding.kind = DoctorKind::OlderVersion;
-            finding.subject = first.family + QLatin1Char(' ') + first.style;
-        } else if (names.size() == 1 && !first.postscriptName.isEmpty()) {
-            finding.kind = DoctorKind::SamePostScriptName;
-            finding.subject = first.postscriptName;
-        } else {
-            finding.kind = DoctorKind::SameFamilyStyle;
-            finding.subject = first.family + QLatin1Char(' ') + first.style;
-        }
-        const QString used = usedFile(first.family, first.style);
-        for (DoctorFile &file : finding.files)
-            file.used = file.path == used;
-        report.findings.append(finding);
+        report.findings.append(sameFontFinding(faces));
         if (cancelled())
             return;
     }
+}
+
+// One finding for the faces of one font in several files: one row per file, newest first, and
+// its kind by how the files differ.
+DoctorFinding Scan::sameFontFinding(const QList<int> &faces)
+{
+    DoctorFinding finding;
+    QSet<int> listed;
+    QSet<QString> names;
+    QSet<int> versions;
+    for (const int f : faces) {
+        if (listed.contains(m_faces.at(f).file))
+            continue;
+        listed.insert(m_faces.at(f).file);
+        finding.files.append(fileInfo(m_faces.at(f)));
+        names.insert(m_faces.at(f).info.postscriptName);
+        versions.insert(m_faces.at(f).info.version);
+    }
+    std::sort(finding.files.begin(), finding.files.end(),
+              [](const DoctorFile &a, const DoctorFile &b) {
+                  return a.version != b.version ? a.version > b.version : a.path < b.path;
+              });
+    const DoctorFile &first = finding.files.first();
+    if (versions.size() > 1) {
+        finding.kind = DoctorKind::OlderVersion;
+        finding.subject = first.family + QLatin1Char(' ') + first.style;
+    } else if (names.size() == 1 && !first.postscriptName.isEmpty()) {
+        finding.kind = DoctorKind::SamePostScriptName;
+        finding.subject = first.postscriptName;
+    } else {
+        finding.kind = DoctorKind::SameFamilyStyle;
+        finding.subject = first.family + QLatin1Char(' ') + first.style;
+    }
+    const QString used = usedFile(first.family, first.style);
+    for (DoctorFile &file : finding.files)
+        file.used = file.path == used;
+    return finding;
 }
 
 void Scan::groupVariable(DoctorReport &report)
