@@ -160,6 +160,13 @@ public:
         : m_options(options), m_cancel(cancel), m_progress(progress)
     {
     }
+    ~Scan()
+    {
+        if (m_config)
+            FcConfigDestroy(m_config);
+    }
+    Scan(const Scan &) = delete;
+    Scan &operator=(const Scan &) = delete;
 
     DoctorReport run();
 
@@ -181,6 +188,7 @@ private:
     void listDamaged(DoctorReport &report);
     DoctorFile fileInfo(const Face &face) const;
     QString usedFile(const QString &family, const QString &style);
+    void indexFamilies();
 
     const DoctorOptions &m_options;
     const std::atomic<bool> *m_cancel;
@@ -192,6 +200,14 @@ private:
     std::atomic<int> m_done{0};
     int m_total = 0;
     std::atomic<bool> m_validatorMissing{false};
+
+    // The configuration read, held so that its fonts stay valid through the scan even when the
+    // process reloads its configuration meanwhile.
+    FcConfig *m_config = nullptr;
+    FcFontSet *m_system = nullptr;
+    // Faces of m_system by each of their family names, blanks removed and case-folded (as
+    // fontconfig compares them); made for the first match.
+    QHash<QString, QList<int>> m_byFamily;
 };
 
 int Scan::fileOf(const QByteArray &localPath, bool disabled)
@@ -237,14 +253,14 @@ void Scan::addPattern(FcPattern *pattern, bool disabled)
 void Scan::readFontconfig()
 {
     const QReadLocker reading(&fontSetLock());
-    FcConfig *config = FcConfigGetCurrent();
-    FcFontSet *set = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
-    if (!set)
+    m_config = FcConfigReference(nullptr);
+    m_system = m_config ? FcConfigGetFonts(m_config, FcSetSystem) : nullptr;
+    if (!m_system)
         return;
-    m_faces.reserve(set->nfont);
-    m_files.reserve(set->nfont);
-    for (int i = 0; i < set->nfont; ++i)
-        addPattern(set->fonts[i], false);
+    m_faces.reserve(m_system->nfont);
+    m_files.reserve(m_system->nfont);
+    for (int i = 0; i < m_system->nfont; ++i)
+        addPattern(m_system->fonts[i], false);
 }
 
 void Scan::readDisabled()
@@ -473,25 +489,57 @@ void Scan::groupIdentical(DoctorReport &report)
     }
 }
 
+namespace {
+
+QString familyKey(const QString &family)
+{
+    QString key = family.toCaseFolded();
+    key.remove(QLatin1Char(' '));
+    return key;
+}
+
+} // namespace
+
+void Scan::indexFamilies()
+{
+    for (int i = 0; i < m_system->nfont; ++i) {
+        FcChar8 *name = nullptr;
+        for (int k = 0; FcPatternGetString(m_system->fonts[i], FC_FAMILY, k, &name) == FcResultMatch;
+             ++k) {
+            QList<int> &faces = m_byFamily[familyKey(QString::fromUtf8(reinterpret_cast<const char *>(name)))];
+            if (faces.isEmpty() || faces.last() != i)
+                faces.append(i);
+        }
+    }
+}
+
+// The file fontconfig's best match gives a program that asks for family and style. The family
+// outranks everything such a request sets, so the match runs over the faces of that family
+// only (a match over 50,000 faces costs tens of milliseconds; over one family, next to nothing).
+// Only the configuration's fonts count: this process's application fonts are no program's.
 QString Scan::usedFile(const QString &family, const QString &style)
 {
-    const QReadLocker reading(&fontSetLock());
-    FcConfig *config = FcConfigGetCurrent();
-    FcFontSet *system = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
-    if (!system)
+    if (!m_system)
         return QString();
+    if (m_byFamily.isEmpty())
+        indexFamilies();
+    FcFontSet *candidates = FcFontSetCreate();
+    for (const int i : m_byFamily.value(familyKey(family))) {
+        FcPatternReference(m_system->fonts[i]);
+        FcFontSetAdd(candidates, m_system->fonts[i]);
+    }
     FcPattern *pattern = FcPatternCreate();
     const QByteArray familyUtf8 = family.toUtf8();
     const QByteArray styleUtf8 = style.toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(familyUtf8.constData()));
     FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8 *>(styleUtf8.constData()));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcConfigSubstitute(m_config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
-    // The configuration's own fonts only: this process's application fonts are no program's.
-    FcFontSet *sets[] = {system};
+    FcFontSet *sets[] = {candidates->nfont > 0 ? candidates : m_system};
     FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontSetMatch(config, sets, 1, pattern, &result);
+    FcPattern *match = FcFontSetMatch(m_config, sets, 1, pattern, &result);
     FcPatternDestroy(pattern);
+    FcFontSetDestroy(candidates);
     if (!match)
         return QString();
     const QString file = text(match, FC_FILE);
