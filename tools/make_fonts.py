@@ -679,6 +679,9 @@ def fonts_conf(root):
             '  <dir>%s</dir>\n'
             '  <cachedir>%s</cachedir>\n'
             '  <config><rescan><int>0</int></rescan></config>\n'
+            # The user's own rules (the file that disables fonts for every program) apply to
+            # the fixtures as to any configuration; each test has a home of its own.
+            '  <include ignore_missing="yes" prefix="xdg">fontconfig/conf.d</include>\n'
             '</fontconfig>\n') % (escape(os.path.join(root, "system")),
                                   escape(os.path.join(root, "fccache")))
 
@@ -686,6 +689,9 @@ def fonts_conf(root):
 def fc_env(root):
     env = dict(os.environ)
     env["FONTCONFIG_FILE"] = os.path.join(root, "fonts.conf")
+    # Rules of whoever builds must not hide fixtures: the user conf.d is read from a folder
+    # that does not exist.
+    env["XDG_CONFIG_HOME"] = os.path.join(root, "no-user-config")
     env.pop("FONTCONFIG_PATH", None)
     env.pop("FONTCONFIG_SYSROOT", None)
     return env
@@ -820,7 +826,9 @@ def base_manifest(kind, files, bad, verified):
 def make_fixtures(out):
     with Staging(out) as staging:
         files, bad, expected = write_fixture_files(staging.path, staging.final)
+        write_doctor_files(staging.path, staging.final)
     final = staging.final
+    warm_doctor_cache(final)
     verified = warm_and_verify(final, expected)
     verify_unreadable(final, [b["path"] for b in bad])
     write_manifest(final, base_manifest("fixtures", files, bad, verified))
@@ -1113,6 +1121,133 @@ def write_bench_files(count, stage, final, kind="latin"):
     with open(os.path.join(stage, "fonts.conf"), "w", encoding="utf-8") as f:
         f.write(fonts_conf(final))
     return files, expected
+
+
+# --- font doctor set ------------------------------------------------------
+#
+# Files for the font doctor, in doctor/ with a fontconfig file of its own (doctor/fonts.conf), so
+# that no other test sees them: one file of each finding the doctor knows, beside files with
+# nothing wrong. doctor/fonts/ is also the folder whose skipped files the doctor reports.
+
+def doctor_face(family, stem, version=1, style="Regular", suffix="", features=None):
+    face = regular(family, stem, style=style, chars=list(range(0x20, 0x7F)), unique_suffix=suffix)
+    font = build_face(face)
+    font["head"].fontRevision = float(version)
+    font["name"].setName("Version %d.000" % version, 5, 3, 1, 0x409)
+    if features:
+        from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+        addOpenTypeFeaturesFromString(font, features)
+    return compile_font(font)
+
+
+def doctor_variable_font(family, stem):
+    """A variable font (wght 400 to 700) with the named instances Regular and Bold."""
+    from fontTools.designspaceLib import (AxisDescriptor, DesignSpaceDocument,
+                                          InstanceDescriptor, SourceDescriptor)
+    from fontTools import varLib
+    chars = list(range(0x41, 0x5B))
+    names = [".notdef"] + [glyph_name(cp) for cp in chars]
+    masters = []
+    for weight, width in ((400, 600), (700, 700)):
+        fb = FontBuilder(UNITS_PER_EM, isTTF=True)
+        fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+        fb.setupGlyphOrder(names)
+        fb.setupCharacterMap({cp: glyph_name(cp) for cp in chars})
+        fb.setupGlyf({name: box_glyph(width, 700) for name in names})
+        fb.setupHorizontalMetrics({name: (width, 50) for name in names})
+        fb.setupHorizontalHeader(ascent=800, descent=-200, lineGap=0)
+        fb.setupNameTable(name_strings(regular(family, stem)), mac=False)
+        fb.setupOS2(version=4, usWeightClass=weight, achVendID=VENDOR_ID,
+                    fsSelection=FS_REGULAR | FS_USE_TYPO_METRICS, sTypoAscender=800,
+                    sTypoDescender=-200, sTypoLineGap=0, usWinAscent=800, usWinDescent=200)
+        fb.setupPost()
+        masters.append(fb.font)
+    doc = DesignSpaceDocument()
+    axis = AxisDescriptor()
+    axis.tag, axis.name, axis.minimum, axis.default, axis.maximum = "wght", "Weight", 400, 400, 700
+    doc.addAxis(axis)
+    for font, weight in zip(masters, (400, 700)):
+        source = SourceDescriptor()
+        source.font, source.location = font, {"Weight": weight}
+        doc.addSource(source)
+    for style, weight in (("Regular", 400), ("Bold", 700)):
+        instance = InstanceDescriptor()
+        instance.familyName, instance.styleName = family, style
+        instance.location = {"Weight": weight}
+        doc.addInstance(instance)
+    variable, _, _ = varLib.build(doc)
+    return compile_font(variable)
+
+
+def broken_gsub(data):
+    """The font with its GSUB lookup list moved past the table's end: FreeType and fontconfig
+    still open it, the OpenType validator refuses it."""
+    font = TTFont(io.BytesIO(data))
+    entry = font.reader.tables["GSUB"]
+    out = bytearray(data)
+    struct.pack_into(">H", out, entry.offset + 8, entry.length + 0x100)
+    return bytes(out)
+
+
+DOCTOR_LIGATURE = "feature liga { sub uni0041 uni0042 by uni0043; } liga;"
+
+
+def doctor_files():
+    copy = doctor_face("Doctor Copy", "DoctorCopy")
+    return [
+        # One file in two folders, byte for byte.
+        ("a/DoctorCopy.ttf", copy),
+        ("b/DoctorCopy.ttf", copy),
+        # The same font saved again under another file name: other bytes, one PostScript name.
+        ("DoctorRenamed.ttf", doctor_face("Doctor Renamed", "DoctorRenamed")),
+        ("DoctorRenamedCopy.ttf", doctor_face("Doctor Renamed", "DoctorRenamed",
+                                              suffix=" (saved again)")),
+        # Version 1 beside version 2 of one font.
+        ("DoctorVersionedOld.ttf", doctor_face("Doctor Versioned", "DoctorVersioned", 1)),
+        ("DoctorVersioned.ttf", doctor_face("Doctor Versioned", "DoctorVersioned", 2)),
+        # One family and style under two PostScript names.
+        ("DoctorTwin.ttf", doctor_face("Doctor Twin", "DoctorTwin")),
+        ("DoctorTwinOther.ttf", doctor_face("Doctor Twin", "DoctorTwinOther")),
+        # A variable font and a static file of its family.
+        ("DoctorFlexVF.ttf", doctor_variable_font("Doctor Flex", "DoctorFlex")),
+        ("DoctorFlex-Bold.ttf", doctor_face("Doctor Flex", "DoctorFlexStatic", style="Bold")),
+        # Damaged: cut where FreeType cannot open it (fontconfig skips it), cut where the
+        # directory still opens but the tables are gone, and a GSUB the validator refuses.
+        ("DoctorTruncated.ttf", truncated_font()),
+        ("DoctorCut.ttf", doctor_face("Doctor Cut", "DoctorCut")[:2000]),
+        ("DoctorBrokenGsub.ttf", broken_gsub(doctor_face("Doctor Broken Gsub", "DoctorBrokenGsub",
+                                                         features=DOCTOR_LIGATURE))),
+        # Nothing wrong: a healthy GSUB, a plain font.
+        ("DoctorFeatures.ttf", doctor_face("Doctor Features", "DoctorFeatures",
+                                           features=DOCTOR_LIGATURE)),
+        ("DoctorPlain.ttf", doctor_face("Doctor Plain", "DoctorPlain")),
+    ]
+
+
+def write_doctor_files(stage, final):
+    root = os.path.join(stage, "doctor")
+    for rel, data in doctor_files():
+        os.makedirs(os.path.dirname(os.path.join(root, "fonts", rel)), exist_ok=True)
+        write_bytes(os.path.join(root, "fonts", rel), data)
+    os.makedirs(os.path.join(root, "fccache"))
+    final_root = os.path.join(final, "doctor")
+    with open(os.path.join(root, "fonts.conf"), "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0"?>\n'
+                '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                '<!-- Generated by tools/make_fonts.py: the font doctor\'s fixtures. -->\n'
+                '<fontconfig>\n'
+                '  <dir>%s</dir>\n'
+                '  <cachedir>%s</cachedir>\n'
+                '  <config><rescan><int>0</int></rescan></config>\n'
+                '  <include ignore_missing="yes" prefix="xdg">fontconfig/conf.d</include>\n'
+                '</fontconfig>\n' % (escape(os.path.join(final_root, "fonts")),
+                                      escape(os.path.join(final_root, "fccache"))))
+
+
+def warm_doctor_cache(final):
+    if shutil.which("fc-cache"):
+        subprocess.run(["fc-cache", "-f"], env=fc_env(os.path.join(final, "doctor")),
+                       check=True, capture_output=True)
 
 
 def main(argv=None):

@@ -626,4 +626,151 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>quillary::FontDoctorDialog</name>
+    <message>
+        <source>字体体检</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体体检…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发现</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停用其他文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停用此文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出报告…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在检查字体文件…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检查已取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检查了 %1 个文件，发现 %2 个问题</source>
+        <extracomment>%1 is the number of font files checked, %2 the number of findings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（此 FreeType 未带 OpenType 验证模块，未检查 GSUB、GPOS 和 GDEF）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>完全相同的文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PostScript 名称相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字族和样式相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被新版本遮盖的旧版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可变字体与静态字体并存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>损坏的文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FreeType 无法打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缺少表: %1</source>
+        <extracomment>%1 lists OpenType table tags, such as &quot;cmap, name&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表未通过验证: %1</source>
+        <extracomment>%1 lists OpenType table tags, such as &quot;GSUB&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fontconfig 跳过了此文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可变字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体体检报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <extracomment>%1 is the path of the report file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

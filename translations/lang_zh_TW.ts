@@ -650,4 +650,151 @@ abcdefghijklmnopqrstuvwxyz
         <translation>%1  %2  |  區塊: %3  |  UTF-8: %4</translation>
     </message>
 </context>
+<context>
+    <name>quillary::FontDoctorDialog</name>
+    <message>
+        <source>字体体检</source>
+        <translation>字型體檢</translation>
+    </message>
+    <message>
+        <source>字体体检…</source>
+        <translation>字型體檢…</translation>
+    </message>
+    <message>
+        <source>发现</source>
+        <translation>發現</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>資料夾</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>停用其他文件</source>
+        <translation>停用其他檔案</translation>
+    </message>
+    <message>
+        <source>停用此文件</source>
+        <translation>停用此檔案</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>開啟所在資料夾</translation>
+    </message>
+    <message>
+        <source>复制路径</source>
+        <translation>複製路徑</translation>
+    </message>
+    <message>
+        <source>导出报告…</source>
+        <translation>匯出報告…</translation>
+    </message>
+    <message>
+        <source>正在检查字体文件…</source>
+        <translation>正在檢查字型檔案…</translation>
+    </message>
+    <message>
+        <source>检查已取消</source>
+        <translation>檢查已取消</translation>
+    </message>
+    <message>
+        <source>检查了 %1 个文件，发现 %2 个问题</source>
+        <extracomment>%1 is the number of font files checked, %2 the number of findings</extracomment>
+        <translation>檢查了 %1 個檔案，發現 %2 個問題</translation>
+    </message>
+    <message>
+        <source>（此 FreeType 未带 OpenType 验证模块，未检查 GSUB、GPOS 和 GDEF）</source>
+        <translation>（此 FreeType 未附 OpenType 驗證模組，未檢查 GSUB、GPOS 和 GDEF）</translation>
+    </message>
+    <message>
+        <source>完全相同的文件</source>
+        <translation>完全相同的檔案</translation>
+    </message>
+    <message>
+        <source>PostScript 名称相同</source>
+        <translation>PostScript 名稱相同</translation>
+    </message>
+    <message>
+        <source>字族和样式相同</source>
+        <translation>字族和樣式相同</translation>
+    </message>
+    <message>
+        <source>被新版本遮盖的旧版本</source>
+        <translation>被新版本遮蓋的舊版本</translation>
+    </message>
+    <message>
+        <source>可变字体与静态字体并存</source>
+        <translation>可變字型與靜態字型並存</translation>
+    </message>
+    <message>
+        <source>损坏的文件</source>
+        <translation>損壞的檔案</translation>
+    </message>
+    <message>
+        <source>FreeType 无法打开</source>
+        <translation>FreeType 無法開啟</translation>
+    </message>
+    <message>
+        <source>缺少表: %1</source>
+        <extracomment>%1 lists OpenType table tags, such as &quot;cmap, name&quot;</extracomment>
+        <translation>缺少表格: %1</translation>
+    </message>
+    <message>
+        <source>表未通过验证: %1</source>
+        <extracomment>%1 lists OpenType table tags, such as &quot;GSUB&quot;</extracomment>
+        <translation>表格未通過驗證: %1</translation>
+    </message>
+    <message>
+        <source>fontconfig 跳过了此文件</source>
+        <translation>fontconfig 略過了此檔案</translation>
+    </message>
+    <message>
+        <source>在用</source>
+        <translation>使用中</translation>
+    </message>
+    <message>
+        <source>可变字体</source>
+        <translation>可變字型</translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation>已停用</translation>
+    </message>
+    <message>
+        <source>字体体检报告</source>
+        <translation>字型體檢報告</translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>匯出報告</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>文字檔 (*.txt)</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <extracomment>%1 is the path of the report file</extracomment>
+        <translation>無法寫入 %1</translation>
+    </message>
+</context>
 </TS>
