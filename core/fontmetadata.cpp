@@ -301,12 +301,19 @@ public:
         }
     }
 
-    QString text(FT_UShort nameId) const
+    QString text(FT_UShort nameId) const { return text({nameId}); }
+
+    // The best entry of any of the IDs: language first, then the IDs in the order given.
+    QString text(std::initializer_list<FT_UShort> nameIds) const
     {
-        QList<std::pair<std::tuple<int, int, int>, FT_SfntName>> candidates;
+        QList<std::pair<std::tuple<int, int, int, int>, FT_SfntName>> candidates;
         for (const auto &[name, order] : m_entries) {
-            if (name.name_id == nameId)
-                candidates.append({rank(name, order), name});
+            const auto id = std::find(nameIds.begin(), nameIds.end(), name.name_id);
+            if (id == nameIds.end())
+                continue;
+            const auto [language, platform] = rank(name);
+            candidates.append(
+                {{language, int(id - nameIds.begin()), platform, order}, name});
         }
         std::sort(candidates.begin(), candidates.end(),
                   [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -321,7 +328,7 @@ public:
 private:
     // Interface language, then English, then whatever comes first; Windows entries before
     // Macintosh ones before the rest, as the Windows entries are the ones kept up to date.
-    std::tuple<int, int, int> rank(const FT_SfntName &name, int order) const
+    std::pair<int, int> rank(const FT_SfntName &name) const
     {
         const QString language = entryLanguage(m_face, name);
         const int languageRank = sameLanguage(language, m_wanted)
@@ -332,7 +339,7 @@ private:
             platformRank = name.language_id == 0x0409 ? 0 : 1;
         else if (name.platform_id == TT_PLATFORM_MACINTOSH)
             platformRank = 2;
-        return {languageRank, platformRank, order};
+        return {languageRank, platformRank};
     }
 
     FT_Face m_face;
@@ -505,9 +512,7 @@ struct FontMetadataReader::Private
     void readNames(FT_Face face, const QString &interfaceLanguage, FontMetadata &metadata)
     {
         const NameTable names(face, languageKeyOf(interfaceLanguage));
-        metadata.familyName = names.text(TT_NAME_ID_TYPOGRAPHIC_FAMILY);
-        if (metadata.familyName.isEmpty())
-            metadata.familyName = names.text(TT_NAME_ID_FONT_FAMILY);
+        metadata.familyName = names.text({TT_NAME_ID_TYPOGRAPHIC_FAMILY, TT_NAME_ID_FONT_FAMILY});
         if (metadata.familyName.isEmpty())
             metadata.familyName = QString::fromUtf8(face->family_name ? face->family_name : "");
         metadata.version = names.text(TT_NAME_ID_VERSION_STRING);
