@@ -245,7 +245,7 @@ QString fontPropertyText(FontProperty property)
     case FontProperty::Colour:
         return QCoreApplication::translate("MainWindow", "彩色字体");
     case FontProperty::Monospaced:
-        return QCoreApplication::translate("MainWindow", "等宽字体");
+        return QCoreApplication::translate("MainWindow", "固定宽度字体");
     case FontProperty::SmallCapitals:
         return QCoreApplication::translate("MainWindow", "含小型大写字母");
     case FontProperty::OldStyleFigures:
