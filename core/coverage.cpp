@@ -4,6 +4,7 @@
 
 #include <QBitArray>
 #include <QChar>
+#include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QLocale>
@@ -99,12 +100,49 @@ QString languageDisplayName(const QString &key)
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
 
+namespace {
+
+QString patternText(FcPattern *pattern, const char *object, int n)
+{
+    FcChar8 *value = nullptr;
+    if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || !value)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char *>(value));
+}
+
+FamilyFace familyFaceOf(FcPattern *pattern)
+{
+    FamilyFace face;
+    FcChar8 *file = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch && file)
+        face.file = QFile::decodeName(reinterpret_cast<const char *>(file));
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &face.index);
+    face.style = patternText(pattern, FC_STYLE, 0);
+    // A variable font's whole face carries ranges here, which an integer query refuses.
+    int value = 0;
+    if (FcPatternGetInteger(pattern, FC_WEIGHT, 0, &value) == FcResultMatch)
+        face.weight = value;
+    if (FcPatternGetInteger(pattern, FC_SLANT, 0, &value) == FcResultMatch)
+        face.slant = value;
+    if (FcPatternGetInteger(pattern, FC_WIDTH, 0, &value) == FcResultMatch)
+        face.width = value;
+    FcBool variable = FcFalse;
+    if (FcPatternGetBool(pattern, FC_VARIABLE, 0, &variable) == FcResultMatch)
+        face.variable = variable;
+    if (FcPatternGetInteger(pattern, FC_SPACING, 0, &value) == FcResultMatch)
+        face.monospaced = value == FC_MONO || value == FC_CHARCELL;
+    return face;
+}
+
+} // namespace
+
 struct FontCoverage::Private
 {
     struct Family
     {
         int languages = 0; // index into languageSets
         FcCharSet *characters = nullptr;
+        QList<FamilyFace> faces;
     };
 
     ~Private() { release(); }
@@ -200,6 +238,7 @@ void FontCoverage::Private::addFace(QHash<QString, int> &index, const QString &k
     if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &characters) != FcResultMatch)
         characters = nullptr;
     const QBitArray &bits = bitsOf(langs);
+    const FamilyFace face = familyFaceOf(pattern);
 
     const auto found = index.constFind(key);
     if (found == index.cend()) {
@@ -208,11 +247,13 @@ void FontCoverage::Private::addFace(QHash<QString, int> &index, const QString &k
         // A reference, not a copy: the set stays valid when the toolkit clears fontconfig's
         // application fonts.
         family.characters = characters ? FcCharSetCopy(characters) : FcCharSetCreate();
+        family.faces.append(face);
         index.insert(key, int(families.size()));
         families.append(family);
         return;
     }
     Family &family = families[*found];
+    family.faces.append(face);
     const QBitArray &had = languageSets.at(family.languages);
     if (!bits.isEmpty() && had != bits)
         family.languages = languageSetOf(had | bits);
@@ -226,14 +267,6 @@ void FontCoverage::Private::addFace(QHash<QString, int> &index, const QString &k
 }
 
 namespace {
-
-QString patternText(FcPattern *pattern, const char *object, int n)
-{
-    FcChar8 *value = nullptr;
-    if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || !value)
-        return QString();
-    return QString::fromUtf8(reinterpret_cast<const char *>(value));
-}
 
 // Calls visit(name, pattern) for every family name the toolkit registers a face under: the
 // first name, and each further name in the same language with a style name of its own (a
@@ -377,6 +410,13 @@ QStringList FontCoverage::languagesOf(int entry) const
     return keys;
 }
 
+QList<FamilyFace> FontCoverage::facesOf(int entry) const
+{
+    if (entry < 0 || entry >= d->families.size())
+        return {};
+    return d->families.at(entry).faces;
+}
+
 QList<std::pair<QString, int>> FontCoverage::languageCounts(const QList<int> &entries) const
 {
     // Families share few distinct language sets: count the sets, then their bits.
@@ -467,6 +507,11 @@ QList<int> FontCoverage::entriesOf(const QStringList &families)
 QStringList FontCoverage::languagesOf(int) const
 {
     return QStringList();
+}
+
+QList<FamilyFace> FontCoverage::facesOf(int) const
+{
+    return {};
 }
 
 QList<std::pair<QString, int>> FontCoverage::languageCounts(const QList<int> &) const

@@ -1,6 +1,8 @@
 #ifndef QUILLARY_COVERAGE_H
 #define QUILLARY_COVERAGE_H
 
+#include "familyface.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,6 +49,11 @@ public:
 
     // The language keys the entry covers, in key order; empty for UnknownEntry.
     QStringList languagesOf(int entry) const;
+
+    // The faces registered under the entry's family, in fontconfig's order (system fonts, then
+    // the application's); empty for UnknownEntry. The list holds what fontconfig knows and
+    // opens no file, so the window can hand it to a reader on another thread.
+    QList<FamilyFace> facesOf(int entry) const;
 
     // Every language at least one of the entries covers, with the number of entries covering
     // it, most first (equal counts in key order). Unknown entries count for none.

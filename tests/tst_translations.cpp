@@ -343,6 +343,10 @@ void tst_Translations::tellingTranslations_data()
                                          << "<h2>Quillary</h2>";
     QTest::newRow("English About window title") << en << about << "关于羽墨坊"
                                                 << "About Quillary";
+    QTest::newRow("property filter takes Taiwan terms") << tw << main << "可变字体" << "可變字型";
+    QTest::newRow("script name takes traditional characters")
+        << tw << main << "汉字（简体/繁体）" << "漢字（簡體/繁體）";
+    QTest::newRow("English property filter") << en << main << "可变字体" << "Variable fonts";
 }
 
 void tst_Translations::tellingTranslations()

@@ -36,7 +36,7 @@ from xml.sax.saxutils import escape
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
-from fontTools.ttLib import TTCollection, TTFont
+from fontTools.ttLib import TTCollection, TTFont, newTable
 from fontTools.ttLib.tables.O_S_2f_2 import Panose
 
 UNITS_PER_EM = 1000
@@ -900,9 +900,157 @@ def write_fixture_files(stage, final):
         os.makedirs(os.path.join(stage, "bad", dir_name))
         bad.append({"path": "bad/" + dir_name, "kind": kind, "size": 0, "sha256": ""})
 
+    write_metadata_fonts(stage)
+
     with open(os.path.join(stage, "fonts.conf"), "w", encoding="utf-8") as f:
         f.write(fonts_conf(final))
     return files, bad, expected
+
+
+# --- metadata fonts -------------------------------------------------------
+
+# Fonts whose name tables, OS/2 fsType, formats and layout features are chosen, for reading
+# font metadata and properties. They live in metadata/, outside the fontconfig folder, so no
+# other test sees them.
+METADATA_NAMES = {
+    0: "Copyright 2024 Fixture Foundry",
+    3: "1.234;QFXT;FixtureMetadataFull-Regular",
+    4: "Fixture Metadata Full",
+    5: "Version 1.234",
+    6: "FixtureMetadataFull-Regular",
+    7: "Fixture is a trademark of nobody",
+    8: "Fixture Foundry Ltd",
+    9: "Ada Designer",
+    10: "A font that has every name.",
+    11: "https://vendor.example/",
+    12: "https://designer.example/ada",
+    13: "Licensed under the Fixture Licence, version 1.",
+    14: "https://licence.example/fixture",
+}
+HOSTILE_COPYRIGHT = "Copyright " + "x" * 32000
+HOSTILE_NAMES = {
+    5: "Version\x001.0\r\nBeta\tbuild",
+    8: "Fixture \u202edesrever\u202c Foundry",
+    9: "<b>Markup</b> %2 Designer",
+    0: HOSTILE_COPYRIGHT,
+    10: "Line one\nLine two\u2028Line three",
+}
+# (file, fsType)
+EMBEDDING_FONTS = [
+    ("FixtureEmbedInstallable.ttf", 0x0000),
+    ("FixtureEmbedRestricted.ttf", 0x0002),
+    ("FixtureEmbedPreviewNoSubset.ttf", 0x0104),
+    ("FixtureEmbedEditableBitmap.ttf", 0x0208),
+]
+
+
+def with_names(font, names, platforms=((3, 1, 0x409),)):
+    table = font["name"]
+    for name_id in sorted(names):
+        table.removeNames(nameID=name_id)
+        for platform, encoding, language in platforms:
+            table.setName(names[name_id], name_id, platform, encoding, language)
+    return font
+
+
+def features_font(family, stem, features):
+    """A face whose GSUB has the given features, each substituting A for a."""
+    font = build_face(regular(family, stem))
+    fea = "".join("feature %s { sub uni0061 by uni0041; } %s;\n" % (tag, tag) for tag in features)
+    fb = FontBuilder(font=font)
+    fb.addOpenTypeFeatures(fea)
+    return fb.font
+
+
+def variable_font():
+    font = build_face(regular("Fixture Variable", "FixtureVariable"))
+    fb = FontBuilder(font=font)
+    fb.setupFvar([("wght", 100, 400, 900, "Weight"), ("wdth", 75, 100, 100, "Width")],
+                 [{"location": {"wght": 400, "wdth": 100}, "stylename": "Regular"},
+                  {"location": {"wght": 700, "wdth": 100}, "stylename": "Bold"}])
+    fb.setupGvar({})
+    return fb.font
+
+
+def colour_font(kind):
+    font = build_face(regular("Fixture Colour " + kind.upper(), "FixtureColour" + kind.upper()))
+    fb = FontBuilder(font=font)
+    if kind == "colr":
+        fb.setupCOLR({"uni0041": [("uni0042", 0)]})
+        fb.setupCPAL([[(1.0, 0.0, 0.0, 1.0)]])
+    else:
+        svg = newTable("SVG ")
+        svg.docList = [('<svg xmlns="http://www.w3.org/2000/svg"><rect id="glyph%d" width="10" '
+                        'height="10"/></svg>' % font.getGlyphID("uni0041"),
+                        font.getGlyphID("uni0041"), font.getGlyphID("uni0041"))]
+        fb.font["SVG "] = svg
+    return fb.font
+
+
+def cff2_font():
+    face = regular("Fixture CFF2", "FixtureCFF2", chars=list(range(0x41, 0x5B)))
+    order = [".notdef"] + [glyph_name(cp) for cp in face.chars]
+    fb = FontBuilder(UNITS_PER_EM, isTTF=False)
+    fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({cp: glyph_name(cp) for cp in face.chars})
+    charstrings = {}
+    for name in order:
+        pen = T2CharStringPen(None, None, CFF2=True)
+        draw(pen, [[(50, 0), (50, 600), (550, 600), (550, 0)]], reverse=True)
+        charstrings[name] = pen.getCharString()
+    fb.setupCFF2(charstrings)
+    fb.setupHorizontalMetrics({name: (600, 50) for name in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable(name_strings(face), mac=False)
+    fb.setupOS2(achVendID=VENDOR_ID, fsType=0, usWinAscent=800, usWinDescent=200,
+                sTypoAscender=800, sTypoDescender=-200)
+    fb.setupPost()
+    return fb.font
+
+
+def metadata_fonts():
+    """(file name, font) of every metadata fixture."""
+    full = build_face(regular("Fixture Metadata Full", "FixtureMetadataFull"))
+    with_names(full, METADATA_NAMES)
+    full["name"].setName("資料測試字型", 1, 3, 1, 0x0404)
+    full["name"].setName("王設計", 9, 3, 1, 0x0404)
+    full["name"].setName("张设计", 9, 3, 1, 0x0804)
+    full["OS/2"].fsType = 0x0008
+    yield "FixtureMetadataFull.ttf", full
+
+    # Only Macintosh entries: Mac Roman English, and a Traditional Chinese designer in Big5.
+    mac = build_face(regular("Fixture Metadata Mac", "FixtureMetadataMac"))
+    mac["name"].names = []
+    mac["name"].setName("Fixture Metadata Mac", 1, 1, 0, 0)
+    mac["name"].setName("© 2024 Café Fixture", 0, 1, 0, 0)
+    mac["name"].setName("Renée Designer", 9, 1, 0, 0)
+    mac["name"].setName("王設計", 9, 1, 2, 19)
+    mac["OS/2"].achVendID = "QMAC"
+    yield "FixtureMetadataMac.ttf", mac
+
+    hostile = build_face(regular("Fixture Metadata Hostile", "FixtureMetadataHostile"))
+    with_names(hostile, HOSTILE_NAMES)
+    yield "FixtureMetadataHostile.ttf", hostile
+
+    for file_name, fs_type in EMBEDDING_FONTS:
+        font = build_face(regular(file_name[:-4], file_name[:-4]))
+        font["OS/2"].fsType = fs_type
+        yield file_name, font
+
+    yield "FixtureFeatures.ttf", features_font("Fixture Features", "FixtureFeatures",
+                                               ["smcp", "onum", "tnum", "ss01"])
+    yield "FixtureC2sc.ttf", features_font("Fixture C2sc", "FixtureC2sc", ["c2sc", "ss21"])
+    yield "FixtureVariable.ttf", variable_font()
+    yield "FixtureColourCOLR.ttf", colour_font("colr")
+    yield "FixtureColourSVG.ttf", colour_font("svg")
+    yield "FixtureCFF2.otf", cff2_font()
+
+
+def write_metadata_fonts(stage):
+    os.makedirs(os.path.join(stage, "metadata"))
+    for file_name, font in metadata_fonts():
+        write_bytes(os.path.join(stage, "metadata", file_name), compile_font(font))
 
 
 # --- benchmark set --------------------------------------------------------

@@ -632,6 +632,255 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <source>设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。</source>
         <translation>The settings file %1 is not a regular file; it was not opened, Quillary started with default settings, and changes made now will not be saved.</translation>
     </message>
+    <message numerus="yes">
+        <source>文件夹: %1（%n 个文件）</source>
+        <translation>
+            <numerusform>Folder: %1 (%n file)</numerusform>
+            <numerusform>Folder: %1 (%n files)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>文件: %1（索引 %2）</source>
+        <translation>File: %1 (index %2)</translation>
+    </message>
+    <message>
+        <source>文件: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <source>位图</source>
+        <translation>Bitmap</translation>
+    </message>
+    <message>
+        <source>可安装</source>
+        <translation>Installable</translation>
+    </message>
+    <message>
+        <source>受限（不可嵌入）</source>
+        <translation>Restricted (no embedding)</translation>
+    </message>
+    <message>
+        <source>预览和打印</source>
+        <translation>Preview and print</translation>
+    </message>
+    <message>
+        <source>可编辑</source>
+        <translation>Editable</translation>
+    </message>
+    <message>
+        <source>不可子集化</source>
+        <translation>No subsetting</translation>
+    </message>
+    <message>
+        <source>仅限嵌入位图</source>
+        <translation>Bitmap embedding only</translation>
+    </message>
+    <message>
+        <source>版本: %1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <source>设计师: %1</source>
+        <translation>Designer: %1</translation>
+    </message>
+    <message>
+        <source>设计师网址: %1</source>
+        <translation>Designer URL: %1</translation>
+    </message>
+    <message>
+        <source>版权: %1</source>
+        <translation>Copyright: %1</translation>
+    </message>
+    <message>
+        <source>许可协议: %1</source>
+        <translation>License: %1</translation>
+    </message>
+    <message>
+        <source>许可协议网址: %1</source>
+        <translation>License URL: %1</translation>
+    </message>
+    <message>
+        <source>说明: %1</source>
+        <translation>Description: %1</translation>
+    </message>
+    <message>
+        <source>厂商: %1</source>
+        <translation>Manufacturer: %1</translation>
+    </message>
+    <message>
+        <source>厂商代码: %1</source>
+        <translation>Vendor ID: %1</translation>
+    </message>
+    <message>
+        <source>格式: %1</source>
+        <translation>Format: %1</translation>
+    </message>
+    <message>
+        <source>可变: %1</source>
+        <translation>Variable: %1</translation>
+    </message>
+    <message>
+        <source>彩色: %1</source>
+        <translation>Color: %1</translation>
+    </message>
+    <message>
+        <source>字形数: %1</source>
+        <translation>Glyphs: %1</translation>
+    </message>
+    <message>
+        <source>样式数: %1</source>
+        <translation>Styles: %1</translation>
+    </message>
+    <message>
+        <source>嵌入许可: %1</source>
+        <translation>Embedding: %1</translation>
+    </message>
+    <message>
+        <source>语言: %1</source>
+        <translation>Languages: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>语言: %n 种语言</source>
+        <translation>
+            <numerusform>Languages: %n language</numerusform>
+            <numerusform>Languages: %n languages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>语言: %1（%n 种语言）</source>
+        <translation>
+            <numerusform>Languages: %1 (%n language)</numerusform>
+            <numerusform>Languages: %1 (%n languages)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>所有属性</source>
+        <translation>All properties</translation>
+    </message>
+    <message>
+        <source>可变字体</source>
+        <translation>Variable fonts</translation>
+    </message>
+    <message>
+        <source>彩色字体</source>
+        <translation>Color fonts</translation>
+    </message>
+    <message>
+        <source>含小型大写字母</source>
+        <translation>With small capitals</translation>
+    </message>
+    <message>
+        <source>含旧式数字</source>
+        <translation>With old-style figures</translation>
+    </message>
+    <message>
+        <source>含表格数字</source>
+        <translation>With tabular figures</translation>
+    </message>
+    <message>
+        <source>含样式集</source>
+        <translation>With stylistic sets</translation>
+    </message>
+    <message>
+        <source>有嵌入限制</source>
+        <translation>With embedding restrictions</translation>
+    </message>
+    <message>
+        <source>拉丁字母</source>
+        <translation>Latin</translation>
+    </message>
+    <message>
+        <source>西里尔字母</source>
+        <translation>Cyrillic</translation>
+    </message>
+    <message>
+        <source>希腊字母</source>
+        <translation>Greek</translation>
+    </message>
+    <message>
+        <source>假名</source>
+        <translation>Kana</translation>
+    </message>
+    <message>
+        <source>谚文</source>
+        <translation>Hangul</translation>
+    </message>
+    <message>
+        <source>阿拉伯字母</source>
+        <translation>Arabic</translation>
+    </message>
+    <message>
+        <source>希伯来字母</source>
+        <translation>Hebrew</translation>
+    </message>
+    <message>
+        <source>天城文</source>
+        <translation>Devanagari</translation>
+    </message>
+    <message>
+        <source>孟加拉文</source>
+        <translation>Bengali</translation>
+    </message>
+    <message>
+        <source>泰米尔文</source>
+        <translation>Tamil</translation>
+    </message>
+    <message>
+        <source>泰文</source>
+        <translation>Thai</translation>
+    </message>
+    <message>
+        <source>老挝文</source>
+        <translation>Lao</translation>
+    </message>
+    <message>
+        <source>高棉文</source>
+        <translation>Khmer</translation>
+    </message>
+    <message>
+        <source>缅甸文</source>
+        <translation>Myanmar</translation>
+    </message>
+    <message>
+        <source>藏文</source>
+        <translation>Tibetan</translation>
+    </message>
+    <message>
+        <source>蒙古文</source>
+        <translation>Mongolian</translation>
+    </message>
+    <message>
+        <source>亚美尼亚字母</source>
+        <translation>Armenian</translation>
+    </message>
+    <message>
+        <source>格鲁吉亚字母</source>
+        <translation>Georgian</translation>
+    </message>
+    <message>
+        <source>埃塞俄比亚文</source>
+        <translation>Ethiopic</translation>
+    </message>
+    <message>
+        <source>汉字（简体/繁体）</source>
+        <translation>Chinese characters (Simplified/Traditional)</translation>
+    </message>
+    <message>
+        <source>汉字（简体）</source>
+        <translation>Chinese characters (Simplified)</translation>
+    </message>
+    <message>
+        <source>汉字（繁体）</source>
+        <translation>Chinese characters (Traditional)</translation>
+    </message>
+    <message>
+        <source>汉字</source>
+        <translation>Chinese characters</translation>
+    </message>
+    <message>
+        <source>固定宽度字体</source>
+        <translation>Monospaced fonts</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

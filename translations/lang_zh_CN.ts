@@ -606,6 +606,252 @@ abcdefghijklmnopqrstuvwxyz
         <source>设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>文件夹: %1（%n 个文件）</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>文件: %1（索引 %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>受限（不可嵌入）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览和打印</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不可子集化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仅限嵌入位图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设计师: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设计师网址: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版权: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>许可协议: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>许可协议网址: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>厂商: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>厂商代码: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可变: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>彩色: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形数: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样式数: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嵌入许可: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>语言: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>语言: %n 种语言</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>语言: %1（%n 种语言）</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>所有属性</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可变字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>彩色字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>含小型大写字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>含旧式数字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>含表格数字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>含样式集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有嵌入限制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拉丁字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>西里尔字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>希腊字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>假名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>谚文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>阿拉伯字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>希伯来字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>天城文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>孟加拉文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>泰米尔文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>泰文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>老挝文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高棉文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缅甸文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>藏文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蒙古文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>亚美尼亚字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格鲁吉亚字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>埃塞俄比亚文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>汉字（简体/繁体）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>汉字（简体）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>汉字（繁体）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>汉字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固定宽度字体</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

@@ -630,6 +630,252 @@ abcdefghijklmnopqrstuvwxyz
         <source>设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。</source>
         <translation>設定檔 %1 不是一般檔案，未開啟，以預設設定啟動；本次變更不會儲存。</translation>
     </message>
+    <message numerus="yes">
+        <source>文件夹: %1（%n 个文件）</source>
+        <translation>
+            <numerusform>資料夾: %1（%n 個檔案）</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>文件: %1（索引 %2）</source>
+        <translation>檔案: %1（索引 %2）</translation>
+    </message>
+    <message>
+        <source>文件: %1</source>
+        <translation>檔案: %1</translation>
+    </message>
+    <message>
+        <source>位图</source>
+        <translation>點陣圖</translation>
+    </message>
+    <message>
+        <source>可安装</source>
+        <translation>可安裝</translation>
+    </message>
+    <message>
+        <source>受限（不可嵌入）</source>
+        <translation>受限（不可嵌入）</translation>
+    </message>
+    <message>
+        <source>预览和打印</source>
+        <translation>預覽和列印</translation>
+    </message>
+    <message>
+        <source>可编辑</source>
+        <translation>可編輯</translation>
+    </message>
+    <message>
+        <source>不可子集化</source>
+        <translation>不可子集化</translation>
+    </message>
+    <message>
+        <source>仅限嵌入位图</source>
+        <translation>僅限嵌入點陣圖</translation>
+    </message>
+    <message>
+        <source>版本: %1</source>
+        <translation>版本: %1</translation>
+    </message>
+    <message>
+        <source>设计师: %1</source>
+        <translation>設計師: %1</translation>
+    </message>
+    <message>
+        <source>设计师网址: %1</source>
+        <translation>設計師網址: %1</translation>
+    </message>
+    <message>
+        <source>版权: %1</source>
+        <translation>版權: %1</translation>
+    </message>
+    <message>
+        <source>许可协议: %1</source>
+        <translation>授權條款: %1</translation>
+    </message>
+    <message>
+        <source>许可协议网址: %1</source>
+        <translation>授權條款網址: %1</translation>
+    </message>
+    <message>
+        <source>说明: %1</source>
+        <translation>說明: %1</translation>
+    </message>
+    <message>
+        <source>厂商: %1</source>
+        <translation>廠商: %1</translation>
+    </message>
+    <message>
+        <source>厂商代码: %1</source>
+        <translation>廠商代碼: %1</translation>
+    </message>
+    <message>
+        <source>格式: %1</source>
+        <translation>格式: %1</translation>
+    </message>
+    <message>
+        <source>可变: %1</source>
+        <translation>可變: %1</translation>
+    </message>
+    <message>
+        <source>彩色: %1</source>
+        <translation>彩色: %1</translation>
+    </message>
+    <message>
+        <source>字形数: %1</source>
+        <translation>字形數: %1</translation>
+    </message>
+    <message>
+        <source>样式数: %1</source>
+        <translation>樣式數: %1</translation>
+    </message>
+    <message>
+        <source>嵌入许可: %1</source>
+        <translation>嵌入許可: %1</translation>
+    </message>
+    <message>
+        <source>语言: %1</source>
+        <translation>語言: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>语言: %n 种语言</source>
+        <translation>
+            <numerusform>語言: %n 種語言</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>语言: %1（%n 种语言）</source>
+        <translation>
+            <numerusform>語言: %1（%n 種語言）</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>所有属性</source>
+        <translation>所有屬性</translation>
+    </message>
+    <message>
+        <source>可变字体</source>
+        <translation>可變字型</translation>
+    </message>
+    <message>
+        <source>彩色字体</source>
+        <translation>彩色字型</translation>
+    </message>
+    <message>
+        <source>含小型大写字母</source>
+        <translation>含小型大寫字母</translation>
+    </message>
+    <message>
+        <source>含旧式数字</source>
+        <translation>含舊式數字</translation>
+    </message>
+    <message>
+        <source>含表格数字</source>
+        <translation>含表格數字</translation>
+    </message>
+    <message>
+        <source>含样式集</source>
+        <translation>含樣式集</translation>
+    </message>
+    <message>
+        <source>有嵌入限制</source>
+        <translation>有嵌入限制</translation>
+    </message>
+    <message>
+        <source>拉丁字母</source>
+        <translation>拉丁字母</translation>
+    </message>
+    <message>
+        <source>西里尔字母</source>
+        <translation>西里爾字母</translation>
+    </message>
+    <message>
+        <source>希腊字母</source>
+        <translation>希臘字母</translation>
+    </message>
+    <message>
+        <source>假名</source>
+        <translation>假名</translation>
+    </message>
+    <message>
+        <source>谚文</source>
+        <translation>諺文</translation>
+    </message>
+    <message>
+        <source>阿拉伯字母</source>
+        <translation>阿拉伯字母</translation>
+    </message>
+    <message>
+        <source>希伯来字母</source>
+        <translation>希伯來字母</translation>
+    </message>
+    <message>
+        <source>天城文</source>
+        <translation>天城文</translation>
+    </message>
+    <message>
+        <source>孟加拉文</source>
+        <translation>孟加拉文</translation>
+    </message>
+    <message>
+        <source>泰米尔文</source>
+        <translation>坦米爾文</translation>
+    </message>
+    <message>
+        <source>泰文</source>
+        <translation>泰文</translation>
+    </message>
+    <message>
+        <source>老挝文</source>
+        <translation>寮文</translation>
+    </message>
+    <message>
+        <source>高棉文</source>
+        <translation>高棉文</translation>
+    </message>
+    <message>
+        <source>缅甸文</source>
+        <translation>緬甸文</translation>
+    </message>
+    <message>
+        <source>藏文</source>
+        <translation>藏文</translation>
+    </message>
+    <message>
+        <source>蒙古文</source>
+        <translation>蒙古文</translation>
+    </message>
+    <message>
+        <source>亚美尼亚字母</source>
+        <translation>亞美尼亞字母</translation>
+    </message>
+    <message>
+        <source>格鲁吉亚字母</source>
+        <translation>喬治亞字母</translation>
+    </message>
+    <message>
+        <source>埃塞俄比亚文</source>
+        <translation>衣索比亞文</translation>
+    </message>
+    <message>
+        <source>汉字（简体/繁体）</source>
+        <translation>漢字（簡體/繁體）</translation>
+    </message>
+    <message>
+        <source>汉字（简体）</source>
+        <translation>漢字（簡體）</translation>
+    </message>
+    <message>
+        <source>汉字（繁体）</source>
+        <translation>漢字（繁體）</translation>
+    </message>
+    <message>
+        <source>汉字</source>
+        <translation>漢字</translation>
+    </message>
+    <message>
+        <source>固定宽度字体</source>
+        <translation>固定寬度字型</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>
