@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev
   qt6-translations-l10n libgl-dev libfreetype-dev libfontconfig-dev fontconfig libicu-dev
+  libharfbuzz-dev
   python3 python3-fonttools
   fonts-dejavu-core fonts-wqy-zenhei
   xvfb xauth xcompmgr x11-utils imagemagick
