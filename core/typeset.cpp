@@ -21,6 +21,12 @@
 #include <cstring>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace quillary {
 
 namespace {
@@ -37,27 +43,27 @@ quint16 be16(const QByteArray &data, qsizetype at)
     return at + 2 <= data.size() ? qFromBigEndian<quint16>(data.constData() + at) : 0;
 }
 
-// The face at index as a font file of its own. QRawFont loads only a collection's first face;
-// a collection's tables are found by offsets from the start of the file, so its face's table
-// directory copied to the start makes that face the file's only one. Empty when the directory
-// would overwrite table data (the face is then drawn from its outlines).
-QByteArray standaloneFace(const QByteArray &data, int index)
+// Makes the face at index the file's only face: QRawFont loads only a collection's first face.
+// A collection's tables are found by offsets from the start of the file, so the face's table
+// directory copied to the start makes it a font of its own. False when the directory would
+// overwrite table data (the face is then drawn from its outlines).
+bool makeStandalone(char *data, qsizetype size, int index)
 {
-    if (!data.startsWith("ttcf"))
-        return index == 0 ? data : QByteArray();
-    if (index < 0 || quint32(index) >= be32(data, 8))
-        return QByteArray();
-    const qsizetype directory = be32(data, 12 + 4 * qsizetype(index));
-    const qsizetype directorySize = 12 + 16 * qsizetype(be16(data, directory + 4));
-    if (directory <= 0 || directory + directorySize > data.size())
-        return QByteArray();
+    const QByteArray view = QByteArray::fromRawData(data, size);
+    if (!view.startsWith("ttcf"))
+        return index == 0;
+    if (index < 0 || quint32(index) >= be32(view, 8))
+        return false;
+    const qsizetype directory = be32(view, 12 + 4 * qsizetype(index));
+    const qsizetype directorySize = 12 + 16 * qsizetype(be16(view, directory + 4));
+    if (directory <= 0 || directory + directorySize > size)
+        return false;
     for (qsizetype record = directory + 12; record < directory + directorySize; record += 16) {
-        if (be32(data, record + 8) < quint32(directorySize))
-            return QByteArray();
+        if (be32(view, record + 8) < quint32(directorySize))
+            return false;
     }
-    QByteArray face = data;
-    std::memmove(face.data(), data.constData() + directory, size_t(directorySize));
-    return face;
+    std::memmove(data, data + directory, size_t(directorySize));
+    return true;
 }
 
 struct RawData
@@ -68,45 +74,52 @@ struct RawData
     QByteArray data;
 };
 
-// The last faces loaded, most recent first: QRawFont needs the file's bytes, and reading a large
-// CJK file again for every click would cost more than the drawing.
+// The faces loaded so far. Each file is mapped copy-on-write, so that reading a large CJK file
+// costs only the pages the drawing touches and making a collection's face standalone copies one
+// page. A mapping is never undone: a QRawFont of any thread may still read from it.
 QMutex rawDataLock;
 QList<RawData> rawDataCache;
-constexpr qint64 rawDataCacheBytes = qint64(160) * 1024 * 1024;
+
+QByteArray mappedFace(const FaceFile &file, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(file.path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    void *mapped = ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+        return QByteArray();
+    char *data = static_cast<char *>(mapped);
+    if (!makeStandalone(data, size, file.index)) {
+        ::munmap(mapped, size_t(size));
+        return QByteArray();
+    }
+    return QByteArray::fromRawData(data, size);
+#else
+    QFile in(file.path);
+    if (!in.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray data = in.readAll();
+    return makeStandalone(data.data(), data.size(), file.index) ? data : QByteArray();
+#endif
+}
 
 QByteArray rawFaceData(const FaceFile &file)
 {
     const QFileInfo info(file.path);
     const qint64 size = info.size();
     const QDateTime modified = info.lastModified();
-    {
-        const QMutexLocker locker(&rawDataLock);
-        for (int i = 0; i < rawDataCache.size(); ++i) {
-            const RawData &cached = rawDataCache.at(i);
-            if (cached.file == file && cached.size == size && cached.modified == modified) {
-                rawDataCache.move(i, 0);
-                return rawDataCache.first().data;
-            }
-        }
-    }
-    if (!info.isFile() || size > maxFontFileSize)
-        return QByteArray();
-    QFile in(file.path);
-    if (!in.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray data = standaloneFace(in.readAll(), file.index);
-    if (data.isEmpty())
-        return data;
     const QMutexLocker locker(&rawDataLock);
-    rawDataCache.prepend({file, size, modified, data});
-    qint64 total = 0;
-    for (int i = 0; i < rawDataCache.size(); ++i) {
-        total += rawDataCache.at(i).data.size();
-        if (i > 0 && total > rawDataCacheBytes) {
-            rawDataCache.remove(i, rawDataCache.size() - i);
-            break;
-        }
+    for (const RawData &cached : std::as_const(rawDataCache)) {
+        if (cached.file == file && cached.size == size && cached.modified == modified)
+            return cached.data;
     }
+    if (!info.isFile() || size < 12 || size > maxFontFileSize)
+        return QByteArray();
+    const QByteArray data = mappedFace(file, size);
+    if (!data.isEmpty())
+        rawDataCache.append({file, size, modified, data});
     return data;
 }
 
