@@ -189,7 +189,11 @@ public:
         auto found = m_paths.find(glyph);
         if (found == m_paths.end()) {
             QPainterPath path;
+#if HB_VERSION_ATLEAST(7, 0, 0)
+            hb_font_draw_glyph(m_hb.font(), glyph, drawFuncs(), &path);
+#else
             hb_font_get_glyph_shape(m_hb.font(), glyph, drawFuncs(), &path);
+#endif
             found = m_paths.insert(glyph, path);
         }
         return *found;

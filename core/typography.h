@@ -28,7 +28,9 @@ struct FaceFile
 // upright and normal width. "Family [foundry]" names that foundry's faces. Invalid for the
 // generic names ("Sans Serif", …), for a family fontconfig does not list, for one with only
 // bitmap faces, and without fontconfig. Asks fontconfig: outside the GUI thread, hold
-// fontSetLock() for reading.
+// fontSetLock() for reading. After an application font is removed, the toolkit gives fontconfig
+// the remaining ones again only when it next reads its database (QFontDatabase::families(), as
+// the window does on every change); until then they are not found.
 FaceFile regularFaceFile(const QString &family);
 
 // An OpenType feature a face offers.

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -16,7 +17,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTranslator>
+#include <QtEndian>
 
 using quillary::test::child;
 using quillary::test::fixturePath;
@@ -97,9 +101,13 @@ private slots:
     void featuresChangeTheDrawing();
     void axisChangesTheDrawing();
     void missingCharactersShowTheFacesBox();
+    void charactersOfAnotherFaceAreLighter();
+    void collectionFaceDrawsAsTheToolkitDrawsIt();
     void wrapsAndCentresLikeTheSample();
     void damagedTablesAreHarmless_data();
     void damagedTablesAreHarmless();
+    void randomlyDamagedTablesAreHarmless_data();
+    void randomlyDamagedTablesAreHarmless();
     void panelListsTheFace();
     void panelTogglesFeatures();
     void namedInstanceSetsTheSliders();
@@ -282,6 +290,54 @@ void tst_Typography::missingCharactersShowTheFacesBox()
     QCOMPARE(QColor(box.pixel(box.width() / 2, box.height() / 2)).rgb(), QColor(Qt::black).rgb());
 }
 
+void tst_Typography::charactersOfAnotherFaceAreLighter()
+{
+    // The fixture faces have no accented letters; the system fixtures do.
+    const QImage own = drawn(FeaturesFamily, {}, QStringLiteral("a"));
+    const QImage other = drawn(FeaturesFamily, {}, QStringLiteral("\u00e9"));
+    auto strongest = [](const QImage &image) {
+        int alpha = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                alpha = qMax(alpha, qAlpha(image.pixel(x, y)));
+        return alpha;
+    };
+    QCOMPARE(strongest(own), 255);
+    QVERIFY(inkedPixels(other) > 0);
+    QVERIFY2(strongest(other) <= qCeil(255 * 0.45) + 1, qPrintable(QString::number(strongest(other))));
+}
+
+// The second face of a collection, which QRawFont cannot load by index, lands on the same rows as
+// the toolkit draws it.
+void tst_Typography::collectionFaceDrawsAsTheToolkitDrawsIt()
+{
+    const int id = quillary::addApplicationFontFile(fixturePath("install/FixturePair.ttc"));
+    QVERIFY(id >= 0);
+    const QString family = QStringLiteral("Fixture Pair Two");
+    quillary::TypesetRequest request = requestFor(family, {}, QStringLiteral("H"));
+    QCOMPARE(request.face.index, 1);
+    const QImage ours =
+        quillary::drawTypesetSample(request, quillary::GlyphFallback::shared()).image;
+    const QImage toolkits = quillary::drawSample(request.sample, quillary::GlyphFallback::shared()).image;
+    quillary::removeApplicationFontFile(id);
+    // The toolkit registers the other application fonts with fontconfig again when it next reads
+    // its database, as the window does after every change.
+    QFontDatabase::families();
+    auto inkRows = [](const QImage &image) {
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128) {
+                    top = qMin(top, y);
+                    bottom = qMax(bottom, y);
+                }
+        return qMakePair(top, bottom);
+    };
+    QVERIFY(inkRows(ours).second >= 0);
+    QCOMPARE(ours.size(), toolkits.size());
+    QCOMPARE(inkRows(ours), inkRows(toolkits));
+}
+
 void tst_Typography::wrapsAndCentresLikeTheSample()
 {
     // 24 pt at 96 dpi is 32 px: each fixture letter is 19.2 px wide.
@@ -344,6 +400,62 @@ void tst_Typography::damagedTablesAreHarmless()
     view.setTypography(settings);
     QCOMPARE(view.baselines().size(), quillary::waterfallPointSizes().size());
     QVERIFY2(timer.elapsed() < 10000, "a damaged table must not hold the reader up");
+}
+
+void tst_Typography::randomlyDamagedTablesAreHarmless_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("table");
+    QTest::newRow("GSUB") << QStringLiteral("FixtureFeatures.ttf") << QByteArray("GSUB");
+    QTest::newRow("GPOS") << QStringLiteral("FixtureFeatures.ttf") << QByteArray("GPOS");
+    QTest::newRow("fvar") << QStringLiteral("FixtureVariable.ttf") << QByteArray("fvar");
+    QTest::newRow("gvar") << QStringLiteral("FixtureVariable.ttf") << QByteArray("gvar");
+}
+
+// Bytes of one table overwritten at random, a few at a time, in many copies of the file: each copy
+// is listed and drawn with features and axes set.
+void tst_Typography::randomlyDamagedTablesAreHarmless()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, table);
+    const QByteArray font = quillary::test::fileContents(fixturePath("typography/" + file));
+    QVERIFY(font.size() > 12);
+    const int tables = (uchar(font.at(4)) << 8) | uchar(font.at(5));
+    qsizetype start = -1, length = 0;
+    for (int i = 0; i < tables; ++i) {
+        const qsizetype record = 12 + 16 * i;
+        if (font.mid(record, 4) == table) {
+            start = qFromBigEndian<quint32>(font.constData() + record + 8);
+            length = qFromBigEndian<quint32>(font.constData() + record + 12);
+        }
+    }
+    QVERIFY(start > 0 && length > 0);
+
+    QTemporaryDir folder;
+    QRandomGenerator random(0x7970u + quint32(length));
+    quillary::TypographySettings settings;
+    settings.features.insert(QStringLiteral("ss01"), true);
+    settings.features.insert(QStringLiteral("smcp"), true);
+    settings.features.insert(QStringLiteral("kern"), false);
+    settings.axes.insert(QStringLiteral("wght"), 650);
+    QElapsedTimer timer;
+    timer.start();
+    for (int copy = 0; copy < 150; ++copy) {
+        QByteArray damaged = font;
+        const int changes = 1 + random.bounded(6);
+        for (int c = 0; c < changes; ++c)
+            damaged[start + random.bounded(int(length))] = char(random.bounded(256));
+        const QString path = folder.filePath(QStringLiteral("damaged%1.ttf").arg(copy));
+        quillary::test::writeFile(path, damaged);
+        const quillary::FaceTypography face = quillary::readFaceTypography({path, 0});
+        quillary::TypesetRequest request = requestFor(FeaturesFamily, settings);
+        request.face = {path, 0};
+        quillary::drawTypesetSample(request, quillary::GlyphFallback::shared());
+        quillary::WaterfallLayout waterfall;
+        waterfall.layOut(request, quillary::GlyphFallback::shared());
+        Q_UNUSED(face);
+    }
+    QVERIFY2(timer.elapsed() < 60000, "damaged tables must not hold the drawing up");
 }
 
 void tst_Typography::panelListsTheFace()
