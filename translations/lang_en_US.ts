@@ -998,6 +998,7 @@ The following fonts from the same file will also be uninstalled: %2</translation
     <name>quillary::TypographyPanel</name>
     <message>
         <source>%1：%2</source>
+        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
         <translation>%1: %2</translation>
     </message>
     <message>
@@ -1010,6 +1011,7 @@ The following fonts from the same file will also be uninstalled: %2</translation
     </message>
     <message>
         <source>命名实例</source>
+        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
         <translation>Named instance</translation>
     </message>
 </context>

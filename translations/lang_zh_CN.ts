@@ -972,6 +972,7 @@ abcdefghijklmnopqrstuvwxyz
     <name>quillary::TypographyPanel</name>
     <message>
         <source>%1：%2</source>
+        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -984,6 +985,7 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>命名实例</source>
+        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -996,6 +996,7 @@ abcdefghijklmnopqrstuvwxyz
     <name>quillary::TypographyPanel</name>
     <message>
         <source>%1：%2</source>
+        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
         <translation>%1：%2</translation>
     </message>
     <message>
@@ -1008,6 +1009,7 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>命名实例</source>
+        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
         <translation>命名實例</translation>
     </message>
 </context>

@@ -145,6 +145,7 @@ void TypographyPanel::showSettings()
         const float value = m_settings.axes.value(row.axis.tag, row.axis.defaultValue);
         const QSignalBlocker blocker(row.slider);
         row.slider->setValue(qRound(value));
+        //: A variable font's axis and its current value, e.g. "字重：400".
         row.label->setText(tr("%1：%2").arg(axisLabel(row.axis), axisValueText(value)));
     }
     // The instance whose values the axes have now, if any.
@@ -199,6 +200,7 @@ void TypographyPanel::retranslate()
 {
     m_note->setText(tr("此字体没有 OpenType 排版特性，也没有可变轴。"));
     m_reset->setText(tr("恢复默认"));
+    //: The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.
     m_instances->setToolTip(tr("命名实例"));
     for (int i = 0; i < m_features->count() && i < m_face.features.size(); ++i)
         m_features->item(i)->setText(featureLabel(m_face.features.at(i)));
