@@ -6,12 +6,17 @@
 // RESULT typography_list_first      listing features, axes and instances, first time in the run
 // RESULT typography_list_again      the same again (median of 21), the face already open
 // RESULT typography_face_file       finding the family's regular face file through fontconfig
+// RESULT typeset_sample_first       one preview sample shaped and drawn from the file, first time
+// RESULT toolkit_sample_first       the same sample drawn by the toolkit (today's way), first time
+// RESULT typeset_sample_again       the first figure again (median of 11)
 // RESULT waterfall_first_paint      a waterfall view's first paint (layout included), Chinese text
 // RESULT waterfall_first_layout     of which laying every size out (shaping, fallback faces)
 // RESULT waterfall_paint_again      the same view painted again (median of 11)
 
 #include "benchsupport.h"
 
+#include "core/glyphfallback.h"
+#include "core/typeset.h"
 #include "core/typography.h"
 #include "widgets/waterfallview.h"
 
@@ -72,6 +77,28 @@ int main(int argc, char *argv[])
         again.push_back(millisecondsSince(timer));
     }
     report("typography_list_again", median(again));
+
+    // One sample as the preview draws it, from the face's file and then through the toolkit.
+    quillary::TypesetRequest sample;
+    sample.sample.text = QStringLiteral("羽墨坊字体预览：天地玄黄，宇宙洪荒。The quick brown fox 0123");
+    sample.sample.font = QFont(QStringList{family});
+    sample.sample.textColour = Qt::black;
+    sample.sample.fallbackColour = quillary::fallbackTone(Qt::black);
+    sample.sample.lineWidth = 600;
+    sample.face = face;
+    timer.restart();
+    quillary::drawTypesetSample(sample, quillary::GlyphFallback::shared());
+    report("typeset_sample_first", millisecondsSince(timer));
+    timer.restart();
+    quillary::drawSample(sample.sample, quillary::GlyphFallback::shared());
+    report("toolkit_sample_first", millisecondsSince(timer));
+    std::vector<double> samples;
+    for (int i = 0; i < 11; ++i) {
+        timer.restart();
+        quillary::drawTypesetSample(sample, quillary::GlyphFallback::shared());
+        samples.push_back(millisecondsSince(timer));
+    }
+    report("typeset_sample_again", median(samples));
 
     quillary::WaterfallView view;
     view.setText(QStringLiteral("羽墨坊字体预览：天地玄黄，宇宙洪荒。The quick brown fox 0123"));
