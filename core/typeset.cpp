@@ -123,13 +123,40 @@ QByteArray rawFaceData(const FaceFile &file)
     return data;
 }
 
+} // namespace
+
+QRawFont TypesetFaces::load(const FaceFile &file)
+{
+    QRawFont raw;
+    raw.loadFromData(rawFaceData(file), 16, QFont::PreferDefaultHinting);
+    return raw;
+}
+
+QRawFont TypesetFaces::rawFont(const FaceFile &file)
+{
+    for (int i = 0; i < m_faces.size(); ++i) {
+        if (m_faces.at(i).first == file) {
+            m_faces.move(i, 0);
+            return m_faces.first().second;
+        }
+    }
+    const QRawFont raw = load(file);
+    m_faces.prepend({file, raw});
+    if (m_faces.size() > MaxFaces)
+        m_faces.removeLast();
+    return raw;
+}
+
+namespace {
+
 // --- the face ---------------------------------------------------------------
 
 // The face with the request's axis values, and what draws its glyphs.
 class ShapedFace
 {
 public:
-    ShapedFace(const FaceFile &file, const TypographySettings &settings) : m_hb(file)
+    ShapedFace(const FaceFile &file, const TypographySettings &settings, TypesetFaces *faces)
+        : m_hb(file)
     {
         if (!m_hb.isValid())
             return;
@@ -141,7 +168,7 @@ public:
                 variations.push_back({tagFromString(axis.key()), axis.value()});
             hb_font_set_variations(m_hb.font(), variations.data(), unsigned(variations.size()));
         } else {
-            m_raw.loadFromData(rawFaceData(file), 16, QFont::PreferDefaultHinting);
+            m_raw = faces ? faces->rawFont(file) : TypesetFaces::load(file);
             m_outlines = !m_raw.isValid();
         }
         for (auto feature = settings.features.cbegin(); feature != settings.features.cend();
@@ -591,11 +618,11 @@ qreal pixelSizeOf(const QFont &font, qreal dpi)
     return font.pointSizeF() * (dpi > 0 ? dpi : 96) / 72;
 }
 
-std::shared_ptr<ShapedFace> openShapedFace(const TypesetRequest &request)
+std::shared_ptr<ShapedFace> openShapedFace(const TypesetRequest &request, TypesetFaces *faces)
 {
     if (!request.face.isValid())
         return nullptr;
-    auto face = std::make_shared<ShapedFace>(request.face, request.typography);
+    auto face = std::make_shared<ShapedFace>(request.face, request.typography, faces);
     return face->isValid() ? face : nullptr;
 }
 
@@ -606,11 +633,12 @@ std::shared_ptr<ShapedFace> openShapedFace(const TypesetRequest &request)
 TypesetLayout::TypesetLayout() = default;
 TypesetLayout::~TypesetLayout() = default;
 
-qreal TypesetLayout::layOut(const TypesetRequest &request, GlyphFallback &chooser)
+qreal TypesetLayout::layOut(const TypesetRequest &request, GlyphFallback &chooser,
+                            TypesetFaces *faces)
 {
     m_shaped.reset();
     m_plain.reset();
-    std::shared_ptr<ShapedFace> face = openShapedFace(request);
+    std::shared_ptr<ShapedFace> face = openShapedFace(request, faces);
     if (!face) {
         m_plain = std::make_unique<SampleLayout>();
         m_height = m_plain->layOut(request.sample, chooser);
@@ -662,10 +690,11 @@ void TypesetLayout::draw(QPainter *painter, const QPointF &origin) const
         m_plain->draw(painter, origin);
 }
 
-SampleImage drawTypesetSample(const TypesetRequest &request, GlyphFallback &chooser)
+SampleImage drawTypesetSample(const TypesetRequest &request, GlyphFallback &chooser,
+                              TypesetFaces *faces)
 {
     TypesetLayout layout;
-    const qreal height = layout.layOut(request, chooser);
+    const qreal height = layout.layOut(request, chooser, faces);
     // The same margins as drawSample: half the tallest line above and below, the side margin
     // beside, for glyphs that ink outside their line.
     const qreal above = std::ceil(layout.tallestLine() / 2);
@@ -706,7 +735,7 @@ WaterfallLayout::WaterfallLayout() = default;
 WaterfallLayout::~WaterfallLayout() = default;
 
 qreal WaterfallLayout::layOut(const TypesetRequest &request, GlyphFallback &chooser,
-                              const QFont &labelFont)
+                              const QFont &labelFont, TypesetFaces *faces)
 {
     m_lines.clear();
     m_labelFont = labelFont;
@@ -719,7 +748,7 @@ qreal WaterfallLayout::layOut(const TypesetRequest &request, GlyphFallback &choo
     QString text = request.sample.text;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-    const std::shared_ptr<ShapedFace> face = openShapedFace(request);
+    const std::shared_ptr<ShapedFace> face = openShapedFace(request, faces);
     qreal y = 0;
     for (const int pointSize : waterfallPointSizes()) {
         auto line = std::make_unique<Line>();

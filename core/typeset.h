@@ -6,7 +6,9 @@
 
 #include <QFont>
 #include <QList>
+#include <QPair>
 #include <QPointF>
+#include <QRawFont>
 
 #include <memory>
 
@@ -50,6 +52,25 @@ private:
 
 struct ShapedText;
 
+// The faces a thread has loaded for drawing, kept from one sample to the next: loading a large
+// face for the toolkit's glyph drawing costs milliseconds (a CJK collection's CFF face several).
+// Belongs to the thread that made it; forget it (clear or destroy it) whenever the font database
+// changes. Optional: without one, each layout loads its face itself.
+class TypesetFaces
+{
+public:
+    // The face loaded from its file for glyph drawing (invalid when QRawFont cannot load it).
+    QRawFont rawFont(const FaceFile &file);
+    void clear() { m_faces.clear(); }
+
+    // The same without keeping it.
+    static QRawFont load(const FaceFile &file);
+
+private:
+    static constexpr int MaxFaces = 4;
+    QList<QPair<FaceFile, QRawFont>> m_faces;
+};
+
 // The sample as SampleLayout sets it (one centred paragraph per line of text, lines wrapped at
 // word boundaries and inside a word wider than the line, never wider than the line width),
 // shaped by HarfBuzz from the face's file with the request's features and axis values.
@@ -68,7 +89,8 @@ public:
     TypesetLayout &operator=(const TypesetLayout &) = delete;
 
     // Lays the request's text out and returns the height of all its lines.
-    qreal layOut(const TypesetRequest &request, GlyphFallback &chooser);
+    qreal layOut(const TypesetRequest &request, GlyphFallback &chooser,
+                 TypesetFaces *faces = nullptr);
     qreal height() const { return m_height; }
     // The height of the tallest line.
     qreal tallestLine() const;
@@ -87,7 +109,8 @@ private:
 
 // TypesetLayout's answer to drawSample: the request laid out and drawn into an image with the
 // same margins. The image's request is the request's sample.
-SampleImage drawTypesetSample(const TypesetRequest &request, GlyphFallback &chooser);
+SampleImage drawTypesetSample(const TypesetRequest &request, GlyphFallback &chooser,
+                              TypesetFaces *faces = nullptr);
 
 // The sizes of a waterfall, in points: 8, 9, 10, 11, 12, 14, 16, 18, 24, 30, 36, 48, 60, 72, 96.
 const QList<int> &waterfallPointSizes();
@@ -109,7 +132,7 @@ public:
     // Lays every size out and returns the height of the whole waterfall. labelFont draws the
     // sizes (the interface's font).
     qreal layOut(const TypesetRequest &request, GlyphFallback &chooser,
-                 const QFont &labelFont = QFont());
+                 const QFont &labelFont = QFont(), TypesetFaces *faces = nullptr);
     qreal height() const { return m_height; }
     // The baseline of each size's line, from the top, in waterfallPointSizes() order.
     QList<qreal> baselines() const;

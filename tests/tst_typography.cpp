@@ -102,6 +102,7 @@ private slots:
     void axisChangesTheDrawing();
     void missingCharactersShowTheFacesBox();
     void charactersOfAnotherFaceAreLighter();
+    void keptFacesDrawTheSame();
     void collectionFaceDrawsAsTheToolkitDrawsIt();
     void wrapsAndCentresLikeTheSample();
     void damagedTablesAreHarmless_data();
@@ -288,6 +289,20 @@ void tst_Typography::missingCharactersShowTheFacesBox()
     const QImage box = drawn(PlainFamily, {}, QString(QChar(0xE000)));
     QVERIFY(inkedPixels(box) > 100);
     QCOMPARE(QColor(box.pixel(box.width() / 2, box.height() / 2)).rgb(), QColor(Qt::black).rgb());
+}
+
+void tst_Typography::keptFacesDrawTheSame()
+{
+    quillary::TypesetFaces faces;
+    for (const QString &family : {FeaturesFamily, VariableFamily, FeaturesFamily}) {
+        const quillary::TypesetRequest request = requestFor(family, {});
+        const QImage alone = drawn(family, {});
+        for (int time = 0; time < 2; ++time) {
+            QCOMPARE(quillary::drawTypesetSample(request, quillary::GlyphFallback::shared(), &faces)
+                         .image,
+                     alone);
+        }
+    }
 }
 
 void tst_Typography::charactersOfAnotherFaceAreLighter()

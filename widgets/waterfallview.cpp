@@ -20,6 +20,7 @@ WaterfallView::WaterfallView(QWidget *parent) : QWidget(parent)
     if (qGuiApp)
         connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
             m_layout.reset();
+            m_faces.clear();
             changed();
         });
 }
@@ -77,7 +78,7 @@ const WaterfallLayout &WaterfallView::laidOut(int width) const
     const TypesetRequest request = requestFor(width);
     if (!m_layout || request != m_laid) {
         m_layout = std::make_unique<WaterfallLayout>();
-        m_layout->layOut(request, GlyphFallback::shared(), font());
+        m_layout->layOut(request, GlyphFallback::shared(), font(), &m_faces);
         m_laid = request;
     }
     return *m_layout;

@@ -52,6 +52,7 @@ private:
     QFont m_font;
     FaceFile m_face;
     TypographySettings m_settings;
+    mutable TypesetFaces m_faces;
     mutable std::unique_ptr<WaterfallLayout> m_layout;
     mutable TypesetRequest m_laid;
 };
