@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <QtEndian>
 
@@ -538,7 +539,9 @@ struct ShapedText
         height = y;
     }
 
-    void drawLine(QPainter *painter, const QPointF &origin, const Line &line) const
+    // The line's glyphs, placed with the line's top left corner at origin: the face's own as
+    // shaped, a fallback face's as the toolkit laid them out, in order.
+    void lineRuns(const QPointF &origin, const Line &line, QList<TypesetRun> &runs) const
     {
         const Paragraph &paragraph = paragraphs[size_t(line.paragraph)];
         const qreal scale = face->scaleAt(pixelSize);
@@ -553,13 +556,17 @@ struct ShapedText
                 if (piece.layout->lineCount() == 0)
                     continue;
                 const QTextLine textLine = piece.layout->lineAt(0);
-                const qreal left = textLine.cursorToX(from - piece.start);
-                const QPointF shift(pen - qMin(left, textLine.cursorToX(to - piece.start)),
-                                    baseline - textLine.ascent());
-                painter->setPen(fallbackColour.isValid() ? fallbackColour : textColour);
-                for (const QGlyphRun &run :
-                     piece.layout->glyphRuns(from - piece.start, to - from))
-                    painter->drawGlyphRun(shift, run);
+                const qreal left = qMin(textLine.cursorToX(from - piece.start),
+                                        textLine.cursorToX(to - piece.start));
+                const QPointF shift(pen - left, baseline - textLine.ascent());
+                const QColor colour = fallbackColour.isValid() ? fallbackColour : textColour;
+                for (QGlyphRun run : piece.layout->glyphRuns(from - piece.start, to - from)) {
+                    QList<QPointF> positions = run.positions();
+                    for (QPointF &position : positions)
+                        position += shift;
+                    run.setPositions(positions);
+                    runs.append({run, colour, true});
+                }
                 for (int i = from; i < to; ++i)
                     pen += paragraph.advances[size_t(i)];
                 continue;
@@ -575,23 +582,36 @@ struct ShapedText
             }
             if (indexes.isEmpty())
                 continue;
-            if (face->drawsOutlines()) {
-                QPainterPath path;
-                for (int i = 0; i < indexes.size(); ++i) {
-                    const QTransform place(scale, 0, 0, scale, positions.at(i).x(),
-                                           positions.at(i).y());
-                    path.addPath(place.map(face->outline(indexes.at(i))));
-                }
-                painter->setRenderHint(QPainter::Antialiasing);
-                painter->fillPath(path, textColour);
-            } else {
-                QGlyphRun run;
+            QGlyphRun run;
+            if (!face->drawsOutlines())
                 run.setRawFont(face->rawAt(pixelSize));
-                run.setGlyphIndexes(indexes);
-                run.setPositions(positions);
-                painter->setPen(textColour);
-                painter->drawGlyphRun(QPointF(0, 0), run);
+            run.setGlyphIndexes(indexes);
+            run.setPositions(positions);
+            runs.append({run, textColour, false});
+        }
+    }
+
+    void drawLine(QPainter *painter, const QPointF &origin, const Line &line) const
+    {
+        QList<TypesetRun> runs;
+        lineRuns(origin, line, runs);
+        const qreal scale = face->scaleAt(pixelSize);
+        for (const TypesetRun &run : std::as_const(runs)) {
+            if (run.fallback || !face->drawsOutlines()) {
+                painter->setPen(run.colour);
+                painter->drawGlyphRun(QPointF(0, 0), run.glyphs);
+                continue;
             }
+            const QList<quint32> indexes = run.glyphs.glyphIndexes();
+            const QList<QPointF> positions = run.glyphs.positions();
+            QPainterPath path;
+            for (int i = 0; i < indexes.size(); ++i) {
+                const QTransform place(scale, 0, 0, scale, positions.at(i).x(),
+                                       positions.at(i).y());
+                path.addPath(place.map(face->outline(indexes.at(i))));
+            }
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->fillPath(path, run.colour);
         }
     }
 
@@ -638,6 +658,7 @@ qreal TypesetLayout::layOut(const TypesetRequest &request, GlyphFallback &choose
 {
     m_shaped.reset();
     m_plain.reset();
+    m_textColour = request.sample.textColour;
     std::shared_ptr<ShapedFace> face = openShapedFace(request, faces);
     if (!face) {
         m_plain = std::make_unique<SampleLayout>();
@@ -680,6 +701,32 @@ int TypesetLayout::lineCount() const
             count += paragraph->layout.lineCount();
     }
     return count;
+}
+
+QList<TypesetRun> TypesetLayout::glyphRuns(const QPointF &origin) const
+{
+    QList<TypesetRun> runs;
+    if (m_shaped) {
+        for (const ShapedText::Line &line : m_shaped->lines)
+            m_shaped->lineRuns(origin, line, runs);
+        return runs;
+    }
+    if (!m_plain)
+        return runs;
+    for (const auto &paragraph : m_plain->paragraphs()) {
+        for (const QTextLayout::FormatRange &range : paragraph->formats) {
+            const bool fallback = range.format.hasProperty(QTextFormat::ForegroundBrush);
+            const QColor colour = fallback ? range.format.foreground().color() : m_textColour;
+            for (QGlyphRun glyphs : paragraph->layout.glyphRuns(range.start, range.length)) {
+                QList<QPointF> positions = glyphs.positions();
+                for (QPointF &position : positions)
+                    position += origin;
+                glyphs.setPositions(positions);
+                runs.append({glyphs, colour, fallback});
+            }
+        }
+    }
+    return runs;
 }
 
 void TypesetLayout::draw(QPainter *painter, const QPointF &origin) const

@@ -4,7 +4,9 @@
 #include "samplelayout.h"
 #include "typography.h"
 
+#include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QList>
 #include <QPair>
 #include <QPointF>
@@ -51,6 +53,17 @@ private:
 };
 
 struct ShapedText;
+
+// One stretch of glyphs as a TypesetLayout draws it: positions in the painter's coordinates for
+// the origin the layout was asked for, and the colour it is drawn in. The face's own glyphs of a
+// variable face are drawn from HarfBuzz's outlines at the chosen axis values: their run carries
+// the glyph indexes and positions but no raw font.
+struct TypesetRun
+{
+    QGlyphRun glyphs;
+    QColor colour;
+    bool fallback = false; // drawn in a fallback face, in the fallback colour
+};
 
 // The faces a thread has loaded for drawing, kept from one sample to the next: loading a large
 // face for the toolkit's glyph drawing costs milliseconds (a CJK collection's CFF face several).
@@ -100,8 +113,11 @@ public:
 
     // Draws the lines with their top left corner at origin.
     void draw(QPainter *painter, const QPointF &origin) const;
+    // What draw() draws, glyph run by glyph run, with the lines' top left corner at origin.
+    QList<TypesetRun> glyphRuns(const QPointF &origin = QPointF()) const;
 
 private:
+    QColor m_textColour;
     std::unique_ptr<ShapedText> m_shaped;
     std::unique_ptr<SampleLayout> m_plain;
     qreal m_height = 0;

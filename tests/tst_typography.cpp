@@ -103,6 +103,7 @@ private slots:
     void missingCharactersShowTheFacesBox();
     void charactersOfAnotherFaceAreLighter();
     void keptFacesDrawTheSame();
+    void glyphRunsSayWhatIsDrawn();
     void collectionFaceDrawsAsTheToolkitDrawsIt();
     void wrapsAndCentresLikeTheSample();
     void damagedTablesAreHarmless_data();
@@ -303,6 +304,39 @@ void tst_Typography::keptFacesDrawTheSame()
                      alone);
         }
     }
+}
+
+void tst_Typography::glyphRunsSayWhatIsDrawn()
+{
+    auto runsOf = [](const QString &family, const quillary::TypographySettings &settings,
+                     const QString &text) {
+        quillary::TypesetLayout layout;
+        layout.layOut(requestFor(family, settings, text), quillary::GlyphFallback::shared());
+        return layout.glyphRuns();
+    };
+    // "fi" is one ligature glyph unless liga is off.
+    QList<quillary::TypesetRun> runs = runsOf(FeaturesFamily, {}, QStringLiteral("fi"));
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first().glyphs.glyphIndexes().size(), 1);
+    QVERIFY(runs.first().glyphs.rawFont().isValid());
+    QVERIFY(!runs.first().fallback);
+    quillary::TypographySettings noLigatures;
+    noLigatures.features.insert(QStringLiteral("liga"), false);
+    QCOMPARE(runsOf(FeaturesFamily, noLigatures, QStringLiteral("fi")).first().glyphs.glyphIndexes().size(), 2);
+
+    // A character of another face comes in a run of its own, in the fallback colour.
+    runs = runsOf(FeaturesFamily, {}, QStringLiteral("a\u00e9a"));
+    QCOMPARE(runs.size(), 3);
+    QVERIFY(!runs.at(0).fallback && runs.at(1).fallback && !runs.at(2).fallback);
+    QCOMPARE(runs.at(1).colour, quillary::fallbackTone(Qt::black));
+    QVERIFY(runs.at(1).glyphs.positions().first().x() > runs.at(0).glyphs.positions().first().x());
+    QVERIFY(runs.at(2).glyphs.positions().first().x() > runs.at(1).glyphs.positions().first().x());
+
+    // A variable face's glyphs are drawn from outlines: indexes and positions, no raw font.
+    runs = runsOf(VariableFamily, {}, QStringLiteral("ab"));
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first().glyphs.glyphIndexes().size(), 2);
+    QVERIFY(!runs.first().glyphs.rawFont().isValid());
 }
 
 void tst_Typography::charactersOfAnotherFaceAreLighter()
