@@ -107,6 +107,15 @@ QString fontconfigFamilyWith(const QList<char32_t> &characters, const QString &l
                              const char *weakFamily,
                              const std::function<bool(const QString &)> &accepts);
 
+// The lighter tone of textColour in which characters of a fallback face are drawn, so the user
+// sees at once what a family lacks.
+inline QColor fallbackTone(const QColor &textColour)
+{
+    QColor colour = textColour;
+    colour.setAlphaF(colour.alphaF() * 0.45f);
+    return colour;
+}
+
 // One stretch of text drawn in one face.
 struct TextRun
 {

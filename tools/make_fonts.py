@@ -878,6 +878,8 @@ def write_fixture_files(stage, final):
         files.append(file_record("coverage/" + file_name, "coverage", data,
                                  [coverage_record(face, font, chars)]))
 
+    write_typography_fonts(os.path.join(stage, "typography"))
+
     # Faces for the font-file reader's own tests, outside the fontconfig folder: a family whose
     # name differs by language.
     write_bytes(os.path.join(stage, "reader", "FixtureBilingual.ttf"),
@@ -1269,6 +1271,173 @@ def write_bench_files(count, stage, final, kind="latin"):
     with open(os.path.join(stage, "fonts.conf"), "w", encoding="utf-8") as f:
         f.write(fonts_conf(final))
     return files, expected
+
+# --- typography fonts -----------------------------------------------------
+#
+# Faces for the feature and axis panel, in typography/, outside the fontconfig folder: tests
+# install the ones they need. Fixture Features has liga (f i), smcp, ss01 with a name of its own
+# and kern; Fixture Variable is built from two masters with a wght axis and three named
+# instances; Fixture Plain has no layout tables and no axes; Fixture Bad Gsub and Fixture Bad
+# Fvar are the first two with their GSUB or fvar table damaged (offsets and counts that run far
+# past the table's end).
+
+TYPO_CHARS = [0x20] + list(range(0x41, 0x5B)) + list(range(0x61, 0x7B))
+TYPO_SS01_NAME = "Round Forms"
+TYPO_INSTANCES = [("Thin", 100), ("Regular", 400), ("Black", 900)]
+
+
+def typo_box(pen, x0, y0, x1, y1):
+    pen.moveTo((x0, y0))
+    pen.lineTo((x0, y1))
+    pen.lineTo((x1, y1))
+    pen.lineTo((x1, y0))
+    pen.closePath()
+
+
+def typo_glyph(kind, stem):
+    """A glyph of one or two boxes; each kind of glyph has its own shape, the stem its weight."""
+    pen = TTGlyphPen(None)
+    if kind == "space" or kind == ".notdef-empty":
+        return pen.glyph()
+    if kind == ".notdef":
+        typo_box(pen, 50, 0, 450, 700)
+    elif kind == "sc":          # small capital: a low wide block
+        typo_box(pen, 40, 0, 560, 480)
+    elif kind == "ss01":        # the stylistic set's form: a tall thin post and a cap
+        typo_box(pen, 250, 0, 250 + stem, 750)
+        typo_box(pen, 100, 650, 500, 750)
+    elif kind == "lig":         # f_i: one long bar
+        typo_box(pen, 40, 300, 960, 300 + stem)
+    elif kind == "upper":
+        typo_box(pen, 60, 0, 60 + stem, 700)
+        typo_box(pen, 60, 700 - stem, 540, 700)
+    else:                       # lower case: a stem and a foot
+        typo_box(pen, 80, 0, 80 + stem, 500)
+        typo_box(pen, 80, 0, 420, stem)
+    return pen.glyph()
+
+
+def typo_font(family, ps_stem, stem=80, features=None, style="Regular", weight=400):
+    names = {cp: "space" if cp == 0x20 else chr(cp) for cp in TYPO_CHARS}
+    order = [".notdef"] + [names[cp] for cp in TYPO_CHARS]
+    extra = {}
+    if features:
+        for cp in range(0x61, 0x7B):
+            extra[names[cp] + ".sc"] = "sc"
+        extra["a.ss01"] = "ss01"
+        extra["f_i"] = "lig"
+    order += sorted(extra)
+    fb = FontBuilder(UNITS_PER_EM, isTTF=True)
+    fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(names)
+    glyphs, metrics = {}, {}
+    for name in order:
+        if name == ".notdef":
+            kind = ".notdef"
+        elif name in extra:
+            kind = extra[name]
+        elif name == "space":
+            kind = "space"
+        else:
+            cp = next(c for c, n in names.items() if n == name)
+            kind = "upper" if cp < 0x61 else "lower"
+        glyphs[name] = typo_glyph(kind, stem)
+        xs = [x for x, _ in glyphs[name].coordinates] if glyphs[name].numberOfContours else [0]
+        metrics[name] = (1000 if kind == "lig" else 600, min(xs))
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics(metrics)
+    fb.setupHorizontalHeader(ascent=800, descent=-200, lineGap=0)
+    ps = "%s-%s" % (ps_stem, style)
+    fb.setupNameTable({"familyName": family, "styleName": style,
+                       "uniqueFontIdentifier": "1.000;%s;%s" % (VENDOR_ID, ps),
+                       "fullName": family if style == "Regular" else family + " " + style,
+                       "version": "Version 1.000", "psName": ps}, mac=False)
+    fb.setupOS2(version=4, usWeightClass=weight, fsType=0, achVendID=VENDOR_ID,
+                fsSelection=FS_USE_TYPO_METRICS | FS_REGULAR,
+                sTypoAscender=800, sTypoDescender=-200, sTypoLineGap=0,
+                usWinAscent=800, usWinDescent=200, sxHeight=500, sCapHeight=700)
+    fb.setupPost()
+    if features:
+        fb.addOpenTypeFeatures(features)
+    return fb.font
+
+
+TYPO_FEATURES = """
+languagesystem DFLT dflt;
+languagesystem latn dflt;
+feature liga { sub f i by f_i; } liga;
+feature smcp { %s } smcp;
+feature ss01 { featureNames { name "%s"; }; sub a by a.ss01; } ss01;
+feature kern { pos A V -120; } kern;
+""" % (" ".join("sub %s by %s.sc;" % (chr(c), chr(c)) for c in range(0x61, 0x7B)),
+       TYPO_SS01_NAME)
+
+
+def typo_variable_font(family="Fixture Variable", ps_stem="FixtureVariable"):
+    from fontTools.designspaceLib import (AxisDescriptor, DesignSpaceDocument,
+                                          InstanceDescriptor, SourceDescriptor)
+    from fontTools import varLib
+    doc = DesignSpaceDocument()
+    axis = AxisDescriptor()
+    axis.tag, axis.name, axis.minimum, axis.default, axis.maximum = "wght", "Weight", 100, 100, 900
+    doc.addAxis(axis)
+    for weight, stem in ((100, 30), (900, 260)):
+        source = SourceDescriptor()
+        source.font = typo_font(family, ps_stem, stem=stem,
+                                style="Thin" if weight == 100 else "Black", weight=weight)
+        source.location = {"Weight": weight}
+        source.familyName = family
+        doc.addSource(source)
+    for style, weight in TYPO_INSTANCES:
+        instance = InstanceDescriptor()
+        instance.familyName = family
+        instance.styleName = style
+        instance.location = {"Weight": weight}
+        doc.addInstance(instance)
+    font, _, _ = varLib.build(doc)
+    return font
+
+
+def typo_table_offset(data, tag):
+    count = struct.unpack(">H", data[4:6])[0]
+    for i in range(count):
+        record = 12 + 16 * i
+        if data[record:record + 4] == tag:
+            return struct.unpack(">II", data[record + 8:record + 16])
+    raise KeyError(tag)
+
+
+def typo_damaged(data, tag, patches):
+    """data with bytes of table tag replaced: patches maps offsets in the table to bytes."""
+    out = bytearray(data)
+    start, length = typo_table_offset(data, tag)
+    for at, value in patches.items():
+        assert at + len(value) <= length
+        out[start + at:start + at + len(value)] = value
+    return bytes(out)
+
+
+def write_typography_fonts(folder):
+    os.makedirs(folder, exist_ok=True)
+    features = compile_font(typo_font("Fixture Features", "FixtureFeatures",
+                                      features=TYPO_FEATURES))
+    variable = compile_font(typo_variable_font())
+    # GSUB: the feature and lookup lists point far past the table, and the script list counts
+    # more scripts than any table holds.
+    bad_gsub = typo_damaged(
+        compile_font(typo_font("Fixture Bad Gsub", "FixtureBadGsub", features=TYPO_FEATURES)),
+        b"GSUB", {4: b"\x7f\xf0", 6: b"\xff\xf0", 8: b"\xff\xfe"})
+    # fvar: an axis and instance count of tens of thousands, the axes' offset past the table.
+    bad_fvar = typo_damaged(compile_font(typo_variable_font("Fixture Bad Fvar", "FixtureBadFvar")), b"fvar",
+                            {4: b"\xff\xf0", 8: b"\x7f\xff", 12: b"\x7f\xff"})
+    for name, data in (("FixtureFeatures.ttf", features),
+                       ("FixtureVariable.ttf", variable),
+                       ("FixturePlain.ttf", compile_font(typo_font("Fixture Plain",
+                                                                   "FixturePlain"))),
+                       ("FixtureBadGsub.ttf", bad_gsub),
+                       ("FixtureBadFvar.ttf", bad_fvar)):
+        write_bytes(os.path.join(folder, name), data)
 
 
 # --- font doctor set ------------------------------------------------------

@@ -1048,4 +1048,367 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <translation>Cannot write %1</translation>
     </message>
 </context>
+<context>
+    <name>OpenTypeFeature</name>
+    <message>
+        <source>所有替代字形</source>
+        <translation>Access All Alternates</translation>
+    </message>
+    <message>
+        <source>基字上方符号定位</source>
+        <translation>Above-base Mark Positioning</translation>
+    </message>
+    <message>
+        <source>替代分数</source>
+        <translation>Alternative Fractions</translation>
+    </message>
+    <message>
+        <source>基字下方符号定位</source>
+        <translation>Below-base Mark Positioning</translation>
+    </message>
+    <message>
+        <source>大写转小号大写字母</source>
+        <translation>Petite Capitals From Capitals</translation>
+    </message>
+    <message>
+        <source>大写转小型大写字母</source>
+        <translation>Small Capitals From Capitals</translation>
+    </message>
+    <message>
+        <source>上下文替代</source>
+        <translation>Contextual Alternates</translation>
+    </message>
+    <message>
+        <source>大小写敏感形式</source>
+        <translation>Case-Sensitive Forms</translation>
+    </message>
+    <message>
+        <source>字形组合与分解</source>
+        <translation>Glyph Composition/Decomposition</translation>
+    </message>
+    <message>
+        <source>上下文连字</source>
+        <translation>Contextual Ligatures</translation>
+    </message>
+    <message>
+        <source>大写字母间距</source>
+        <translation>Capital Spacing</translation>
+    </message>
+    <message>
+        <source>上下文花体</source>
+        <translation>Contextual Swash</translation>
+    </message>
+    <message>
+        <source>草书连接定位</source>
+        <translation>Cursive Positioning</translation>
+    </message>
+    <message>
+        <source>距离调整</source>
+        <translation>Distances</translation>
+    </message>
+    <message>
+        <source>自选连字</source>
+        <translation>Discretionary Ligatures</translation>
+    </message>
+    <message>
+        <source>分母</source>
+        <translation>Denominators</translation>
+    </message>
+    <message>
+        <source>专家字形</source>
+        <translation>Expert Forms</translation>
+    </message>
+    <message>
+        <source>行末替代字形</source>
+        <translation>Final Glyph on Line Alternates</translation>
+    </message>
+    <message>
+        <source>词尾形式</source>
+        <translation>Terminal Forms</translation>
+    </message>
+    <message>
+        <source>分数</source>
+        <translation>Fractions</translation>
+    </message>
+    <message>
+        <source>全角</source>
+        <translation>Full Widths</translation>
+    </message>
+    <message>
+        <source>半角替代宽度</source>
+        <translation>Alternate Half Widths</translation>
+    </message>
+    <message>
+        <source>古体字形</source>
+        <translation>Historical Forms</translation>
+    </message>
+    <message>
+        <source>横排假名替代</source>
+        <translation>Horizontal Kana Alternates</translation>
+    </message>
+    <message>
+        <source>古体连字</source>
+        <translation>Historical Ligatures</translation>
+    </message>
+    <message>
+        <source>半角</source>
+        <translation>Half Widths</translation>
+    </message>
+    <message>
+        <source>词首形式</source>
+        <translation>Initial Forms</translation>
+    </message>
+    <message>
+        <source>独立形式</source>
+        <translation>Isolated Forms</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>Italics</translation>
+    </message>
+    <message>
+        <source>JIS2004 字形</source>
+        <translation>JIS2004 Forms</translation>
+    </message>
+    <message>
+        <source>JIS78 字形</source>
+        <translation>JIS78 Forms</translation>
+    </message>
+    <message>
+        <source>JIS83 字形</source>
+        <translation>JIS83 Forms</translation>
+    </message>
+    <message>
+        <source>JIS90 字形</source>
+        <translation>JIS90 Forms</translation>
+    </message>
+    <message>
+        <source>字偶间距</source>
+        <translation>Kerning</translation>
+    </message>
+    <message>
+        <source>标准连字</source>
+        <translation>Standard Ligatures</translation>
+    </message>
+    <message>
+        <source>谚文初声字形</source>
+        <translation>Leading Jamo Forms</translation>
+    </message>
+    <message>
+        <source>等高数字</source>
+        <translation>Lining Figures</translation>
+    </message>
+    <message>
+        <source>本地化字形</source>
+        <translation>Localized Forms</translation>
+    </message>
+    <message>
+        <source>附加符号定位</source>
+        <translation>Mark Positioning</translation>
+    </message>
+    <message>
+        <source>词中形式</source>
+        <translation>Medial Forms</translation>
+    </message>
+    <message>
+        <source>数学希腊字母</source>
+        <translation>Mathematical Greek</translation>
+    </message>
+    <message>
+        <source>符号间定位</source>
+        <translation>Mark to Mark Positioning</translation>
+    </message>
+    <message>
+        <source>注释替代字形</source>
+        <translation>Alternate Annotation Forms</translation>
+    </message>
+    <message>
+        <source>分子</source>
+        <translation>Numerators</translation>
+    </message>
+    <message>
+        <source>旧式数字</source>
+        <translation>Oldstyle Figures</translation>
+    </message>
+    <message>
+        <source>序数</source>
+        <translation>Ordinals</translation>
+    </message>
+    <message>
+        <source>装饰符号</source>
+        <translation>Ornaments</translation>
+    </message>
+    <message>
+        <source>比例替代宽度</source>
+        <translation>Proportional Alternate Widths</translation>
+    </message>
+    <message>
+        <source>小号大写字母</source>
+        <translation>Petite Capitals</translation>
+    </message>
+    <message>
+        <source>比例假名</source>
+        <translation>Proportional Kana</translation>
+    </message>
+    <message>
+        <source>比例数字</source>
+        <translation>Proportional Figures</translation>
+    </message>
+    <message>
+        <source>比例宽度</source>
+        <translation>Proportional Widths</translation>
+    </message>
+    <message>
+        <source>四分之一宽</source>
+        <translation>Quarter Widths</translation>
+    </message>
+    <message>
+        <source>必需上下文替代</source>
+        <translation>Required Contextual Alternates</translation>
+    </message>
+    <message>
+        <source>必需连字</source>
+        <translation>Required Ligatures</translation>
+    </message>
+    <message>
+        <source>必需变体替代</source>
+        <translation>Required Variation Alternates</translation>
+    </message>
+    <message>
+        <source>风格替代</source>
+        <translation>Stylistic Alternates</translation>
+    </message>
+    <message>
+        <source>科学下标</source>
+        <translation>Scientific Inferiors</translation>
+    </message>
+    <message>
+        <source>小型大写字母</source>
+        <translation>Small Capitals</translation>
+    </message>
+    <message>
+        <source>简体字形</source>
+        <translation>Simplified Forms</translation>
+    </message>
+    <message>
+        <source>下标</source>
+        <translation>Subscript</translation>
+    </message>
+    <message>
+        <source>上标</source>
+        <translation>Superscript</translation>
+    </message>
+    <message>
+        <source>花体</source>
+        <translation>Swash</translation>
+    </message>
+    <message>
+        <source>标题字形</source>
+        <translation>Titling</translation>
+    </message>
+    <message>
+        <source>谚文终声字形</source>
+        <translation>Trailing Jamo Forms</translation>
+    </message>
+    <message>
+        <source>等宽数字</source>
+        <translation>Tabular Figures</translation>
+    </message>
+    <message>
+        <source>繁体字形</source>
+        <translation>Traditional Forms</translation>
+    </message>
+    <message>
+        <source>三分之一宽</source>
+        <translation>Third Widths</translation>
+    </message>
+    <message>
+        <source>大小写同形</source>
+        <translation>Unicase</translation>
+    </message>
+    <message>
+        <source>竖排替代度量</source>
+        <translation>Alternate Vertical Metrics</translation>
+    </message>
+    <message>
+        <source>竖排字形</source>
+        <translation>Vertical Writing</translation>
+    </message>
+    <message>
+        <source>谚文中声字形</source>
+        <translation>Vowel Jamo Forms</translation>
+    </message>
+    <message>
+        <source>竖排假名替代</source>
+        <translation>Vertical Kana Alternates</translation>
+    </message>
+    <message>
+        <source>竖排字偶间距</source>
+        <translation>Vertical Kerning</translation>
+    </message>
+    <message>
+        <source>竖排比例替代度量</source>
+        <translation>Proportional Alternate Vertical Metrics</translation>
+    </message>
+    <message>
+        <source>竖排替代与旋转</source>
+        <translation>Vertical Alternates and Rotation</translation>
+    </message>
+    <message>
+        <source>带斜线的零</source>
+        <translation>Slashed Zero</translation>
+    </message>
+    <message>
+        <source>样式集 %1</source>
+        <translation>Stylistic Set %1</translation>
+    </message>
+    <message>
+        <source>字符变体 %1</source>
+        <translation>Character Variant %1</translation>
+    </message>
+</context>
+<context>
+    <name>VariationAxis</name>
+    <message>
+        <source>斜体</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>视觉字号</source>
+        <translation>Optical Size</translation>
+    </message>
+    <message>
+        <source>倾斜</source>
+        <translation>Slant</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>字重</source>
+        <translation>Weight</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::TypographyPanel</name>
+    <message>
+        <source>%1：%2</source>
+        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>此字体没有 OpenType 排版特性，也没有可变轴。</source>
+        <translation>This font has no OpenType layout features and no variable axes.</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore Defaults</translation>
+    </message>
+    <message>
+        <source>命名实例</source>
+        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
+        <translation>Named instance</translation>
+    </message>
+</context>
 </TS>

@@ -1019,4 +1019,367 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>OpenTypeFeature</name>
+    <message>
+        <source>所有替代字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基字上方符号定位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>替代分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基字下方符号定位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大写转小号大写字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大写转小型大写字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上下文替代</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大小写敏感形式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形组合与分解</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上下文连字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大写字母间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上下文花体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>草书连接定位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>距离调整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自选连字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>专家字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行末替代字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>词尾形式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>半角替代宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>古体字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>横排假名替代</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>古体连字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>半角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>词首形式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>独立形式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS2004 字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS78 字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS83 字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS90 字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字偶间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准连字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>谚文初声字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等高数字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本地化字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>附加符号定位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>词中形式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数学希腊字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>符号间定位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释替代字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分子</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>旧式数字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>装饰符号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比例替代宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小号大写字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比例假名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比例数字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比例宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>四分之一宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>必需上下文替代</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>必需连字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>必需变体替代</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>风格替代</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>科学下标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小型大写字母</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>简体字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>花体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标题字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>谚文终声字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等宽数字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>繁体字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三分之一宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大小写同形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>竖排替代度量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>竖排字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>谚文中声字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>竖排假名替代</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>竖排字偶间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>竖排比例替代度量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>竖排替代与旋转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>带斜线的零</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样式集 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字符变体 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VariationAxis</name>
+    <message>
+        <source>斜体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视觉字号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>倾斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字重</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::TypographyPanel</name>
+    <message>
+        <source>%1：%2</source>
+        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此字体没有 OpenType 排版特性，也没有可变轴。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命名实例</source>
+        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>
