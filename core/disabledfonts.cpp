@@ -1,4 +1,5 @@
 #include "core/disabledfonts.h"
+#include "core/safefile.h"
 
 #include "core/coverage.h"
 #include "core/fontsetlock.h"
@@ -276,15 +277,8 @@ bool replaceRuleFile(const QString &path, const QByteArray &bytes, const QByteAr
         result.error = errorOf(number);
         return false;
     };
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return fail(put < 0 ? errno : ENOSPC);
-        written += put;
-    }
+    if (const int number = writeAll(fd, bytes))
+        return fail(number);
     if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
         return fail(errno);
     if (::close(fd) != 0) {

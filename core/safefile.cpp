@@ -14,6 +14,20 @@
 
 namespace quillary {
 
+int writeAll(int fd, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : ENOSPC;
+        written += put;
+    }
+    return 0;
+}
+
 namespace {
 
 void setError(FileError *error, int number)
@@ -95,15 +109,8 @@ bool writeNewFile(const QString &destination, const QByteArray &bytes, FileError
         setError(error, number);
         return false;
     };
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return fail(put < 0 ? errno : ENOSPC);
-        written += put;
-    }
+    if (const int number = writeAll(fd, bytes))
+        return fail(number);
     // A full disk can show up only when the data reaches it.
     if (::fsync(fd) != 0)
         return fail(errno);

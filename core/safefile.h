@@ -27,6 +27,10 @@ qint64 readAt(int fd, qint64 offset, char *data, qint64 count);
 // Reads a regular file whole into buffer (resized to its length, its memory reused). False when
 // the file cannot be opened as above, or shrinks while it is read.
 bool readRegularFile(const QString &path, QByteArray &buffer, qint64 maxSize = MaxFontFileSize);
+
+// Writes every byte to fd, going on after interrupted and partial writes. 0 on success,
+// otherwise the errno of the failure (ENOSPC when the system took nothing and named no error).
+int writeAll(int fd, const QByteArray &bytes);
 // The same for a path already in local 8-bit encoding, as fontconfig gives it.
 bool readRegularFile(const QByteArray &localPath, QByteArray &buffer,
                      qint64 maxSize = MaxFontFileSize);
