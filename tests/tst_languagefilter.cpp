@@ -451,8 +451,7 @@ void tst_LanguageFilter::englishTexts()
     QVERIFY(item);
     QMetaObject::invokeMethod(&window, "onFontSelected", Q_ARG(QListWidgetItem *, item));
     const QString info = child<QTextEdit>(&window, "infoTextEdit")->toPlainText();
-    QVERIFY2(info.contains(QStringLiteral("\nLanguages: Cyrillic"))
-                 && info.contains(QStringLiteral(" (12 languages)\n")),
+    QVERIFY2(info.contains(QStringLiteral("\nLanguages: Latin, Cyrillic (12 languages)\n")),
              qPrintable(info));
 }
 

@@ -129,7 +129,7 @@ void tst_PropertyFilter::infoPanelShowsMetadataLines()
         child<QTextEdit>(&window, "infoTextEdit")->toPlainText().split(QLatin1Char('\n'));
     QVERIFY2(lines.size() > 12, qPrintable(lines.join('|')));
     QCOMPARE(lines.first(), QStringLiteral("字体家族: ") + Full);
-    const qsizetype category = lines.indexOf(QRegularExpression(QStringLiteral("^分类: ")));
+    const qsizetype category = lines.indexOf(QRegularExpression(QStringLiteral("分类: .*")));
     QVERIFY2(category > 0, qPrintable(lines.join('|')));
     QVERIFY2(lines.at(category + 1).startsWith(QStringLiteral("语言: 拉丁字母")),
              qPrintable(lines.at(category + 1)));
@@ -171,8 +171,12 @@ void tst_PropertyFilter::infoPanelLongLinesHaveToolTips()
     const auto [languages, languagesTip] = infoLine(window, QStringLiteral("语言: "));
     QVERIFY2(languages.contains(QStringLiteral("种语言")), qPrintable(languages));
     QVERIFY2(languagesTip.contains(QStringLiteral("English")), qPrintable(languagesTip));
-    // The version line shows all there is: no tooltip.
-    QVERIFY(infoLine(window, QStringLiteral("版本: ")).second.isEmpty());
+    // The version's line breaks and control characters are folded away: the tooltip shows them.
+    QCOMPARE(infoLine(window, QStringLiteral("版本: ")).first,
+             QStringLiteral("版本: Version 1.0 Beta build"));
+    QVERIFY(!infoLine(window, QStringLiteral("版本: ")).second.isEmpty());
+    // A line that shows all there is has none.
+    QVERIFY(infoLine(window, QStringLiteral("格式: ")).second.isEmpty());
 }
 
 void tst_PropertyFilter::entriesAndCounts()
@@ -224,9 +228,10 @@ void tst_PropertyFilter::propertyShowsExactlyItsFamilies_data()
         << FontProperty::TabularFigures << QStringList{Features} << QStringList{C2sc, Sans};
     QTest::newRow("stylistic sets, ss21 is none")
         << FontProperty::StylisticSets << QStringList{Features} << QStringList{C2sc, Sans};
+    // Editable embedding (Fixture Metadata Full) is a restriction too.
     QTest::newRow("embedding restriction")
-        << FontProperty::EmbeddingRestricted << QStringList{Restricted}
-        << QStringList{Installable, Full, Sans};
+        << FontProperty::EmbeddingRestricted << QStringList{Restricted, Full}
+        << QStringList{Installable, Sans};
 }
 
 // Families whose faces fontconfig does not know (the generic names) show under the first entry

@@ -105,7 +105,7 @@ void tst_SpecimenExport::writesOnePagePerSelectedFamily()
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
     const QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     for (const QString &expected : {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
-                                    QStringLiteral("Fixture CJK"), QStringLiteral("格式: ")})
+                                    QStringLiteral("Fixture CJK"), QStringLiteral("TrueType")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n---\n") + text));
 }
 
