@@ -278,9 +278,9 @@ void MainWindow::dropEvent(QDropEvent *event)
         installFontFiles(droppedFontFiles(event->mimeData()->urls()));
 }
 
-// The list, then what depends on its rows: the language filter and the panels of row 0. Before
-// the first paint only the filter's fixed entries are made and the preview shown, unless a
-// language is chosen and decides which rows show.
+// The list, then what depends on its rows: the language and property filters and the panels of
+// row 0. Before the first paint only the filters' fixed entries are made and the preview shown,
+// unless a language or a property is chosen and decides which rows show.
 void MainWindow::loadFontList()
 {
     const QStringList listed = m_familyList->load();

@@ -87,17 +87,23 @@ QList<bool> PropertyFilter::acceptedRows() const
 {
     if (m_key == 0)
         return {};
-    FontProperties required;
+    PropertyFilterEntry chosen;
     for (const PropertyFilterEntry &entry : propertyFilterEntries()) {
         if (entry.key == m_key)
-            required = entry.required;
+            chosen = entry;
     }
     QList<bool> accepted(m_rows.size(), false);
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        const std::optional<FontProperties> &known = m_rows.at(row);
-        accepted[row] = known && (*known & required) == required;
-    }
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        accepted[row] = accepts(chosen, row);
     return accepted;
+}
+
+bool PropertyFilter::accepts(const PropertyFilterEntry &entry, qsizetype row) const
+{
+    if (entry.key == 0)
+        return true;
+    const std::optional<FontProperties> &known = m_rows.at(row);
+    return known && (*known & entry.required) == entry.required;
 }
 
 // Installing or removing fonts changes which files a family name has; the list build that
@@ -122,11 +128,8 @@ void PropertyFilter::fillEntries()
             continue;
         }
         qsizetype count = 0;
-        for (qsizetype row = 0; row < m_rows.size(); ++row) {
-            const std::optional<FontProperties> &known = m_rows.at(row);
-            if (entry.key == 0 || (known && (*known & entry.required) == entry.required))
-                ++count;
-        }
+        for (qsizetype row = 0; row < m_rows.size(); ++row)
+            count += accepts(entry, row) ? 1 : 0;
         m_combo->addItem(QStringLiteral("%1 (%2)").arg(entry.text).arg(count), entry.key);
     }
     m_combo->setCurrentIndex(std::max(0, m_combo->findData(m_key)));

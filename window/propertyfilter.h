@@ -29,7 +29,8 @@ struct PropertyFilterEntry
 };
 
 // The property filter's entries in the order they are offered: every family (key 0), then one
-// per property (key int(property)). Every entry is made here and nowhere else.
+// per property (key int(property)). Every entry is made here and nowhere else; an entry that
+// asks something other than properties gets its test in PropertyFilter::accepts.
 QList<PropertyFilterEntry> propertyFilterEntries();
 
 // The property filter beside the language filter: every family, or the families with one
@@ -80,6 +81,8 @@ signals:
 
 private:
     struct Job;
+    // Whether the family of row shows under entry.
+    bool accepts(const PropertyFilterEntry &entry, qsizetype row) const;
     void fillEntries();
     void collectRows();
     void startReading(QList<std::pair<QString, QList<FamilyFace>>> pending);
