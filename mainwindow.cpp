@@ -24,6 +24,8 @@
 #include "window/languageswitcher.h"
 #include "window/messages.h"
 #include "window/previewpanel.h"
+#include "window/propertyfilter.h"
+#include "window/specimenexport.h"
 #include "window/statusline.h"
 #include "window/tagcommands.h"
 #include "window/windowactions.h"
@@ -112,22 +114,25 @@ void MainWindow::buildParts()
     m_preview = new PreviewPanel({ui->textEdit, ui->presetComboBox, ui->fontSizeSlider,
                                   ui->fontSizeLabel, ui->previewLabel},
                                  this);
-    m_filter = new FamilyFilter(*m_familyList, *m_familyFacts, ui->languageFilter, *m_status,
+    m_filter = new FamilyFilter(*m_familyList, *m_familyFacts, ui->languageFilter,
+                                ui->propertyFilter, *m_status,
                                 [this] { return m_preview->sampleText(); }, this);
     m_info = std::make_unique<InfoPanel>(ui->infoTextEdit, *m_descriptions, *m_familyList,
-                                         m_installedFonts, *m_filter);
+                                         m_installedFonts, m_filter->properties().cache());
     m_actions = new WindowActions(
         this, ui->searchEdit, ui->fontList,
         {ui->installButton, ui->uninstallButton, ui->compareButton, ui->exportButton,
          ui->favoriteButton, ui->charMapButton, ui->exportFilesButton, ui->addTagButton,
          ui->filterTagButton, ui->similarFontsButton});
-    m_headerMenu = new HeaderMenu(ui->menuButton, this);
+    m_headerMenu = new HeaderMenu(ui->menuButton, m_actions->specimen, this);
     m_language = new LanguageSwitcher(this);
     m_firstPaint = new FirstPaintGate(ui->fontList->viewport(), ui->previewLabel, this);
     m_headerDrag = std::make_unique<HeaderDrag>(this, ui->headerFrame);
     m_tagCommands = std::make_unique<TagCommands>(*m_familyList, *m_tags, *m_status);
     m_dialogs = std::make_unique<FamilyDialogs>(this, *m_familyList, *m_descriptions, *m_preview,
                                                 *m_status);
+    m_specimens = std::make_unique<SpecimenExport>(this, *m_familyList, *m_familyFacts, *m_preview,
+                                                   *m_status);
     m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
                                                      *m_status, [this] { loadFontList(); });
 }
@@ -163,6 +168,8 @@ void MainWindow::initUi()
             &FamilyFilter::sampleTextChanged);
     connect(ui->languageFilter, &QComboBox::currentIndexChanged, this,
             &MainWindow::onLanguageFilterChanged);
+    connect(ui->propertyFilter, &QComboBox::currentIndexChanged, this,
+            &MainWindow::onPropertyFilterChanged);
     connect(ui->minButton, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
 
@@ -208,6 +215,7 @@ void MainWindow::wireActions()
         {a.filterByTag, &MainWindow::onFilterByTag},   {a.exportList, &MainWindow::onExportFontList},
         {a.exportFile, &MainWindow::onExportFontFiles}, {a.compare, &MainWindow::onCompareFonts},
         {a.charMap, &MainWindow::onShowCharacterMap},  {a.similar, &MainWindow::onFindSimilarFonts},
+        {a.specimen, &MainWindow::onExportSpecimen},
     };
     for (const auto &[action, command] : commands)
         WindowActions::bind(action, this, [this, command = command] { (this->*command)(); });
@@ -270,9 +278,9 @@ void MainWindow::dropEvent(QDropEvent *event)
         installFontFiles(droppedFontFiles(event->mimeData()->urls()));
 }
 
-// The list, then what depends on its rows: the language filter and the panels of row 0. Before
-// the first paint only the filter's fixed entries are made and the preview shown, unless a
-// language is chosen and decides which rows show.
+// The list, then what depends on its rows: the language and property filters and the panels of
+// row 0. Before the first paint only the filters' fixed entries are made and the preview shown,
+// unless a language or a property is chosen and decides which rows show.
 void MainWindow::loadFontList()
 {
     const QStringList listed = m_familyList->load();
@@ -370,6 +378,18 @@ void MainWindow::onFilterByTag()
 void MainWindow::onLanguageFilterChanged(int index)
 {
     m_filter->chooseLanguage(index);
+}
+
+void MainWindow::onPropertyFilterChanged(int index)
+{
+    m_filter->chooseProperty(index);
+}
+
+void MainWindow::onExportSpecimen()
+{
+    if (m_familyList->selectedFamilies().isEmpty() && !currentFamilyOrWarn())
+        return;
+    m_specimens->exportSelected(m_language->current());
 }
 
 void MainWindow::onFontListContextMenu(const QPoint &pos)
@@ -554,6 +574,7 @@ void MainWindow::loadLanguage(QString language)
 void MainWindow::applyLanguage(const QString &language)
 {
     m_language->load(language);
+    m_filter->setInterfaceLanguage(m_language->current());
     ui->retranslateUi(this);
     // The form's size label names the form's size; the slider may stand elsewhere.
     m_preview->showSizeLabel(ui->fontSizeSlider->value());
@@ -599,13 +620,14 @@ void MainWindow::loadSettings()
     if (state.presetIndex >= 0 && state.presetIndex < ui->presetComboBox->count())
         ui->presetComboBox->setCurrentIndex(state.presetIndex);
     m_filter->setLanguageKey(state.languageFilter);
+    m_filter->setPropertyKey(state.propertyFilter);
 }
 
 void MainWindow::saveSettings()
 {
     const WindowSettings::SaveOutcome outcome = WindowSettings::save(
         {geometry(), m_language->current(), ui->textEdit->text(), ui->fontSizeSlider->value(),
-         ui->presetComboBox->currentIndex(), m_filter->languageKey()});
+         ui->presetComboBox->currentIndex(), m_filter->languageKey(), m_filter->propertyKey()});
     if (outcome == WindowSettings::SaveOutcome::Unchanged)
         return;
     m_tags->noteOwnWrite();
@@ -663,6 +685,7 @@ void MainWindow::performReset()
     ui->presetComboBox->setCurrentIndex(0);
     ui->searchEdit->clear();
     m_filter->setLanguageKey(QString());
+    m_filter->setPropertyKey(0);
     applyLanguage(language::defaultCode());
     recordLanguage(language::defaultCode(), false);
     loadFontList();

@@ -7,7 +7,7 @@
 //   m_tags             core: the tag and favourite store, shared with other instances
 //   m_installedFonts   core: the font files this program installed, and their uninstall
 //   m_familyList       the font list's rows, favourite marks, search index and current family
-//   m_filter           search, tag filter and language filter; the shown count
+//   m_filter           search, tag, language and property filters; the shown count
 //   m_preview          preset texts, sample text, size and the preview itself
 //   m_info             the information panel
 //   m_actions          every command with its shortcut, the buttons and the context menu
@@ -19,6 +19,7 @@
 //   m_fontFiles        installing, uninstalling and copying out font files
 //   m_dialogs          comparison, character map, similar families and the list export
 //   m_tagCommands      favourite and tag edits with their status texts
+//   m_specimens        specimen sheets of the selected families as PDF
 //   m_status           the header's status text, written by everything above
 // The slots keep the names of the design; each gathers input, asks the user where it must, and
 // calls one of these objects.
@@ -55,6 +56,7 @@ class HeaderMenu;
 class InfoPanel;
 class LanguageSwitcher;
 class PreviewPanel;
+class SpecimenExport;
 class StatusLine;
 class TagCommands;
 class WindowActions;
@@ -115,6 +117,8 @@ private slots:
     void onMenuButtonClicked();
     void onResetApplication();
     void onLanguageFilterChanged(int index);
+    void onPropertyFilterChanged(int index);
+    void onExportSpecimen();
 
 private:
     void buildParts();
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<quillary::FontFileCommands> m_fontFiles;
     std::unique_ptr<quillary::FamilyDialogs> m_dialogs;
     std::unique_ptr<quillary::TagCommands> m_tagCommands;
+    std::unique_ptr<quillary::SpecimenExport> m_specimens;
     // No message box may open while the window closes or is destroyed.
     bool m_closing = false;
 };

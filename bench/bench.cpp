@@ -22,6 +22,9 @@
 //   quillary_bench coverage  reading every family's languages, switching the language filter,
 //                            typing with the sample-text filter on, the character map of the
 //                            Chinese family and its largest block
+//   quillary_bench properties  reading every family's properties on the worker thread after
+//                            the first paint, search keystrokes while it reads, and choosing a
+//                            property once it is done
 //
 // Every figure is printed as "RESULT <name> <value>" (milliseconds, megabytes).
 
@@ -387,6 +390,37 @@ double storeMeasurements(MainWindow &window, QListWidget *list, Bench &bench)
     return nowMs() - start;
 }
 
+// The property filter's entries carry counts once every family's properties are read.
+bool propertiesRead(QComboBox *filter)
+{
+    return filter->count() > 1 && filter->itemText(1).endsWith(QLatin1Char(')'));
+}
+
+void measureProperties(MainWindow &window, Bench &bench, double paintedMs)
+{
+    auto *filter = quillary::test::child<QComboBox>(&window, QStringLiteral("propertyFilter"));
+    // Keystrokes while the worker reads: the list must answer as it does without it.
+    QList<double> keys;
+    const QString typed = QStringLiteral("benchfam");
+    for (int i = 1; i <= typed.size() && !propertiesRead(filter); ++i)
+        keys << bench.keystroke(typed.left(i - 1), typed.at(i - 1).toLatin1());
+    std::sort(keys.begin(), keys.end());
+    report("properties_busy_keys", keys.size());
+    if (!keys.isEmpty()) {
+        report("properties_key_median_ms", keys.at(keys.size() / 2));
+        report("properties_key_worst_ms", keys.last());
+    }
+    while (!propertiesRead(filter) && nowMs() - paintedMs < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    report("properties_ms", nowMs() - paintedMs);
+    bench.clearSearch();
+    report("propfilter_ms", median(3, [&] {
+               bench.untilPainted([&] { filter->setCurrentIndex(0); });
+               return bench.untilPainted([&] { filter->setCurrentIndex(3); });
+           }));
+    bench.untilPainted([&] { filter->setCurrentIndex(0); });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -501,6 +535,8 @@ int main(int argc, char *argv[])
         const auto [openMs, blockMs] = bench.characterMap();
         report("charmap_open_ms", openMs);
         report("charmap_block_ms", blockMs);
+    } else if (mode == "properties") {
+        measureProperties(window, bench, paintedMs);
     } else if (mode == "similar") {
         report("similar_cold_ms", bench.similarFonts());
         report("similar_peak_mb", peakResidentMegabytes());

@@ -92,6 +92,12 @@ FIGURES = [
      "< 16 ms", lambda v, f: v < 16),
     ("sample_apply_ms", "Sample-text filter applied (after typing pauses)", "ms",
      "tagfilter_ms", "", None),
+    ("properties_ms", "Every family's properties read on the worker, from the first paint",
+     "ms", "", "", None),
+    ("properties_key_worst_ms", "Search keystroke while the properties are read, worst", "ms",
+     "search1_ms", "< 50 ms", lambda v, f: v < 50),
+    ("propfilter_ms", "Property filter switch (until painted)", "ms", "tagfilter_ms",
+     "< 50 ms", lambda v, f: v < 50),
     ("charmap_open_ms", "Character map of the Chinese family, open", "ms", "rebuild_ms",
      "< 100 ms", lambda v, f: v < 100),
     ("charmap_block_ms", "Character map, its largest block", "ms", "rebuild_ms",
@@ -342,7 +348,7 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
                     "preview_floor_new_ms"):
             if key in results:
                 base[key] = results[key]
-        for mode in ("ops", "export", "classify", "coverage", "store", "preview"):
+        for mode in ("ops", "export", "classify", "coverage", "store", "preview", "properties"):
             warm_file_cache(conf)
             results, _ = run_program([bench, mode], env, timeout)
             for key, value in results.items():

@@ -25,6 +25,9 @@ inline constexpr QLatin1StringView PreviewPresetIndex("preview/presetIndex");
 // The language filter's choice: empty for every language, ":sample" for the families that draw
 // the sample text, otherwise a language key (core/coverage.h).
 inline constexpr QLatin1StringView PreviewLanguageFilter("preview/languageFilter");
+// The property filter's choice: 0 for every family, otherwise a property's value
+// (core/fontmetadata.h FontProperty).
+inline constexpr QLatin1StringView PreviewPropertyFilter("preview/propertyFilter");
 
 inline constexpr QLatin1StringView FontTags("fontTags");
 inline constexpr QLatin1StringView FontTagsFont("font");

@@ -628,7 +628,7 @@ void tst_Keyboard::contextMenuEntries_data()
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("tagEntries");
 
-    const QStringList common{"收藏", "添加标签", "字符映射", "查找相似"};
+    const QStringList common{"收藏", "添加标签", "字符映射", "查找相似", "导出字体样张…"};
     QTest::newRow("system family, right click")
         << "Fixture Sans" << false << false << common + QStringList{"复制字体名称", "移除标签"}
         << QStringList{"a & b", "bold"};

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "core/coverage.h"
+#include "core/languagescripts.h"
 #include "core/settingskeys.h"
 #include "core/tagstore.h"
 #include "mainwindow.h"
@@ -13,6 +14,9 @@
 #include <QPushButton>
 #include <QRect>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 using namespace quillary::test;
@@ -141,7 +145,8 @@ void tst_LanguageFilter::displayNames()
     QCOMPARE(quillary::languageDisplayName(key), name);
 }
 
-// The first two entries, then every language a listed family covers with its count, most first.
+// The first two entries, then every language a listed family covers with its count: the
+// interface's languages and the most written ones first, then the rest by name.
 void tst_LanguageFilter::entries()
 {
     MainWindow window;
@@ -159,13 +164,15 @@ void tst_LanguageFilter::entries()
     QVERIFY(filter->findData(QStringLiteral("zh-sg")) < 0); // folded into 简体中文
     QVERIFY(filter->findData(QStringLiteral("th")) < 0);    // no family covers it
 
-    int previous = INT_MAX;
+    QStringList keys;
     for (int i = 2; i < filter->count(); ++i) {
         const QString text = filter->itemText(i);
         const int count = text.mid(text.lastIndexOf('(') + 1).chopped(1).toInt();
-        QVERIFY2(count > 0 && count <= previous, qPrintable(text));
-        previous = count;
+        QVERIFY2(count > 0, qPrintable(text));
+        keys << filter->itemData(i).toString();
     }
+    QCOMPARE(filter->itemData(2).toString(), QStringLiteral("zh-cn"));
+    QCOMPARE(keys, quillary::orderedLanguages(keys, QStringLiteral("zh_CN")));
     QVERIFY(filter->itemText(filter->findData(QStringLiteral("en"))).startsWith(
         QStringLiteral("English (")));
 }
@@ -374,20 +381,26 @@ void tst_LanguageFilter::uninstallUpdatesCoverage()
 void tst_LanguageFilter::infoPanelLanguageLine_data()
 {
     QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("contains");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("toolTipStart");
 
-    // Fixture Cyrillic covers twelve languages: five are named, then the rest are counted.
-    QTest::newRow("Cyrillic, interface language not covered") << Cyrillic << "等 7 种";
+    // The scripts, then the number of languages; every language in the tooltip.
+    QTest::newRow("Cyrillic, interface language not covered")
+        << Cyrillic << "西里尔字母" << "（12 种语言）" << "Русский";
     // Fixture Chinese covers ten (zh-sg is 简体中文 too): the interface's language first.
-    QTest::newRow("Chinese, interface language first") << Chinese << "等 4 种";
-    QTest::newRow("no cmap") << NoCmap << "语言: 无";
-    QTest::newRow("generic name") << "Sans Serif" << "语言: 未知";
+    QTest::newRow("Chinese, interface language first")
+        << Chinese << "汉字" << "（10 种语言）" << "简体中文, ";
+    QTest::newRow("no cmap") << NoCmap << "语言: 无" << "语言: 无" << "";
+    QTest::newRow("generic name") << "Sans Serif" << "语言: 未知" << "语言: 未知" << "";
 }
 
 void tst_LanguageFilter::infoPanelLanguageLine()
 {
     QFETCH(QString, family);
-    QFETCH(QString, line);
+    QFETCH(QString, contains);
+    QFETCH(QString, ending);
+    QFETCH(QString, toolTipStart);
 
     MainWindow window;
     installCoverageFonts(window);
@@ -397,17 +410,26 @@ void tst_LanguageFilter::infoPanelLanguageLine()
     list->setCurrentItem(item);
     QMetaObject::invokeMethod(&window, "onFontSelected", Q_ARG(QListWidgetItem *, item));
 
-    const QStringList lines = child<QTextEdit>(&window, "infoTextEdit")->toPlainText().split('\n');
-    QVERIFY2(lines.size() >= 9, qPrintable(lines.join('|')));
-    QVERIFY(lines.at(lines.size() - 3).startsWith(QStringLiteral("分类: ")));
-    const QString last = lines.at(lines.size() - 2);
-    QVERIFY2(last.startsWith(QStringLiteral("语言: ")) && last.endsWith(line), qPrintable(last));
+    // The line that follows the category.
+    QTextDocument *document = child<QTextEdit>(&window, "infoTextEdit")->document();
+    QTextBlock block = document->begin();
+    while (block.isValid() && !block.text().startsWith(QStringLiteral("分类: ")))
+        block = block.next();
+    QVERIFY(block.isValid());
+    block = block.next();
+    const QString line = block.text();
+    QVERIFY2(line.startsWith(QStringLiteral("语言: ")) && line.contains(contains)
+                 && line.endsWith(ending),
+             qPrintable(line));
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + 1);
+    const QString toolTip = cursor.charFormat().toolTip();
+    if (toolTipStart.isEmpty())
+        QVERIFY(toolTip.isEmpty());
+    else
+        QVERIFY2(toolTip.contains(toolTipStart), qPrintable(toolTip));
     if (family == Chinese)
-        QVERIFY2(last.startsWith(QStringLiteral("语言: 简体中文, ")), qPrintable(last));
-    if (family == Cyrillic || family == Chinese)
-        QCOMPARE(last.count(QStringLiteral(", ")), family == Chinese ? 5 : 4);
-    if (family == Cyrillic)
-        QVERIFY2(last.contains(QStringLiteral("Русский")), qPrintable(last));
+        QVERIFY2(toolTip.startsWith(QStringLiteral("<p>简体中文, ")), qPrintable(toolTip));
 }
 
 void tst_LanguageFilter::englishTexts()
@@ -429,7 +451,7 @@ void tst_LanguageFilter::englishTexts()
     QVERIFY(item);
     QMetaObject::invokeMethod(&window, "onFontSelected", Q_ARG(QListWidgetItem *, item));
     const QString info = child<QTextEdit>(&window, "infoTextEdit")->toPlainText();
-    QVERIFY2(info.contains(QStringLiteral("\nLanguages: ")) && info.endsWith(" and 7 more\n"),
+    QVERIFY2(info.contains(QStringLiteral("\nLanguages: Latin, Cyrillic (12 languages)\n")),
              qPrintable(info));
 }
 

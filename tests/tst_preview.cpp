@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTextEdit>
@@ -98,17 +99,19 @@ QStringList sevenLines(const QString &family, const QString &style, const QStrin
 }
 
 // The information text split into its lines; every line ends with a line feed, the last too.
-// The language line that closes the text is left out (tst_languagefilter checks it).
+// The languages line and the font's metadata lines after it are left out (tst_languagefilter
+// and tst_propertyfilter check them).
 QStringList linesOf(const QString &text)
 {
     if (!text.endsWith(QLatin1Char('\n')))
         return {QStringLiteral("<last line without line feed>"), text};
     QStringList lines = text.split(QLatin1Char('\n'));
     lines.removeLast();
-    if (lines.isEmpty() || !lines.last().startsWith(QStringLiteral("语言: ")))
-        return {QStringLiteral("<no language line at the end>"), text};
-    lines.removeLast();
-    return lines;
+    // The font's own metadata lines follow the languages line.
+    const qsizetype languages = lines.indexOf(QRegularExpression(QStringLiteral("语言: .*")));
+    if (languages < 0)
+        return {QStringLiteral("<no language line>"), text};
+    return lines.mid(0, languages);
 }
 
 // Waits until the preview shows its text as it stands (at once unless it draws in the

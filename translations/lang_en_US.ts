@@ -560,22 +560,12 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <translation>Showing %1 of %2 fonts</translation>
     </message>
     <message>
-        <source>语言: %1
-</source>
-        <translation>Languages: %1
-</translation>
-    </message>
-    <message>
         <source>未知</source>
         <translation>Unknown</translation>
     </message>
     <message>
         <source>无</source>
         <translation>None</translation>
-    </message>
-    <message>
-        <source>等 %1 种</source>
-        <translation>and %1 more</translation>
     </message>
     <message>
         <source>取消</source>
@@ -880,6 +870,38 @@ The following fonts from the same file will also be uninstalled: %2</translation
     <message>
         <source>固定宽度字体</source>
         <translation>Monospaced fonts</translation>
+    </message>
+    <message>
+        <source>正在读取字体属性… %1</source>
+        <translation>Reading font properties… %1</translation>
+    </message>
+    <message>
+        <source>导出字体样张…</source>
+        <translation>Export Specimen PDF…</translation>
+    </message>
+    <message>
+        <source>字体样张已导出到: %1</source>
+        <translation>Specimen PDF written to %1</translation>
+    </message>
+    <message>
+        <source>已取消导出字体样张，未写入文件</source>
+        <translation>Specimen export cancelled; no file written</translation>
+    </message>
+    <message>
+        <source>无法导出字体样张到 %1: %2</source>
+        <translation>Could not export the specimen PDF to %1: %2</translation>
+    </message>
+    <message>
+        <source>导出字体样张</source>
+        <translation>Export Specimen PDF</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>正在导出字体样张…</source>
+        <translation>Writing specimen sheets…</translation>
     </message>
 </context>
 <context>

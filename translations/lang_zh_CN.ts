@@ -537,20 +537,11 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>语言: %1
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>未知</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>无</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等 %1 种</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -850,6 +841,38 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>固定宽度字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在读取字体属性… %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出字体样张…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体样张已导出到: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消导出字体样张，未写入文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导出字体样张到 %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出字体样张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在导出字体样张…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -558,22 +558,12 @@ abcdefghijklmnopqrstuvwxyz
         <translation>顯示 %1 / %2 種字型</translation>
     </message>
     <message>
-        <source>语言: %1
-</source>
-        <translation>語言: %1
-</translation>
-    </message>
-    <message>
         <source>未知</source>
         <translation>未知</translation>
     </message>
     <message>
         <source>无</source>
         <translation>無</translation>
-    </message>
-    <message>
-        <source>等 %1 种</source>
-        <translation>等 %1 種</translation>
     </message>
     <message>
         <source>取消</source>
@@ -875,6 +865,38 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>固定宽度字体</source>
         <translation>固定寬度字型</translation>
+    </message>
+    <message>
+        <source>正在读取字体属性… %1</source>
+        <translation>正在讀取字型屬性… %1</translation>
+    </message>
+    <message>
+        <source>导出字体样张…</source>
+        <translation>匯出字型樣張…</translation>
+    </message>
+    <message>
+        <source>字体样张已导出到: %1</source>
+        <translation>字型樣張已匯出到: %1</translation>
+    </message>
+    <message>
+        <source>已取消导出字体样张，未写入文件</source>
+        <translation>已取消匯出字型樣張，未寫入檔案</translation>
+    </message>
+    <message>
+        <source>无法导出字体样张到 %1: %2</source>
+        <translation>無法匯出字型樣張到 %1: %2</translation>
+    </message>
+    <message>
+        <source>导出字体样张</source>
+        <translation>匯出字型樣張</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF 檔案 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>正在导出字体样张…</source>
+        <translation>正在匯出字型樣張…</translation>
     </message>
 </context>
 <context>

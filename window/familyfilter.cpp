@@ -3,17 +3,19 @@
 #include "core/coverage.h"
 #include "core/familyfacts.h"
 #include "core/language.h"
+#include "core/languagescripts.h"
 #include "window/familylist.h"
+#include "window/propertyfilter.h"
 #include "window/statusline.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHash>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <climits>
 
 namespace quillary {
 
@@ -29,7 +31,7 @@ constexpr int SampleFilterDelayMs = 150;
 } // namespace
 
 FamilyFilter::FamilyFilter(FamilyList &list, FamilyFacts &facts, QComboBox *languageFilter,
-                           StatusLine &status, std::function<QString()> sampleText,
+                           QComboBox *propertyFilter, StatusLine &status, std::function<QString()> sampleText,
                            QObject *parent)
     : QObject(parent)
     , m_list(list)
@@ -37,29 +39,58 @@ FamilyFilter::FamilyFilter(FamilyList &list, FamilyFacts &facts, QComboBox *lang
     , m_combo(languageFilter)
     , m_status(status)
     , m_sampleText(std::move(sampleText))
+    , m_properties(new PropertyFilter(propertyFilter, this))
 {
     m_sampleFilterTimer.setSingleShot(true);
     m_sampleFilterTimer.setInterval(SampleFilterDelayMs);
     connect(&m_sampleFilterTimer, &QTimer::timeout, this, [this] { apply(true); });
+    connect(m_properties, &PropertyFilter::propertiesRead, this,
+            [this] { apply(m_properties->key() != 0); });
 }
 
 void FamilyFilter::search(const QString &text)
 {
     FamilySearchIndex &index = m_list.searchIndex();
     m_textFilterRows = index.matches(text, m_list.rowTags());
-    apply(!m_languageKey.isEmpty());
+    apply(anyChosen());
 }
 
 void FamilyFilter::filterByTag(const QString &tag)
 {
     FamilySearchIndex &index = m_list.searchIndex();
     m_textFilterRows = index.tagFilterMatches(tag, m_list.rowTags());
-    apply(!m_languageKey.isEmpty());
+    apply(anyChosen());
 }
 
 void FamilyFilter::chooseLanguage(int index)
 {
     m_languageKey = m_combo->itemData(index).toString();
+    apply(true);
+}
+
+bool FamilyFilter::canDeferLanguages() const
+{
+    return !anyChosen();
+}
+
+bool FamilyFilter::anyChosen() const
+{
+    return !m_languageKey.isEmpty() || m_properties->key() != 0;
+}
+
+int FamilyFilter::propertyKey() const
+{
+    return m_properties->key();
+}
+
+void FamilyFilter::setPropertyKey(int key)
+{
+    m_properties->setKey(key);
+}
+
+void FamilyFilter::chooseProperty(int index)
+{
+    m_properties->choose(index);
     apply(true);
 }
 
@@ -77,15 +108,10 @@ void FamilyFilter::listRebuilt(const QStringList &families, bool deferLanguages)
     }
     const QSignalBlocker blocker(m_combo);
     addFixedEntries();
-    m_languageRank.clear();
+    m_properties->listDeferred(families);
     m_coverageEntries.clear();
     m_languageFilterRows.clear();
     m_textFilterRows = QList<bool>(families.size(), true);
-}
-
-int FamilyFilter::languageRank(const QString &key) const
-{
-    return m_languageRank.value(key, INT_MAX);
 }
 
 // Clears the filter box down to its two fixed entries.
@@ -106,13 +132,19 @@ void FamilyFilter::refreshLanguages(const QStringList &families)
             rows->item(row)->setToolTip(QCoreApplication::translate("MainWindow", "不知道这种字体支持哪些语言"));
     }
 
+    m_properties->listRebuilt(families, m_coverageEntries, coverage);
+
     const QSignalBlocker blocker(m_combo);
     addFixedEntries();
-    m_languageRank.clear();
-    const QList<std::pair<QString, int>> counts = coverage.languageCounts(m_coverageEntries);
-    for (const auto &[key, count] : counts) {
-        m_languageRank.insert(key, int(m_languageRank.size()));
-        m_combo->addItem(QStringLiteral("%1 (%2)").arg(languageDisplayName(key)).arg(count), key);
+    QHash<QString, int> counts;
+    QStringList keys;
+    for (const auto &[key, count] : coverage.languageCounts(m_coverageEntries)) {
+        counts.insert(key, count);
+        keys << key;
+    }
+    for (const QString &key : orderedLanguages(keys, m_interfaceLanguage)) {
+        m_combo->addItem(QStringLiteral("%1 (%2)").arg(languageDisplayName(key)).arg(counts.value(key)),
+                         key);
     }
     int index = m_combo->findData(m_languageKey);
     if (m_languageKey.isEmpty() || index < 0) {
@@ -142,11 +174,18 @@ void FamilyFilter::apply(bool reportCount)
         m_languageFilterRows.clear();
     for (qsizetype row = 0; row < m_languageFilterRows.size() && row < shown.size(); ++row)
         shown[row] = shown.at(row) && m_languageFilterRows.at(row);
+    const QList<bool> propertyRows = m_properties->acceptedRows();
+    for (qsizetype row = 0; row < propertyRows.size() && row < shown.size(); ++row)
+        shown[row] = shown.at(row) && propertyRows.at(row);
     m_list.applyVisibility(shown);
 
     if (reportCount) {
         const qsizetype visible = std::count(shown.cbegin(), shown.cend(), true);
-        m_status.show(QCoreApplication::translate("MainWindow", "显示 %1 / %2 种字体").arg(visible).arg(shown.size()));
+        QString text = QCoreApplication::translate("MainWindow", "显示 %1 / %2 种字体").arg(visible).arg(shown.size());
+        // Rows whose properties are still being read are hidden for now: say why.
+        if (m_properties->key() != 0 && m_properties->isReading())
+            text = QCoreApplication::translate("MainWindow", "正在读取字体属性… %1").arg(text);
+        m_status.show(text);
     }
 }
 

@@ -1,7 +1,6 @@
 #ifndef QUILLARY_FAMILYFILTER_H
 #define QUILLARY_FAMILYFILTER_H
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,18 +15,20 @@ namespace quillary {
 
 class FamilyFacts;
 class FamilyList;
+class PropertyFilter;
 class StatusLine;
 
-// Which rows of the font list show: the latest search or tag filter, and the language filter
+// Which rows of the font list show: the latest search or tag filter, the language filter
 // beside the search box (every language, the families that draw the sample text, or one
-// language). A row shows when both accept it; the header then says how many show.
+// language) and the property filter beside it. A row shows when all of them accept it; the
+// header then says how many show.
 class FamilyFilter : public QObject
 {
     Q_OBJECT
 
 public:
     FamilyFilter(FamilyList &list, FamilyFacts &facts, QComboBox *languageFilter,
-                 StatusLine &status, std::function<QString()> sampleText,
+                 QComboBox *propertyFilter, StatusLine &status, std::function<QString()> sampleText,
                  QObject *parent = nullptr);
 
     // Every edit of the search box decides each row anew, so it also replaces the result of
@@ -47,21 +48,27 @@ public:
     // their counts follow the families listed, and a chosen language that no family covers any
     // more falls back to all languages.
     void listRebuilt(const QStringList &families, bool deferLanguages);
-    // Whether a list build may leave the languages for later: not while a language is chosen,
-    // since it decides which rows show.
-    bool canDeferLanguages() const { return m_languageKey.isEmpty(); }
+    // Whether a list build may leave the languages and properties for later: not while a
+    // language or a property is chosen, since it decides which rows show.
+    bool canDeferLanguages() const;
+
+    // The property filter's key (PropertyFilter::key): 0 for every family.
+    int propertyKey() const;
+    void setPropertyKey(int key);
+    void chooseProperty(int index);
+    PropertyFilter &properties() { return *m_properties; }
+
+    // The interface language, whose languages the language filter offers first.
+    void setInterfaceLanguage(const QString &language) { m_interfaceLanguage = language; }
 
     // The sample text changed: the "draws the sample text" entry follows it once typing pauses.
     void sampleTextChanged();
-
-    // The place of a language among those most families cover (lower is more); languages
-    // no family covers come last.
-    int languageRank(const QString &key) const;
 
 private:
     void addFixedEntries();
     void refreshLanguages(const QStringList &families);
     void apply(bool reportCount);
+    bool anyChosen() const;
 
     FamilyList &m_list;
     FamilyFacts &m_facts;
@@ -69,13 +76,14 @@ private:
     StatusLine &m_status;
     std::function<QString()> m_sampleText;
 
+    PropertyFilter *m_properties;
     QString m_languageKey;
+    QString m_interfaceLanguage;
     // Each row's family in the coverage data, and what the latest search or tag filter and the
     // language filter each accept, row by row.
     QList<int> m_coverageEntries;
     QList<bool> m_textFilterRows;
     QList<bool> m_languageFilterRows;
-    QHash<QString, int> m_languageRank;
     QTimer m_sampleFilterTimer;
 };
 

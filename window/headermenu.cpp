@@ -8,9 +8,10 @@
 
 namespace quillary {
 
-HeaderMenu::HeaderMenu(QPushButton *button, QWidget *window)
+HeaderMenu::HeaderMenu(QPushButton *button, QAction *specimen, QWidget *window)
     : QObject(window)
     , m_button(button)
+    , m_specimen(specimen)
     , m_window(window)
 {
     m_button->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { image: none; }"));
@@ -54,6 +55,9 @@ QMenu *HeaderMenu::rebuild(const QString &language, bool installsForAllPrograms)
     forAllPrograms->setChecked(installsForAllPrograms);
     connect(forAllPrograms, &QAction::toggled, this,
             &HeaderMenu::installForAllProgramsToggled);
+
+    menu->addSeparator();
+    menu->addAction(m_specimen);
 
     menu->addSeparator();
     QAction *reset = menu->addAction(QCoreApplication::translate("MainWindow", "一键重置"));

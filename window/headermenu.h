@@ -11,15 +11,16 @@ class QWidget;
 
 namespace quillary {
 
-// The header's menu: the interface languages, installing for every program, reset and About.
-// It is built anew on every language load so that its texts follow the catalogue; its entries
-// are told through the signals.
+// The header's menu: the interface languages, installing for every program, the specimen
+// export, reset and About. It is built anew on every language load so that its texts follow the
+// catalogue; its entries are told through the signals, but for the specimen export, which is
+// the window's action itself.
 class HeaderMenu : public QObject
 {
     Q_OBJECT
 
 public:
-    HeaderMenu(QPushButton *button, QWidget *window);
+    HeaderMenu(QPushButton *button, QAction *specimen, QWidget *window);
 
     // Builds the menu (a child of the window) and attaches it to the button, which then pops
     // it up when pressed; the previous menu goes once it has finished delivering its signals.
@@ -36,6 +37,7 @@ signals:
 
 private:
     QPushButton *m_button;
+    QAction *m_specimen;
     QWidget *m_window;
     QPointer<QMenu> m_menu;
 };

@@ -4,10 +4,8 @@
 #include "core/familyfacts.h"
 #include "core/glyphfallback.h"
 #include "core/installedfonts.h"
-#include "core/language.h"
 #include "core/tagstore.h"
 #include "window/familydescriptions.h"
-#include "window/familyfilter.h"
 #include "window/familylist.h"
 
 #include <QCoreApplication>
@@ -18,6 +16,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillary {
 
@@ -37,12 +36,12 @@ QList<int> sizeRangeOf(const FaceFigures &face)
 } // namespace
 
 InfoPanel::InfoPanel(QTextEdit *edit, FamilyDescriptions &descriptions, const FamilyList &list,
-                     const InstalledFonts &installed, const FamilyFilter &filter)
+                     const InstalledFonts &installed, FontPropertyCache &properties)
     : m_edit(edit)
     , m_descriptions(descriptions)
     , m_list(list)
     , m_installed(installed)
-    , m_filter(filter)
+    , m_properties(properties)
 {
 }
 
@@ -55,6 +54,7 @@ void InfoPanel::show(const QString &family, const QString &language)
     const auto [smallest, largest] = std::minmax_element(sizes.cbegin(), sizes.cend());
 
     QString info;
+    m_toolTipLines.clear();
     info += QCoreApplication::translate("MainWindow", "字体家族: %1\n").arg(family);
     info += QCoreApplication::translate("MainWindow", "样式: %1\n")
                 .arg(m_descriptions.style(family));
@@ -85,47 +85,40 @@ void InfoPanel::show(const QString &family, const QString &language)
 
     info += QCoreApplication::translate("MainWindow", "分类: %1\n")
                 .arg(m_descriptions.category(family));
-    info += languageLine(family, language);
+    FontCoverage &coverage = m_descriptions.facts().coverage();
+    const int entry = coverage.entryOf(family);
+    append(info, languageInfoLine(coverage.languagesOf(entry), entry != FontCoverage::UnknownEntry,
+                                  language));
+    const FontMetadata metadata = m_reader.read(coverage.facesOf(entry), language);
+    for (const InfoLine &line : fontMetadataLines(metadata))
+        append(info, line);
+    if (metadata.isRead)
+        m_properties.insert(family, metadata.properties);
 
     m_edit->setPlainText(info);
     markFallbackRuns();
+    markToolTips();
 }
 
-// The interface's language first when the family covers it, then the languages most families
-// cover.
-QString InfoPanel::languageLine(const QString &family, const QString &language)
+void InfoPanel::append(QString &text, const InfoLine &line)
 {
-    constexpr int MoreShown = 5;
-    FontCoverage &coverage = m_descriptions.facts().coverage();
-    const int entry = coverage.entryOf(family);
-    if (entry == FontCoverage::UnknownEntry)
-        return QCoreApplication::translate("MainWindow", "语言: %1\n")
-            .arg(QCoreApplication::translate("MainWindow", "未知"));
-    QStringList keys = coverage.languagesOf(entry);
-    if (keys.isEmpty())
-        return QCoreApplication::translate("MainWindow", "语言: %1\n")
-            .arg(QCoreApplication::translate("MainWindow", "无"));
+    if (!line.toolTip.isEmpty())
+        m_toolTipLines.append({int(text.size()), line});
+    text += line.text + QLatin1Char('\n');
+}
 
-    const QString own = languageKeyOf(language);
-    // Languages with a name of their own come before bare tags QLocale cannot name.
-    const auto named = [](const QString &key) { return languageDisplayName(key) != key; };
-    std::stable_sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
-        if ((a == own) != (b == own))
-            return a == own;
-        if (named(a) != named(b))
-            return named(a);
-        return m_filter.languageRank(a) < m_filter.languageRank(b);
-    });
-    const int shownCount =
-        int(std::min<qsizetype>(keys.size(), MoreShown + (keys.first() == own ? 1 : 0)));
-    QStringList names;
-    for (int i = 0; i < shownCount; ++i)
-        names << languageDisplayName(keys.at(i));
-    QString line = names.join(QStringLiteral(", "));
-    const int rest = int(keys.size()) - shownCount;
-    if (rest > 0)
-        line += QLatin1Char(' ') + QCoreApplication::translate("MainWindow", "等 %1 种").arg(rest);
-    return QCoreApplication::translate("MainWindow", "语言: %1\n").arg(line);
+// A character format's tooltip is what the text edit shows over those characters.
+void InfoPanel::markToolTips()
+{
+    QTextDocument *document = m_edit->document();
+    for (const auto &[start, line] : std::as_const(m_toolTipLines)) {
+        QTextCursor cursor(document);
+        cursor.setPosition(start);
+        cursor.setPosition(start + int(line.text.size()), QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setToolTip(line.toolTip);
+        cursor.mergeCharFormat(format);
+    }
 }
 
 void InfoPanel::markFallbackRuns()

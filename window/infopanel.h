@@ -1,30 +1,40 @@
 #ifndef QUILLARY_INFOPANEL_H
 #define QUILLARY_INFOPANEL_H
 
+#include "core/fontmetadata.h"
+#include "core/fontmetadatalines.h"
+
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class QTextEdit;
 
 namespace quillary {
 
 class FamilyDescriptions;
-class FamilyFilter;
 class FamilyList;
 class InstalledFonts;
 
 // The information panel below the preview: a family's style, metrics, tags, installed file,
-// category and languages, as plain text built anew for each family.
+// category and the scripts it writes, then what its regular face says about itself (version,
+// designer, licence, format, embedding, files), as plain text built anew for each family. Lines
+// that show less than there is carry the whole text in a tooltip.
 class InfoPanel
 {
 public:
+    // properties receives what the panel reads of each family's properties, for the filter.
     InfoPanel(QTextEdit *edit, FamilyDescriptions &descriptions, const FamilyList &list,
-              const InstalledFonts &installed, const FamilyFilter &filter);
+              const InstalledFonts &installed, FontPropertyCache &properties);
 
-    // language is the interface's, named first in the language line when the family covers it.
+    // language is the interface's: names come in it where the font has them.
     void show(const QString &family, const QString &language);
 
 private:
-    QString languageLine(const QString &family, const QString &language);
+    // Appends line and a line break to text, noting where it stands when it has a tooltip.
+    void append(QString &text, const InfoLine &line);
+    void markToolTips();
     // Names and tags in scripts the panel's font lacks get the face chosen for their
     // characters, run by run, so the toolkit never searches every family for one.
     void markFallbackRuns();
@@ -33,7 +43,10 @@ private:
     FamilyDescriptions &m_descriptions;
     const FamilyList &m_list;
     const InstalledFonts &m_installed;
-    const FamilyFilter &m_filter;
+    FontPropertyCache &m_properties;
+    FontMetadataReader m_reader;
+    // The lines of the text shown that have a tooltip: where each starts, and the line.
+    QList<std::pair<int, InfoLine>> m_toolTipLines;
 };
 
 } // namespace quillary

@@ -114,6 +114,14 @@ void PreviewPanel::resetSize()
     m_widgets.size->setValue(settings::DefaultPreviewFontSize);
 }
 
+QStringList PreviewPanel::presetPreviews() const
+{
+    QStringList previews;
+    for (int i = 0; i < m_widgets.presets->count(); ++i)
+        previews << m_widgets.presets->itemData(i, Qt::UserRole).toString();
+    return previews;
+}
+
 QString PreviewPanel::sampleText() const
 {
     const QString typed = m_widgets.text->text();

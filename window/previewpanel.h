@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -52,6 +53,8 @@ public:
 
     // What the user typed, or the current preset's text while the box is empty.
     QString sampleText() const;
+    // The preview texts of the presets, in the catalogue in force.
+    QStringList presetPreviews() const;
     // The view's height follows the height of what it draws at its width.
     void fitHeight();
 

@@ -59,6 +59,7 @@ WindowActions::WindowActions(QWidget *window, QWidget *searchBox, QListWidget *l
     sizeReset = add(window, "sizeResetAction", {key(Qt::CTRL | Qt::Key_0)});
     quit = add(window, "quitAction", standard(QKeySequence::Quit, {Qt::CTRL | Qt::Key_Q}));
     copyName = add(window, "copyNameAction", {});
+    specimen = add(window, "specimenAction", {});
 
     const auto pairs = buttonActions();
     for (const auto &[button, action] : pairs)
@@ -99,6 +100,7 @@ void WindowActions::retranslate()
         {sizeReset, QT_TRANSLATE_NOOP("MainWindow", "默认预览字号")},
         {quit, QT_TRANSLATE_NOOP("MainWindow", "退出")},
         {copyName, QT_TRANSLATE_NOOP("MainWindow", "复制字体名称")},
+        {specimen, QT_TRANSLATE_NOOP("MainWindow", "导出字体样张…")},
     };
     for (const auto &[action, name] : names)
         action->setText(QCoreApplication::translate("MainWindow", name));
@@ -132,6 +134,7 @@ QMenu *WindowActions::contextMenu(const QString &family, bool installed, int sel
     menu->addAction(addTag);
     menu->addAction(charMap);
     menu->addAction(similar);
+    menu->addAction(specimen);
     if (selectedCount >= 2)
         menu->addAction(compare);
     if (installed) {

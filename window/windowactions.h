@@ -54,6 +54,7 @@ public:
     QAction *sizeReset = nullptr;
     QAction *quit = nullptr;
     QAction *copyName = nullptr;
+    QAction *specimen = nullptr;
 
     // Runs run (while context lives) when the action is triggered, unless a modal dialog is
     // open: the guard stands for shortcuts that reach the window all the same (a key event

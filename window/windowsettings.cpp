@@ -74,6 +74,10 @@ WindowState WindowSettings::load(const QSize &minimum, const QSize &maximum)
     const QVariant filter = settings.value(keys::PreviewLanguageFilter);
     state.languageFilter =
         filter.typeId() == QMetaType::QString ? filter.toString() : QString();
+    bool propertyOk = false;
+    state.propertyFilter = settings.value(keys::PreviewPropertyFilter, 0).toInt(&propertyOk);
+    if (!propertyOk)
+        state.propertyFilter = 0;
     return state;
 }
 
@@ -87,6 +91,7 @@ WindowSettings::SaveOutcome WindowSettings::save(const WindowState &state)
         {keys::PreviewFontSize, state.fontSize},
         {keys::PreviewPresetIndex, state.presetIndex},
         {keys::PreviewLanguageFilter, state.languageFilter},
+        {keys::PreviewPropertyFilter, state.propertyFilter},
     };
     bool changed = false;
     for (const auto &[key, value] : values) {

@@ -1,0 +1,170 @@
+#include "testsupport.h"
+
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace quillary::test;
+
+namespace {
+
+const QString ExportText = QStringLiteral("导出字体样张…");
+
+// The output of a poppler tool run on a file; fails the test when the tool fails.
+QString poppler(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) {
+        failTest(tool + QStringLiteral(" is missing (poppler-utils)"));
+        return QString();
+    }
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        failTest(tool + QStringLiteral(" failed: ")
+                 + QString::fromUtf8(process.readAllStandardError()));
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void selectFamilies(MainWindow &window, const QStringList &families)
+{
+    auto *list = child<QListWidget>(&window, "fontList");
+    list->clearSelection();
+    list->setCurrentItem(familyItem(list, families.first()));
+    for (const QString &family : families)
+        familyItem(list, family)->setSelected(true);
+}
+
+QAction *specimenAction(MainWindow &window)
+{
+    return child<QAction>(&window, "specimenAction");
+}
+
+} // namespace
+
+class tst_SpecimenExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void actionInHeaderAndContextMenu();
+    void writesOnePagePerSelectedFamily();
+    void addsThePdfSuffix();
+    void cancelledDialogWritesNothing();
+    void cancelledExportLeavesNoFile();
+};
+
+void tst_SpecimenExport::init()
+{
+    clearSettings();
+}
+
+void tst_SpecimenExport::actionInHeaderAndContextMenu()
+{
+    MainWindow window;
+    QAction *action = specimenAction(window);
+    QCOMPARE(action->text(), ExportText);
+    QVERIFY(MainWindowTestAccess::mainMenu(window)->actions().contains(action));
+    QMetaObject::invokeMethod(&window, "loadLanguage", Q_ARG(QString, QStringLiteral("zh_TW")));
+    QCOMPARE(action->text(), QStringLiteral("匯出字型樣張…"));
+    QVERIFY(MainWindowTestAccess::mainMenu(window)->actions().contains(action));
+    QMetaObject::invokeMethod(&window, "loadLanguage", Q_ARG(QString, QStringLiteral("en_US")));
+    QCOMPARE(action->text(), QStringLiteral("Export Specimen PDF…"));
+}
+
+void tst_SpecimenExport::writesOnePagePerSelectedFamily()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sheets.pdf"));
+    MainWindow window;
+    selectFamilies(window, {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
+                            QStringLiteral("Fixture CJK")});
+    DialogAnswerer answerer;
+    answerer.answerFileDialog({path});
+    specimenAction(window)->trigger();
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("sheets.pdf")});
+    QCOMPARE(statusText(window),
+             QStringLiteral("字体样张已导出到: %1").arg(QDir::toNativeSeparators(path)));
+    const QString info = poppler(QStringLiteral("pdfinfo"), {path});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+    const QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    for (const QString &expected : {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
+                                    QStringLiteral("Fixture CJK"), QStringLiteral("TrueType")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n---\n") + text));
+}
+
+void tst_SpecimenExport::addsThePdfSuffix()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MainWindow window;
+    selectFamilies(window, {QStringLiteral("Fixture Sans")});
+    DialogAnswerer answerer;
+    answerer.answerFileDialog({dir.filePath(QStringLiteral("sheet"))});
+    specimenAction(window)->trigger();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("sheet.pdf")});
+    const QString info = poppler(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("sheet.pdf"))});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+}
+
+void tst_SpecimenExport::cancelledDialogWritesNothing()
+{
+    MainWindow window;
+    selectFamilies(window, {QStringLiteral("Fixture Sans")});
+    const QString before = statusText(window);
+    DialogAnswerer answerer;
+    answerer.answerFileDialog({});
+    specimenAction(window)->trigger();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(statusText(window), before);
+}
+
+// Cancel in the progress dialog, pressed while the second family is being written.
+void tst_SpecimenExport::cancelledExportLeavesNoFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cancelled.pdf"));
+    MainWindow window;
+    selectFamilies(window, {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
+                            QStringLiteral("Fixture CJK")});
+    DialogAnswerer answerer;
+    answerer.answerFileDialog({path});
+    int cancelled = 0;
+    QTimer canceller;
+    connect(&canceller, &QTimer::timeout, this, [&] {
+        auto *progress = window.findChild<QProgressDialog *>(QStringLiteral("specimenProgress"));
+        if (progress && progress->value() >= 1 && !progress->wasCanceled()) {
+            progress->cancel();
+            ++cancelled;
+        }
+    });
+    canceller.start(0);
+    specimenAction(window)->trigger();
+    canceller.stop();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(cancelled, 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(statusText(window), QStringLiteral("已取消导出字体样张，未写入文件"));
+}
+
+QUILLARY_TEST_MAIN(tst_SpecimenExport)
+#include "tst_specimenexport.moc"

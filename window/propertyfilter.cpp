@@ -1,0 +1,197 @@
+#include "window/propertyfilter.h"
+
+#include "core/coverage.h"
+#include "core/fontmetadatalines.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QSignalBlocker>
+#include <QThread>
+
+#include <atomic>
+
+namespace quillary {
+
+// What one reading hands over: the worker writes output only, and the window reads it only
+// after the thread has finished.
+struct PropertyFilter::Job
+{
+    QList<std::pair<QString, QList<FamilyFace>>> input;
+    QList<std::pair<QString, FontProperties>> output;
+    std::atomic_bool stop{false};
+};
+
+QList<PropertyFilterEntry> propertyFilterEntries()
+{
+    QList<PropertyFilterEntry> entries{{0, allPropertiesText(), {}}};
+    for (const FontProperty property : allFontProperties())
+        entries.append({int(property), fontPropertyText(property), property});
+    return entries;
+}
+
+PropertyFilter::PropertyFilter(QComboBox *combo, QObject *parent)
+    : QObject(parent)
+    , m_combo(combo)
+{
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &PropertyFilter::fontSetChanged);
+}
+
+PropertyFilter::~PropertyFilter()
+{
+    stopReading();
+}
+
+void PropertyFilter::setKey(int key)
+{
+    m_key = 0;
+    for (const PropertyFilterEntry &entry : propertyFilterEntries()) {
+        if (entry.key == key)
+            m_key = key;
+    }
+}
+
+void PropertyFilter::choose(int index)
+{
+    setKey(m_combo->itemData(index).toInt());
+}
+
+void PropertyFilter::listDeferred(const QStringList &families)
+{
+    stopReading();
+    m_families = families;
+    m_unknown = QList<bool>(families.size(), false);
+    m_rows = QList<std::optional<FontProperties>>(families.size());
+    fillEntries();
+}
+
+void PropertyFilter::listRebuilt(const QStringList &families, const QList<int> &entries,
+                                 const FontCoverage &coverage)
+{
+    stopReading();
+    m_families = families;
+    m_unknown = QList<bool>(families.size(), false);
+    QList<std::pair<QString, QList<FamilyFace>>> pending;
+    for (qsizetype row = 0; row < families.size(); ++row) {
+        const int entry = row < entries.size() ? entries.at(row) : FontCoverage::UnknownEntry;
+        m_unknown[row] = entry == FontCoverage::UnknownEntry;
+        if (!m_unknown.at(row) && !m_cache.value(families.at(row)))
+            pending.append({families.at(row), coverage.facesOf(entry)});
+    }
+    collectRows();
+    if (!pending.isEmpty())
+        startReading(std::move(pending));
+    fillEntries();
+}
+
+QList<bool> PropertyFilter::acceptedRows() const
+{
+    if (m_key == 0)
+        return {};
+    PropertyFilterEntry chosen;
+    for (const PropertyFilterEntry &entry : propertyFilterEntries()) {
+        if (entry.key == m_key)
+            chosen = entry;
+    }
+    QList<bool> accepted(m_rows.size(), false);
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        accepted[row] = accepts(chosen, row);
+    return accepted;
+}
+
+bool PropertyFilter::accepts(const PropertyFilterEntry &entry, qsizetype row) const
+{
+    if (entry.key == 0)
+        return true;
+    const std::optional<FontProperties> &known = m_rows.at(row);
+    return known && (*known & entry.required) == entry.required;
+}
+
+// Installing or removing fonts changes which files a family name has; the list build that
+// follows reads anew.
+void PropertyFilter::fontSetChanged()
+{
+    stopReading();
+    m_cache.clear();
+}
+
+// The counts show once every row is known: a count that grows while the user reads it would
+// look like a wrong one.
+void PropertyFilter::fillEntries()
+{
+    const QList<PropertyFilterEntry> entries = propertyFilterEntries();
+    const bool counted = !isReading();
+    const QSignalBlocker blocker(m_combo);
+    m_combo->clear();
+    for (const PropertyFilterEntry &entry : entries) {
+        if (!counted) {
+            m_combo->addItem(entry.text, entry.key);
+            continue;
+        }
+        qsizetype count = 0;
+        for (qsizetype row = 0; row < m_rows.size(); ++row)
+            count += accepts(entry, row) ? 1 : 0;
+        m_combo->addItem(QStringLiteral("%1 (%2)").arg(entry.text).arg(count), entry.key);
+    }
+    m_combo->setCurrentIndex(std::max(0, m_combo->findData(m_key)));
+}
+
+void PropertyFilter::collectRows()
+{
+    m_rows = QList<std::optional<FontProperties>>(m_families.size());
+    for (qsizetype row = 0; row < m_families.size(); ++row) {
+        if (m_unknown.value(row))
+            m_rows[row] = FontProperties();
+        else
+            m_rows[row] = m_cache.value(m_families.at(row));
+    }
+}
+
+void PropertyFilter::startReading(QList<std::pair<QString, QList<FamilyFace>>> pending)
+{
+    auto job = std::make_shared<Job>();
+    job->input = std::move(pending);
+    job->output.reserve(job->input.size());
+    m_job = job;
+    m_thread = QThread::create([job] {
+        FontMetadataReader reader;
+        for (const auto &[family, faces] : job->input) {
+            if (job->stop.load(std::memory_order_relaxed))
+                return;
+            job->output.append({family, reader.properties(faces)});
+        }
+    });
+    m_thread->setObjectName(QStringLiteral("Font properties"));
+    // Queued: finished is emitted on the worker, and the results are taken on this thread.
+    connect(m_thread, &QThread::finished, this, [this, job] { readingFinished(job); },
+            Qt::QueuedConnection);
+    m_thread->start(QThread::LowPriority);
+}
+
+// The worker looks at the flag between families, so waiting costs at most one family's read.
+void PropertyFilter::stopReading()
+{
+    if (!m_thread)
+        return;
+    m_job->stop = true;
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_job.reset();
+}
+
+void PropertyFilter::readingFinished(const std::shared_ptr<Job> &job)
+{
+    if (job != m_job)
+        return; // a reading stopped since, whose signal was still on its way
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_job.reset();
+    for (const auto &[family, properties] : job->output)
+        m_cache.insert(family, properties);
+    collectRows();
+    fillEntries();
+    emit propertiesRead();
+}
+
+} // namespace quillary
