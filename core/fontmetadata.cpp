@@ -392,9 +392,9 @@ QString tagText(FT_ULong tag)
     return text.trimmed();
 }
 
-QList<VariationAxis> axesOf(FT_Library library, FT_Face face)
+QList<AxisRange> axesOf(FT_Library library, FT_Face face)
 {
-    QList<VariationAxis> axes;
+    QList<AxisRange> axes;
     if (!FT_HAS_MULTIPLE_MASTERS(face))
         return axes;
     FT_MM_Var *master = nullptr;
@@ -402,7 +402,7 @@ QList<VariationAxis> axesOf(FT_Library library, FT_Face face)
         return axes;
     for (FT_UInt i = 0; i < master->num_axis; ++i) {
         const FT_Var_Axis &axis = master->axis[i];
-        VariationAxis out;
+        AxisRange out;
         out.tag = axis.tag ? tagText(axis.tag)
                            : QString::fromLatin1(axis.name ? axis.name : "").trimmed();
         out.minimum = axis.minimum / 65536.0;

@@ -62,7 +62,7 @@ struct EmbeddingPermissions
 EmbeddingPermissions embeddingOf(quint16 fsType);
 
 // One design axis of a variable face, in the axis's own units.
-struct VariationAxis
+struct AxisRange
 {
     QString tag; // "wght"; the axis name when a Type 1 multiple master has no tag
     double minimum = 0;
@@ -114,7 +114,7 @@ struct FontMetadata
 
     FontFormat format = FontFormat::Unknown;
     QString formatName;  // FreeType's name of the format ("TrueType", "CFF", "BDF", …)
-    QList<VariationAxis> axes; // empty unless the face is variable
+    QList<AxisRange> axes; // empty unless the face is variable
     ColourFormats colour;
     int glyphCount = 0;
     int faceCount = 0;   // styles of the family: static faces and named instances

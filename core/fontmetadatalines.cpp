@@ -106,10 +106,10 @@ QString fontFormatText(FontFormat format, const QString &formatName)
     return displaytext::singleLine(formatName);
 }
 
-QString variationAxesText(const QList<VariationAxis> &axes)
+QString variationAxesText(const QList<AxisRange> &axes)
 {
     QStringList parts;
-    for (const VariationAxis &axis : axes) {
+    for (const AxisRange &axis : axes) {
         parts << QStringLiteral("%1 %2\u2013%3")
                      .arg(displaytext::singleLine(axis.tag), number(axis.minimum),
                           number(axis.maximum));

@@ -36,7 +36,7 @@ QList<InfoLine> fontMetadataLines(const FontMetadata &metadata);
 QString fontFormatText(FontFormat format, const QString &formatName);
 
 // "wght 100–900, wdth 75–100".
-QString variationAxesText(const QList<VariationAxis> &axes);
+QString variationAxesText(const QList<AxisRange> &axes);
 
 // "可安装", "受限（不可嵌入）", "预览和打印" or "可编辑", then "不可子集化" and "仅限嵌入位图"
 // where set; empty for EmbeddingKind::Unknown.
