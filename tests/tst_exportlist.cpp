@@ -1,7 +1,9 @@
 #include "testsupport.h"
 
 #include "core/listexport.h"
+#include "core/familyfacts.h"
 #include "mainwindow.h"
+#include "window/familydescriptions.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -96,7 +98,7 @@ private slots:
     void cancelWritesNothing();
     void everyRowInEachFormat_data();
     void everyRowInEachFormat();
-    void favouritesAndTags();
+    void favoritesAndTags();
     void markupEscapedInHtml();
     void emptyList_data();
     void emptyList();
@@ -180,17 +182,18 @@ QList<ListExportRow> tst_ExportList::expectedRows()
 {
     auto *list = quillary::test::child<QListWidget>(m_window.get(), QStringLiteral("fontList"));
     const auto &tags = MainWindowTestAccess::fontTags(*m_window);
-    const auto &favourites = MainWindowTestAccess::favoriteFonts(*m_window);
+    const auto &favorites = MainWindowTestAccess::favoriteFonts(*m_window);
+    quillary::FamilyFacts facts;
+    quillary::FamilyDescriptions described(facts);
     QList<ListExportRow> rows;
     for (int row = 0; row < list->count(); ++row) {
         const QString family = list->item(row)->text();
         QStringList tagList;
         for (const QString &tag : tags.value(family))
             tagList << tag;
-        rows.append({family, MainWindowTestAccess::fontStyleName(*m_window, family),
-                     MainWindowTestAccess::classifyFont(*m_window, family),
+        rows.append({family, described.style(family), described.category(family),
                      tagList.join(QLatin1Char(';')),
-                     favourites.contains(family) ? QStringLiteral("是") : QStringLiteral("否")});
+                     favorites.contains(family) ? QStringLiteral("是") : QStringLiteral("否")});
     }
     return rows;
 }
@@ -311,7 +314,7 @@ void tst_ExportList::everyRowInEachFormat()
 }
 
 // A favourite with an empty tag set, a family with two tags, a family with no entry at all.
-void tst_ExportList::favouritesAndTags()
+void tst_ExportList::favoritesAndTags()
 {
     auto *list = quillary::test::child<QListWidget>(m_window.get(), QStringLiteral("fontList"));
     const QString sans = QStringLiteral("Fixture Sans");
@@ -331,10 +334,11 @@ void tst_ExportList::favouritesAndTags()
     QStringList joined;
     for (const QString &tag : monoTags)
         joined << tag;
-    auto line = [this](const QString &family, const QString &tags, const QString &favourite) {
+    quillary::FamilyFacts facts;
+    quillary::FamilyDescriptions described(facts);
+    auto line = [&described](const QString &family, const QString &tags, const QString &favorite) {
         return QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\",\"%5\"")
-            .arg(family, MainWindowTestAccess::fontStyleName(*m_window, family),
-                 MainWindowTestAccess::classifyFont(*m_window, family), tags, favourite);
+            .arg(family, described.style(family), described.category(family), tags, favorite);
     };
     QVERIFY(lines.contains(line(sans, QString(), QStringLiteral("是"))));
     QVERIFY(lines.contains(line(mono, joined.join(QLatin1Char(';')), QStringLiteral("否"))));

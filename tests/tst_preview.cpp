@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
+#include "core/familyfacts.h"
 #include "mainwindow.h"
+#include "window/familydescriptions.h"
 #include "widgets/sampletextview.h"
 
 #include <QComboBox>
@@ -449,8 +451,9 @@ void tst_Preview::infoUnknownFamily()
     MainWindowTestAccess::updateFontInfo(window, unknown);
 
     const QStringList lines = linesOf(panel.info->toPlainText());
-    QCOMPARE(lines, sevenLines(unknown, MainWindowTestAccess::fontStyleName(window, unknown),
-                               MainWindowTestAccess::classifyFont(window, unknown)));
+    quillary::FamilyFacts facts;
+    quillary::FamilyDescriptions described(facts);
+    QCOMPARE(lines, sevenLines(unknown, described.style(unknown), described.category(unknown)));
 }
 
 void tst_Preview::infoNineLinesForInstalledTaggedFamily()
