@@ -148,9 +148,10 @@ void tst_InstalledFonts::registerFiles()
         QCOMPARE(fonts.ids().value(it.value()).size(), 1);
         QVERIFY2(QFontDatabase::families().contains(it.key()), qPrintable(it.key()));
     }
+    // A refused file leaves no registration behind it.
     QCOMPARE(fonts.ids().size(), QSet<QString>(registry.cbegin(), registry.cend()).size());
-    // A refused file leaves nothing registered behind it.
-    QVERIFY(!QFontDatabase::families().contains(QStringLiteral(".Fixture Hidden")));
+    for (const QString &path : std::as_const(refused))
+        QVERIFY2(!fonts.ids().contains(path), qPrintable(path));
 }
 
 void tst_InstalledFonts::rowsOfFileNamesEachListedRowOnce()

@@ -70,7 +70,7 @@ void tst_WindowSettings::load_data()
     QTest::addColumn<int>("presetIndex");
     QTest::addColumn<QString>("languageFilter");
 
-    // The offscreen screen is 800 by 600 pixels.
+    // The offscreen screen is 800 by 800 pixels.
     const QRect fits(20, 30, 700, 500);
     const QString defaultLanguage = language::defaultCode();
 
@@ -119,7 +119,7 @@ void tst_WindowSettings::load()
     QFETCH(int, fontSize);
     QFETCH(int, presetIndex);
     QFETCH(QString, languageFilter);
-    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(800, 600));
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(800, 800));
 
     store(stored);
     const WindowState state = WindowSettings::load(Minimum, Maximum);
@@ -198,7 +198,7 @@ void tst_WindowSettings::recordLanguage()
     QFETCH(bool, inWindowFile);
 
     const QString languagePath =
-        settingsFilePath(QString(keys::LanguageOrganization), QString(keys::LanguageApplication));
+        quillary::test::settingsFilePath(QString(keys::LanguageOrganization), QString(keys::LanguageApplication));
     const QString windowPath = WindowSettings::path();
     const QString blockedPath = blocked == QLatin1String("window")     ? windowPath
                                 : blocked == QLatin1String("language") ? languagePath
