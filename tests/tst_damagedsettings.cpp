@@ -206,7 +206,7 @@ void tst_DamagedSettings::oversizedTagArrayKeepsItsEntries_data()
 {
     QTest::addColumn<QByteArray>("fileText");
     QTest::addColumn<TagMap>("tags");
-    QTest::addColumn<StringSet>("favourites");
+    QTest::addColumn<StringSet>("favorites");
 
     const QByteArray entries = "1\\font=Fixture Mono\n1\\tags=code, mono\n"
                                "3\\font=Fixture Sans\n3\\tags=body\n";
