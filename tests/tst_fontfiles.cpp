@@ -475,12 +475,11 @@ void tst_FontFiles::uninstallCollectionNamesAndRemovesBothFamilies()
     const QString two = QStringLiteral("Fixture Pair Two");
     const QString other = fixturePath("install/FixtureInstallC.otf");
 
+    seedTagStore({{one, {"pair"}}, {two, {"pair"}}}, {one, two});
     MainWindow window;
     install(window, {path, other});
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
              Registry({{one, path}, {two, path}, {"Fixture Install C", other}}));
-    MainWindowTestAccess::setFontTags(window, {{one, {"pair"}}, {two, {"pair"}}});
-    MainWindowTestAccess::setFavoriteFonts(window, {one, two});
     selectFamily(window, two);
 
     DialogAnswerer answerer;
@@ -565,10 +564,9 @@ void tst_FontFiles::uninstallSecondFileFallsBackToFirst()
 void tst_FontFiles::uninstallAnsweredNoChangesNothing()
 {
     const QString family = QStringLiteral("Fixture Pair One");
+    seedTagStore({{family, {"t"}}}, {family});
     MainWindow window;
     install(window, {fixturePath("install/FixturePair.ttc")});
-    MainWindowTestAccess::setFontTags(window, {{family, {"t"}}});
-    MainWindowTestAccess::setFavoriteFonts(window, {family});
     child<QLabel>(&window, "state_abel")->setText(QStringLiteral("before"));
     selectFamily(window, family);
     const Snapshot before = snapshot(window);
@@ -652,9 +650,8 @@ void tst_FontFiles::familySplitByFoundry()
     const QString installedRow = QStringLiteral("Fixture Mono [????]");
     const QString systemRow = QStringLiteral("Fixture Mono [QFXT]");
 
+    seedTagStore({{"Fixture Mono", {"old tag"}}}, {"Fixture Mono"});
     MainWindow window;
-    MainWindowTestAccess::setFontTags(window, {{"Fixture Mono", {"old tag"}}});
-    MainWindowTestAccess::setFavoriteFonts(window, {"Fixture Mono"});
     install(window, {source});
     QVERIFY2(rowTexts(window).contains(installedRow), qPrintable(rowTexts(window).join(", ")));
     QVERIFY(rowTexts(window).contains(systemRow));

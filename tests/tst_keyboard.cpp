@@ -652,11 +652,10 @@ void tst_Keyboard::contextMenuEntries()
     QFETCH(QStringList, entries);
     QFETCH(QStringList, tagEntries);
 
+    seedTagStore({{QStringLiteral("Fixture Sans"), {QStringLiteral("bold"), QStringLiteral("a & b")}}});
     MainWindow w;
     QVERIFY(showActive(w));
     w.installFontFiles({fixturePath(QStringLiteral("install/FixtureInstallA.ttf"))});
-    MainWindowTestAccess::setFontTags(
-        w, {{QStringLiteral("Fixture Sans"), {QStringLiteral("bold"), QStringLiteral("a & b")}}});
     auto *list = child<QListWidget>(&w, "fontList");
     QVERIFY(list);
     QListWidgetItem *item = familyItem(list, family);
@@ -853,15 +852,14 @@ void tst_Keyboard::rowColoursKeepContrast()
     qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
     const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
 
+    if (favorite)
+        seedTagStore({}, {QStringLiteral("Fixture Sans")});
     MainWindow w;
     QVERIFY(showActive(w));
     auto *list = child<QListWidget>(&w, "fontList");
     auto *preview = child<QLabel>(&w, "previewLabel");
     QVERIFY(list && preview);
     const int row = familyRow(list, QStringLiteral("Fixture Sans"));
-    if (favorite)
-        MainWindowTestAccess::setFavoriteFonts(w, {QStringLiteral("Fixture Sans")});
-    MainWindowTestAccess::loadFontList(w);
     QListWidgetItem *item = list->item(row);
     list->setCurrentRow(selected ? row : 0);
     list->setFocus();

@@ -461,6 +461,7 @@ void tst_Preview::infoNineLinesForInstalledTaggedFamily()
     const QString family = QStringLiteral("Fixture Install A");
     const QString path = fixturePath(QStringLiteral("install/FixtureInstallA.ttf"));
 
+    seedTagStore({{family, {QStringLiteral("body"), QStringLiteral("print")}}});
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -480,8 +481,6 @@ void tst_Preview::infoNineLinesForInstalledTaggedFamily()
     });
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window).value(family), path);
 
-    MainWindowTestAccess::setFontTags(window, {{family, {QStringLiteral("body"),
-                                                         QStringLiteral("print")}}});
     QVERIFY(clickFamily(panel.list, family));
 
     QStringList lines = linesOf(panel.info->toPlainText());
