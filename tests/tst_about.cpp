@@ -58,7 +58,7 @@ Shown openAbout(MainWindow &window, QPointer<QWidget> *opened = nullptr)
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QAction *entry = nullptr;
-    for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions())
+    for (QAction *action : headerMenu(window)->actions())
         if (!action->isCheckable() && !action->isSeparator())
             entry = action; // the About entry is the last plain entry
     if (entry)
@@ -68,7 +68,7 @@ Shown openAbout(MainWindow &window, QPointer<QWidget> *opened = nullptr)
 
 void switchLanguage(MainWindow &window, const QString &code)
 {
-    for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions())
+    for (QAction *action : headerMenu(window)->actions())
         if (action->isCheckable() && action->data().toString() == code)
             action->trigger();
 }

@@ -1,7 +1,8 @@
 #include "testsupport.h"
 
 #include "core/classification.h"
-#include "mainwindow.h"
+#include "core/familyfacts.h"
+#include "window/familydescriptions.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -137,8 +138,9 @@ void tst_Classification::fixtureFamilies()
     QFETCH(QString, family);
     QFETCH(QString, expected);
 
-    MainWindow window;
-    QCOMPARE(MainWindowTestAccess::classifyFont(window, family), expected);
+    quillary::FamilyFacts facts;
+    quillary::FamilyDescriptions descriptions(facts);
+    QCOMPARE(descriptions.category(family), expected);
 }
 
 // The fixtures are only worth their rows above if the toolkit measures them as they were made.
@@ -177,10 +179,10 @@ void tst_Classification::unknownFamilyIsClassifiedByItsSubstitute()
     const QString substitute = QFontInfo(QFont(unknown)).family();
     QVERIFY(substitute != unknown);
 
-    MainWindow window;
-    QCOMPARE(MainWindowTestAccess::classifyFont(window, unknown),
-             MainWindowTestAccess::classifyFont(window, substitute));
-    QCOMPARE(MainWindowTestAccess::classifyFont(window, QStringLiteral("Quillary Missing Display")),
+    quillary::FamilyFacts facts;
+    quillary::FamilyDescriptions descriptions(facts);
+    QCOMPARE(descriptions.category(unknown), descriptions.category(substitute));
+    QCOMPARE(descriptions.category(QStringLiteral("Quillary Missing Display")),
              QStringLiteral("装饰字体"));
 }
 
@@ -200,8 +202,9 @@ void tst_Classification::styleName()
     QFETCH(QString, family);
     QFETCH(QString, expected);
 
-    MainWindow window;
-    QCOMPARE(MainWindowTestAccess::fontStyleName(window, family), expected);
+    quillary::FamilyFacts facts;
+    quillary::FamilyDescriptions descriptions(facts);
+    QCOMPARE(descriptions.style(family), expected);
 }
 
 QUILLARY_TEST_MAIN(tst_Classification)

@@ -3,7 +3,9 @@
 #include "core/familyfont.h"
 #include "core/glyphfallback.h"
 #include "core/resources.h"
+#include "core/familyfacts.h"
 #include "mainwindow.h"
+#include "window/familydescriptions.h"
 #include "widgets/comparedialog.h"
 #include "widgets/sampletextview.h"
 
@@ -396,7 +398,8 @@ void tst_Compare::detailsNameStyleAndCategory()
     QVERIFY(seen.opened);
     QCOMPARE(seen.groups.size(), 2);
     QCOMPARE(seen.groups.first().title, family);
-    const QString style = MainWindowTestAccess::fontStyleName(w, family);
+    quillary::FamilyFacts facts;
+    const QString style = quillary::FamilyDescriptions(facts).style(family);
     QCOMPARE(seen.groups.first().details,
              QStringLiteral("样式: %1 | 分类: %2").arg(style, category));
 }

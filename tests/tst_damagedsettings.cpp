@@ -31,7 +31,7 @@ const QRect DefaultGeometry(100, 100, 960, 600);
 QStringList checkedLanguages(const MainWindow &window)
 {
     QStringList checked;
-    for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions())
+    for (QAction *action : headerMenu(window)->actions())
         if (action->isCheckable() && action->isChecked())
             checked << action->data().toString();
     return checked;
@@ -206,7 +206,7 @@ void tst_DamagedSettings::oversizedTagArrayKeepsItsEntries_data()
 {
     QTest::addColumn<QByteArray>("fileText");
     QTest::addColumn<TagMap>("tags");
-    QTest::addColumn<StringSet>("favourites");
+    QTest::addColumn<StringSet>("favorites");
 
     const QByteArray entries = "1\\font=Fixture Mono\n1\\tags=code, mono\n"
                                "3\\font=Fixture Sans\n3\\tags=body\n";
@@ -246,20 +246,20 @@ void tst_DamagedSettings::oversizedTagArrayKeepsItsEntries()
 {
     QFETCH(QByteArray, fileText);
     QFETCH(TagMap, tags);
-    QFETCH(StringSet, favourites);
+    QFETCH(StringSet, favorites);
 
     writeFile(settingsFilePath(QString(keys::Organization), QString(keys::Application)), fileText);
     {
         MainWindow w;
         QCOMPARE(MainWindowTestAccess::fontTags(w), tags);
-        QCOMPARE(MainWindowTestAccess::favoriteFonts(w), favourites);
+        QCOMPARE(MainWindowTestAccess::favoriteFonts(w), favorites);
         w.close();
     }
 
     // Closing writes nothing of the store that did not change: the next start reads the same.
     MainWindow again;
     QCOMPARE(MainWindowTestAccess::fontTags(again), tags);
-    QCOMPARE(MainWindowTestAccess::favoriteFonts(again), favourites);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(again), favorites);
 }
 
 // A folder where the settings file belongs can be neither read nor written: the window starts
@@ -335,14 +335,14 @@ void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *list = child<QListWidget>(&w, "fontList");
     auto *header = child<QLabel>(&w, "state_abel");
-    const auto favourite = [&](const QString &family) {
+    const auto favorite = [&](const QString &family) {
         list->setCurrentItem(familyItem(list, family));
         QTest::mouseClick(child<QPushButton>(&w, "favoriteButton"), Qt::LeftButton);
     };
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Ok);
-    favourite(QStringLiteral("Fixture Sans"));
+    favorite(QStringLiteral("Fixture Sans"));
     QTRY_COMPARE(answerer.pending(), 0);
     QCOMPARE(answerer.seen().size(), 1);
     QVERIFY2(answerer.seen().first().text.contains(path), qPrintable(answerer.seen().first().text));
@@ -351,7 +351,7 @@ void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
     QCOMPARE(MainWindowTestAccess::favoriteFonts(w), StringSet{"Fixture Sans"});
 
     // Still failing: said in the header again, but no second message box.
-    favourite(QStringLiteral("Fixture Mono"));
+    favorite(QStringLiteral("Fixture Mono"));
     QTest::qWait(200);
     QCOMPARE(answerer.seen().size(), 1);
     QVERIFY(header->text().startsWith(QStringLiteral("无法保存设置")));
@@ -366,7 +366,7 @@ void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
     } else {
         QVERIFY(QDir(path).removeRecursively());
     }
-    favourite(QStringLiteral("Fixture Tall"));
+    favorite(QStringLiteral("Fixture Tall"));
     QVERIFY(!header->text().startsWith(QStringLiteral("无法保存设置")));
     QSettings settings(path, QSettings::IniFormat);
     const QStringList stored = settings.value(keys::Favorites).toStringList();

@@ -1,10 +1,11 @@
 #include "testsupport.h"
 
 #include "core/listexport.h"
+#include "core/familyfacts.h"
 #include "mainwindow.h"
+#include "window/familydescriptions.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -29,17 +30,6 @@ using quillary::test::DialogAnswerer;
 using quillary::test::MainWindowTestAccess;
 
 // Stands in for the desktop's file handler, so answering Yes opens nothing on the machine.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void openUrl(const QUrl &url) { urls.append(url); }
-};
-
 namespace {
 
 const QString exported = QStringLiteral("字体列表已导出");
@@ -87,8 +77,6 @@ class tst_ExportList : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -96,7 +84,7 @@ private slots:
     void cancelWritesNothing();
     void everyRowInEachFormat_data();
     void everyRowInEachFormat();
-    void favouritesAndTags();
+    void favoritesAndTags();
     void markupEscapedInHtml();
     void emptyList_data();
     void emptyList();
@@ -113,26 +101,16 @@ private:
     QList<ListExportRow> expectedRows();
     QString html(const QList<ListExportRow> &rows, const QString &timeStamp);
 
-    UrlCatcher m_catcher;
+    quillary::test::OpenedUrls m_openedUrls;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<DialogAnswerer> m_answerer;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void tst_ExportList::initTestCase()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_catcher, "openUrl");
-}
-
-void tst_ExportList::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
-
 void tst_ExportList::init()
 {
     quillary::test::clearSettings();
-    m_catcher.urls.clear();
+    m_openedUrls.clear();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_window = std::make_unique<MainWindow>();
@@ -180,17 +158,18 @@ QList<ListExportRow> tst_ExportList::expectedRows()
 {
     auto *list = quillary::test::child<QListWidget>(m_window.get(), QStringLiteral("fontList"));
     const auto &tags = MainWindowTestAccess::fontTags(*m_window);
-    const auto &favourites = MainWindowTestAccess::favoriteFonts(*m_window);
+    const auto &favorites = MainWindowTestAccess::favoriteFonts(*m_window);
+    quillary::FamilyFacts facts;
+    quillary::FamilyDescriptions described(facts);
     QList<ListExportRow> rows;
     for (int row = 0; row < list->count(); ++row) {
         const QString family = list->item(row)->text();
         QStringList tagList;
         for (const QString &tag : tags.value(family))
             tagList << tag;
-        rows.append({family, MainWindowTestAccess::fontStyleName(*m_window, family),
-                     MainWindowTestAccess::classifyFont(*m_window, family),
+        rows.append({family, described.style(family), described.category(family),
                      tagList.join(QLatin1Char(';')),
-                     favourites.contains(family) ? QStringLiteral("是") : QStringLiteral("否")});
+                     favorites.contains(family) ? QStringLiteral("是") : QStringLiteral("否")});
     }
     return rows;
 }
@@ -246,7 +225,7 @@ void tst_ExportList::cancelWritesNothing()
     QCOMPARE(status->text(), statusBefore);
     QCOMPARE(m_answerer->seen().size(), 1);
     QVERIFY(QDir(m_dir->path()).isEmpty());
-    QVERIFY(m_catcher.urls.isEmpty());
+    QVERIFY(m_openedUrls.urls().isEmpty());
 }
 
 void tst_ExportList::everyRowInEachFormat_data()
@@ -307,11 +286,11 @@ void tst_ExportList::everyRowInEachFormat()
     QCOMPARE(m_answerer->seen().last().title, QStringLiteral("导出完成"));
     QCOMPARE(m_answerer->seen().last().text, QStringLiteral("是否打开导出的文件？"));
     QCOMPARE(m_answerer->seen().last().icon, QMessageBox::Question);
-    QVERIFY(m_catcher.urls.isEmpty());
+    QVERIFY(m_openedUrls.urls().isEmpty());
 }
 
 // A favourite with an empty tag set, a family with two tags, a family with no entry at all.
-void tst_ExportList::favouritesAndTags()
+void tst_ExportList::favoritesAndTags()
 {
     auto *list = quillary::test::child<QListWidget>(m_window.get(), QStringLiteral("fontList"));
     const QString sans = QStringLiteral("Fixture Sans");
@@ -331,10 +310,11 @@ void tst_ExportList::favouritesAndTags()
     QStringList joined;
     for (const QString &tag : monoTags)
         joined << tag;
-    auto line = [this](const QString &family, const QString &tags, const QString &favourite) {
+    quillary::FamilyFacts facts;
+    quillary::FamilyDescriptions described(facts);
+    auto line = [&described](const QString &family, const QString &tags, const QString &favorite) {
         return QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\",\"%5\"")
-            .arg(family, MainWindowTestAccess::fontStyleName(*m_window, family),
-                 MainWindowTestAccess::classifyFont(*m_window, family), tags, favourite);
+            .arg(family, described.style(family), described.category(family), tags, favorite);
     };
     QVERIFY(lines.contains(line(sans, QString(), QStringLiteral("是"))));
     QVERIFY(lines.contains(line(mono, joined.join(QLatin1Char(';')), QStringLiteral("否"))));
@@ -394,7 +374,7 @@ void tst_ExportList::yesOpensTheFile()
     const QString path = m_dir->filePath(QStringLiteral("open me.txt"));
     exportTo(path, QMessageBox::Yes);
 
-    QCOMPARE(m_catcher.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(m_openedUrls.urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
     QCOMPARE(quillary::test::child<QLabel>(m_window.get(), QStringLiteral("state_abel"))->text(), exported);
 }
 
@@ -459,7 +439,7 @@ void tst_ExportList::failureReported()
 
     QCOMPARE(quillary::test::child<QLabel>(m_window.get(), QStringLiteral("state_abel"))->text(), failed);
     QCOMPARE(countOf(m_answerer->seen(), QStringLiteral("导出完成")), 0);
-    QVERIFY(m_catcher.urls.isEmpty());
+    QVERIFY(m_openedUrls.urls().isEmpty());
     const QDir folder(QFileInfo(path).path());
     if (existing) {
         QCOMPARE(readAll(path), before);
@@ -483,7 +463,7 @@ void tst_ExportList::pipeTargetRefused()
              QStringLiteral("“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。").arg(path));
     QCOMPARE(countOf(m_answerer->seen(), QStringLiteral("导出完成")), 0);
     QCOMPARE(quillary::test::child<QLabel>(m_window.get(), QStringLiteral("state_abel"))->text(), failed);
-    QVERIFY(m_catcher.urls.isEmpty());
+    QVERIFY(m_openedUrls.urls().isEmpty());
     struct stat info;
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));

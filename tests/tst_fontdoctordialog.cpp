@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -30,12 +29,8 @@ class tst_FontDoctorDialog : public QObject
 {
     Q_OBJECT
 
-public slots:
-    void openFileUrl(const QUrl &url) { m_openedUrls << url; }
-
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
 
     void treeGroupsFindingsByKind();
@@ -53,19 +48,13 @@ private:
     // The finding row whose first column reads subject; fails the test when there is none.
     static QTreeWidgetItem *findingRow(QTreeWidget *tree, const QString &subject);
 
-    QList<QUrl> m_openedUrls;
+    OpenedUrls m_openedUrls;
 };
 
 void tst_FontDoctorDialog::initTestCase()
 {
     qRegisterMetaType<QList<DisabledFamily>>();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFileUrl");
     QCOMPARE(FontDoctorDialog::actionText(), QString::fromUtf8("字体体检…"));
-}
-
-void tst_FontDoctorDialog::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 void tst_FontDoctorDialog::init()
@@ -215,7 +204,7 @@ void tst_FontDoctorDialog::showFolderAndCopyPaths()
 
     tree->setCurrentItem(copies->child(1));
     dialog->findChild<QAction *>("showFolderAction")->trigger();
-    QCOMPARE(m_openedUrls, QList<QUrl>{QUrl::fromLocalFile(fontsFolder() + QStringLiteral("/b"))});
+    QCOMPARE(m_openedUrls.urls(), QList<QUrl>{QUrl::fromLocalFile(fontsFolder() + QStringLiteral("/b"))});
 
     dialog->findChild<QAction *>("copyPathsAction")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), fontsFolder() + QStringLiteral("/b/DoctorCopy.ttf"));

@@ -4,7 +4,6 @@
 #include "core/settingskeys.h"
 #include "mainwindow.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -37,13 +36,7 @@ class tst_FontFiles : public QObject
 {
     Q_OBJECT
 
-public slots:
-    // Stands in for the desktop's file manager, so no test opens a real window outside.
-    void openFileUrl(const QUrl &url) { m_openedUrls << url; }
-
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -88,12 +81,12 @@ private:
         Registry registry;
         QMap<QString, QList<int>> ids;
         QMap<QString, QSet<QString>> tags;
-        QSet<QString> favourites;
+        QSet<QString> favorites;
 
         bool operator==(const Snapshot &other) const
         {
             return rows == other.rows && status == other.status && registry == other.registry
-                   && ids == other.ids && tags == other.tags && favourites == other.favourites;
+                   && ids == other.ids && tags == other.tags && favorites == other.favorites;
         }
     };
 
@@ -103,18 +96,8 @@ private:
     static void install(MainWindow &window, const QStringList &paths);
     static void checkAnswered(const DialogAnswerer &answerer);
 
-    QList<QUrl> m_openedUrls;
+    OpenedUrls m_openedUrls;
 };
-
-void tst_FontFiles::initTestCase()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFileUrl");
-}
-
-void tst_FontFiles::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
 
 void tst_FontFiles::init()
 {
@@ -338,19 +321,17 @@ void tst_FontFiles::installSameFamilyTwiceLastFileWins()
     const QString copy = dir.filePath("FixtureInstallA-copy.ttf");
     QVERIFY(QFile::copy(original, copy));
 
+    // Which file the registry keeps is InstalledFonts' business (tst_installedfonts); here, what
+    // the user is told and sees.
     MainWindow window;
     install(window, {original, copy});
     QCOMPARE(statusText(window), QString::fromUtf8("成功安装 2 个字体文件"));
-    QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
-             Registry({{"Fixture Install A", copy}}));
+    QCOMPARE(rowTexts(window).count("Fixture Install A"), 1);
 
-    // Installing a file again registers it anew: one registry entry, a second id.
+    // Installing a file again registers it anew and counts it.
     install(window, {original});
     QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
-    QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
-             Registry({{"Fixture Install A", original}}));
-    QCOMPARE(MainWindowTestAccess::fontFileIds(window).value(original).size(), 2);
-    QCOMPARE(MainWindowTestAccess::fontFileIds(window).value(copy).size(), 1);
+    QCOMPARE(rowTexts(window).count("Fixture Install A"), 1);
 }
 
 void tst_FontFiles::noSelectionWarns_data()
@@ -381,7 +362,7 @@ void tst_FontFiles::noSelectionWarns()
     QCOMPARE(answerer.seen().first().text, QString::fromUtf8("请先选择一种字体"));
     QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
     QVERIFY(snapshot(window) == before);
-    QVERIFY(m_openedUrls.isEmpty());
+    QVERIFY(m_openedUrls.urls().isEmpty());
 }
 
 void tst_FontFiles::systemFamilyRefused_data()
@@ -427,14 +408,11 @@ void tst_FontFiles::uninstallRemovesFamilyAndReinstallBringsItBack()
     const QString family = QStringLiteral("Fixture Install A");
     const QString path = fixturePath("install/FixtureInstallA.ttf");
 
+    seedTagStore({{family, {"old"}}, {"Fixture Sans", {"kept"}}}, {family, "Fixture Sans"});
     MainWindow window;
     QVERIFY(!rowTexts(window).contains(family));
     install(window, {path});
     QVERIFY(rowTexts(window).contains(family));
-
-    MainWindowTestAccess::setFontTags(window, {{family, {"old"}}, {"Fixture Sans", {"kept"}}});
-    MainWindowTestAccess::setFavoriteFonts(window, {family, QStringLiteral("Fixture Sans")});
-    MainWindowTestAccess::saveTagsAndFavorites(window);
     selectFamily(window, family);
 
     DialogAnswerer answerer;
@@ -478,8 +456,6 @@ void tst_FontFiles::uninstallRemovesEveryRegistrationOfTheFile()
     install(window, {path});
     install(window, {path});
     QCOMPARE(statusText(window), QString::fromUtf8("成功安装 1 个字体文件"));
-    QCOMPARE(MainWindowTestAccess::fontFileIds(window).value(path).size(), 2);
-    QCOMPARE(MainWindowTestAccess::installedFontFiles(window), Registry({{family, path}}));
 
     selectFamily(window, family);
     DialogAnswerer answerer;
@@ -490,8 +466,6 @@ void tst_FontFiles::uninstallRemovesEveryRegistrationOfTheFile()
     QCOMPARE(statusText(window), QString::fromUtf8("字体已卸载"));
     QVERIFY(!QFontDatabase::families().contains(family));
     QVERIFY(!rowTexts(window).contains(family));
-    QVERIFY(MainWindowTestAccess::fontFileIds(window).isEmpty());
-    QVERIFY(MainWindowTestAccess::installedFontFiles(window).isEmpty());
 }
 
 void tst_FontFiles::uninstallCollectionNamesAndRemovesBothFamilies()
@@ -501,12 +475,11 @@ void tst_FontFiles::uninstallCollectionNamesAndRemovesBothFamilies()
     const QString two = QStringLiteral("Fixture Pair Two");
     const QString other = fixturePath("install/FixtureInstallC.otf");
 
+    seedTagStore({{one, {"pair"}}, {two, {"pair"}}}, {one, two});
     MainWindow window;
     install(window, {path, other});
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window),
              Registry({{one, path}, {two, path}, {"Fixture Install C", other}}));
-    MainWindowTestAccess::setFontTags(window, {{one, {"pair"}}, {two, {"pair"}}});
-    MainWindowTestAccess::setFavoriteFonts(window, {one, two});
     selectFamily(window, two);
 
     DialogAnswerer answerer;
@@ -591,10 +564,9 @@ void tst_FontFiles::uninstallSecondFileFallsBackToFirst()
 void tst_FontFiles::uninstallAnsweredNoChangesNothing()
 {
     const QString family = QStringLiteral("Fixture Pair One");
+    seedTagStore({{family, {"t"}}}, {family});
     MainWindow window;
     install(window, {fixturePath("install/FixturePair.ttc")});
-    MainWindowTestAccess::setFontTags(window, {{family, {"t"}}});
-    MainWindowTestAccess::setFavoriteFonts(window, {family});
     child<QLabel>(&window, "state_abel")->setText(QStringLiteral("before"));
     selectFamily(window, family);
     const Snapshot before = snapshot(window);
@@ -634,12 +606,10 @@ void tst_FontFiles::uninstallKeepsTagsWhileFamilyListed()
         QVERIFY(QFile::copy(file, files.last()));
     }
 
+    seedTagStore({{family, {"kept"}}}, {family});
     MainWindow window;
     install(window, files);
     QVERIFY(rowTexts(window).contains(family));
-    MainWindowTestAccess::setFontTags(window, {{family, {"kept"}}});
-    MainWindowTestAccess::setFavoriteFonts(window, {family});
-    MainWindowTestAccess::saveTagsAndFavorites(window);
 
     auto stored = [] {
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
@@ -680,9 +650,8 @@ void tst_FontFiles::familySplitByFoundry()
     const QString installedRow = QStringLiteral("Fixture Mono [????]");
     const QString systemRow = QStringLiteral("Fixture Mono [QFXT]");
 
+    seedTagStore({{"Fixture Mono", {"old tag"}}}, {"Fixture Mono"});
     MainWindow window;
-    MainWindowTestAccess::setFontTags(window, {{"Fixture Mono", {"old tag"}}});
-    MainWindowTestAccess::setFavoriteFonts(window, {"Fixture Mono"});
     install(window, {source});
     QVERIFY2(rowTexts(window).contains(installedRow), qPrintable(rowTexts(window).join(", ")));
     QVERIFY(rowTexts(window).contains(systemRow));
@@ -764,7 +733,7 @@ void tst_FontFiles::exportCopiesFileAndOpensFolder()
     QCOMPARE(fileContents(destination), fileContents(source));
     QVERIFY(!fileContents(source).isEmpty());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(source).fileName()});
-    QCOMPARE(m_openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+    QCOMPARE(m_openedUrls.urls(), QList<QUrl>{QUrl::fromLocalFile(folder.path())});
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window), registry);
 }
 
@@ -800,7 +769,7 @@ void tst_FontFiles::exportNeverOverwrites()
         existing.write("not the font");
     }
     const QByteArray first = fileContents(destination);
-    const qsizetype openedBefore = m_openedUrls.size();
+    const qsizetype openedBefore = m_openedUrls.urls().size();
 
     answerer.answerFileDialog({folder.path()});
     click(window, "exportFilesButton");
@@ -808,7 +777,7 @@ void tst_FontFiles::exportNeverOverwrites()
 
     QCOMPARE(statusText(window), QString::fromUtf8("导出失败"));
     QCOMPARE(fileContents(destination), first);
-    QCOMPARE(m_openedUrls.size(), openedBefore);
+    QCOMPARE(m_openedUrls.urls().size(), openedBefore);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"FixtureInstallA.ttf"});
 }
 
@@ -826,7 +795,7 @@ void tst_FontFiles::exportCancelledChangesNothing()
     checkAnswered(answerer);
 
     QVERIFY(snapshot(window) == before);
-    QVERIFY(m_openedUrls.isEmpty());
+    QVERIFY(m_openedUrls.urls().isEmpty());
 }
 
 // An installed file that was replaced by a named pipe while the program ran: the export neither
@@ -872,7 +841,7 @@ void tst_FontFiles::exportOfPipeFailsWithoutWaiting()
 
     QCOMPARE(statusText(window), QString::fromUtf8("导出失败"));
     QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
-    QVERIFY(m_openedUrls.isEmpty());
+    QVERIFY(m_openedUrls.urls().isEmpty());
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 

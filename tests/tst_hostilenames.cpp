@@ -1,8 +1,9 @@
 #include "testsupport.h"
 
+#include "core/familyfacts.h"
 #include "mainwindow.h"
+#include "window/familydescriptions.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -76,19 +77,15 @@ class tst_HostileNames : public QObject
 {
     Q_OBJECT
 
-public slots:
-    void openFileUrl(const QUrl &url) { m_openedUrls << url; }
-
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
     void installListsEveryName();
     void searchFindsEachName_data();
     void searchFindsEachName();
-    void favouritesAndTagsSurviveARestart();
+    void favoritesAndTagsSurviveARestart();
     void infoAndPreviewShowTheFamily_data();
     void infoAndPreviewShowTheFamily();
     void compareShowsEveryName();
@@ -111,7 +108,7 @@ private:
     static QJsonValue runPython(const QString &script, const QString &path);
 
     QList<HostileFont> m_fonts;
-    QList<QUrl> m_openedUrls;
+    OpenedUrls m_openedUrls;
 };
 
 void tst_HostileNames::initTestCase()
@@ -132,12 +129,6 @@ void tst_HostileNames::initTestCase()
                         faces.first()[QLatin1String("family")].toString()});
     }
     QVERIFY(!m_fonts.isEmpty());
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFileUrl");
-}
-
-void tst_HostileNames::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 void tst_HostileNames::init()
@@ -282,7 +273,7 @@ void tst_HostileNames::searchFindsEachName()
 
 // Favourites and tags go through the buttons and dialogs, with tags as hostile as the names;
 // the status line shows both verbatim and a second window reads back exactly the same store.
-void tst_HostileNames::favouritesAndTagsSurviveARestart()
+void tst_HostileNames::favoritesAndTagsSurviveARestart()
 {
     const QStringList hostileTags = {
         QStringLiteral("<i>tag</i>"),     QStringLiteral("a;b,c"),
@@ -291,7 +282,7 @@ void tst_HostileNames::favouritesAndTagsSurviveARestart()
     };
 
     QMap<QString, QSet<QString>> expectedTags;
-    QSet<QString> expectedFavourites;
+    QSet<QString> expectedFavorites;
     {
         auto window = windowWithHostileFonts();
         int index = 0;
@@ -307,7 +298,7 @@ void tst_HostileNames::favouritesAndTagsSurviveARestart()
             QCOMPARE(status(*window)->text(), QString::fromUtf8("已添加到收藏: ") + listed);
             QVERIFY2(showsVerbatim(status(*window)->textFormat(), status(*window)->text()),
                      qPrintable(font.file));
-            expectedFavourites.insert(listed);
+            expectedFavorites.insert(listed);
 
             const QString tag = hostileTags.at(index++ % hostileTags.size());
             DialogAnswerer answerer;
@@ -322,7 +313,7 @@ void tst_HostileNames::favouritesAndTagsSurviveARestart()
             expectedTags[listed].insert(tag);
         }
         QCOMPARE(MainWindowTestAccess::fontTags(*window), expectedTags);
-        QCOMPARE(MainWindowTestAccess::favoriteFonts(*window), expectedFavourites);
+        QCOMPARE(MainWindowTestAccess::favoriteFonts(*window), expectedFavorites);
 
         // The tag filter finds each family by its tag.
         const QString tag = hostileTags.first();
@@ -340,7 +331,7 @@ void tst_HostileNames::favouritesAndTagsSurviveARestart()
 
     MainWindow again;
     QCOMPARE(MainWindowTestAccess::fontTags(again), expectedTags);
-    QCOMPARE(MainWindowTestAccess::favoriteFonts(again), expectedFavourites);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(again), expectedFavorites);
 }
 
 void tst_HostileNames::infoAndPreviewShowTheFamily_data()
@@ -534,26 +525,27 @@ void tst_HostileNames::listExportReadsBack()
 
     auto window = windowWithHostileFonts();
     QMap<QString, QSet<QString>> tags;
-    QSet<QString> favourites;
+    QSet<QString> favorites;
     int index = 0;
     for (const HostileFont &font : std::as_const(m_fonts)) {
         const QString listed = listedName(*window, font.family);
         tags[listed] = {QStringLiteral("<%1>&\"'\n;,").arg(index)};
         if (index++ % 2 == 0)
-            favourites.insert(listed);
+            favorites.insert(listed);
     }
     MainWindowTestAccess::setFontTags(*window, tags);
-    MainWindowTestAccess::setFavoriteFonts(*window, favourites);
+    MainWindowTestAccess::setFavoriteFonts(*window, favorites);
 
     auto *list = child<QListWidget>(window.get(), "fontList");
+    quillary::FamilyFacts facts;
+    quillary::FamilyDescriptions described(facts);
     QList<QStringList> expected;
     for (int row = 0; row < list->count(); ++row) {
         const QString name = list->item(row)->text();
         const QSet<QString> rowTags = tags.value(name);
-        expected.append({name, MainWindowTestAccess::fontStyleName(*window, name),
-                         MainWindowTestAccess::classifyFont(*window, name),
+        expected.append({name, described.style(name), described.category(name),
                          QStringList(rowTags.cbegin(), rowTags.cend()).join(u';'),
-                         favourites.contains(name) ? QString::fromUtf8("是")
+                         favorites.contains(name) ? QString::fromUtf8("是")
                                                    : QString::fromUtf8("否")});
     }
 
@@ -703,7 +695,7 @@ void tst_HostileNames::fontFileExportCopiesEachFile()
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), original.readAll());
-        QCOMPARE(m_openedUrls.last(), QUrl::fromLocalFile(folder));
+        QCOMPARE(m_openedUrls.urls().last(), QUrl::fromLocalFile(folder));
     }
 }
 
@@ -713,13 +705,13 @@ void tst_HostileNames::uninstallRemovesEveryName()
 {
     auto window = windowWithHostileFonts();
     QMap<QString, QSet<QString>> tags;
-    QSet<QString> favourites;
+    QSet<QString> favorites;
     for (const HostileFont &font : std::as_const(m_fonts)) {
         tags[font.family] = {font.family};
-        favourites.insert(font.family);
+        favorites.insert(font.family);
     }
     MainWindowTestAccess::setFontTags(*window, tags);
-    MainWindowTestAccess::setFavoriteFonts(*window, favourites);
+    MainWindowTestAccess::setFavoriteFonts(*window, favorites);
 
     int uninstalled = 0;
     for (const HostileFont &font : std::as_const(m_fonts)) {

@@ -1,13 +1,11 @@
 #include "testsupport.h"
 
-#include "core/applicationfont.h"
-#include "core/resources.h"
 #include "core/settingskeys.h"
 #include "mainwindow.h"
+#include "window/applicationstartup.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -235,9 +233,6 @@ class tst_Journey : public QObject
 {
     Q_OBJECT
 
-public slots:
-    void openFileUrl(const QUrl &url) { m_openedUrls << url; }
-
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -245,7 +240,7 @@ private slots:
     void startUp();
     void search();
     void tagging();
-    void favourites();
+    void favorites();
     void preview();
     void comparison();
     void characterMap();
@@ -283,7 +278,7 @@ private:
     int m_shotCount = 0;
     QStringList m_blankShots;
     QTemporaryDir m_work;
-    QList<QUrl> m_openedUrls;
+    OpenedUrls m_openedUrls;
 };
 
 void tst_Journey::initTestCase()
@@ -291,7 +286,6 @@ void tst_Journey::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_work.isValid());
     clearSettings();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFileUrl");
 
     m_shots = QDir(QStringLiteral(QUILLARY_BINARY_DIR "/journey"));
     m_shots.removeRecursively();
@@ -301,7 +295,6 @@ void tst_Journey::initTestCase()
 void tst_Journey::cleanupTestCase()
 {
     m_window.reset();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QVERIFY2(m_blankShots.isEmpty(), qPrintable(m_blankShots.join(QLatin1String(", "))));
     qInfo("%d screenshots in %s", m_shotCount, qPrintable(m_shots.path()));
 }
@@ -483,7 +476,7 @@ void tst_Journey::tagging()
     clearSearch();
 }
 
-void tst_Journey::favourites()
+void tst_Journey::favorites()
 {
     doubleClickRow(QStringLiteral("Fixture Mono"));
     QCOMPARE(status(), QString::fromUtf8("已添加到收藏: Fixture Mono"));
@@ -612,7 +605,7 @@ void tst_Journey::exportList()
     const QString html = QString::fromUtf8(file.readAll());
     QVERIFY(html.startsWith(QLatin1String("<!DOCTYPE html>")));
     QVERIFY(html.contains(QLatin1String("<td>Fixture Install A</td>")));
-    QVERIFY(m_openedUrls.isEmpty());
+    QVERIFY(m_openedUrls.urls().isEmpty());
 }
 
 void tst_Journey::exportFontFile()
@@ -632,7 +625,7 @@ void tst_Journey::exportFontFile()
     QVERIFY(original.open(QIODevice::ReadOnly));
     QVERIFY(copied.open(QIODevice::ReadOnly));
     QCOMPARE(copied.readAll(), original.readAll());
-    QCOMPARE(m_openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    QCOMPARE(m_openedUrls.urls(), QList<QUrl>{QUrl::fromLocalFile(folder)});
 }
 
 void tst_Journey::uninstall()
@@ -763,10 +756,7 @@ int main(int argc, char *argv[])
     {
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         QApplication app(argc, argv);
-        // The program's own start-up: resources, style sheet, application font.
-        quillary::ensureResources();
-        app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
-        quillary::pinApplicationFont();
+        quillary::prepareApplication(app);
         tst_Journey test;
         QTEST_SET_MAIN_SOURCE_PATH
         result = QTest::qExec(&test, argc, argv);

@@ -150,7 +150,7 @@ private slots:
     void clickStillRefreshes();
     void heldKeyLeavesOneRefresh();
     void listLoadShowsFirstRowOnce();
-    void doubleClickStillTogglesFavourite();
+    void doubleClickStillTogglesFavorite();
 
     void sizeLabelNamesSliderAfterSwitch();
 
@@ -325,7 +325,7 @@ void tst_Keyboard::listLoadShowsFirstRowOnce()
     QCOMPARE(refreshes.count(), perRefresh);
 }
 
-void tst_Keyboard::doubleClickStillTogglesFavourite()
+void tst_Keyboard::doubleClickStillTogglesFavorite()
 {
     MainWindow w;
     QVERIFY(showActive(w));
@@ -351,7 +351,7 @@ void tst_Keyboard::sizeLabelNamesSliderAfterSwitch()
     text->setText(QStringLiteral("typed"));
 
     QAction *english = nullptr;
-    for (QAction *action : MainWindowTestAccess::mainMenu(w)->actions()) {
+    for (QAction *action : headerMenu(w)->actions()) {
         if (action->data().toString() == QLatin1String("en_US"))
             english = action;
     }
@@ -590,7 +590,7 @@ void tst_Keyboard::tooltipsNameActionAndShortcut()
     MainWindow w;
     // Through another language first, so the tooltips are really retranslated.
     for (const QString &code : {QStringLiteral("en_US"), QStringLiteral("zh_TW"), language}) {
-        for (QAction *action : MainWindowTestAccess::mainMenu(w)->actions()) {
+        for (QAction *action : headerMenu(w)->actions()) {
             if (action->data().toString() == code) {
                 action->trigger();
                 break;
@@ -652,11 +652,10 @@ void tst_Keyboard::contextMenuEntries()
     QFETCH(QStringList, entries);
     QFETCH(QStringList, tagEntries);
 
+    seedTagStore({{QStringLiteral("Fixture Sans"), {QStringLiteral("bold"), QStringLiteral("a & b")}}});
     MainWindow w;
     QVERIFY(showActive(w));
     w.installFontFiles({fixturePath(QStringLiteral("install/FixtureInstallA.ttf"))});
-    MainWindowTestAccess::setFontTags(
-        w, {{QStringLiteral("Fixture Sans"), {QStringLiteral("bold"), QStringLiteral("a & b")}}});
     auto *list = child<QListWidget>(&w, "fontList");
     QVERIFY(list);
     QListWidgetItem *item = familyItem(list, family);
@@ -745,12 +744,10 @@ void tst_Keyboard::removeTag()
     QFETCH(QStringList, left);
     const QString tag = QStringLiteral("solo");
 
+    seedTagStore({{QStringLiteral("Fixture Mono"), QSet<QString>(tags.cbegin(), tags.cend())},
+                  {QStringLiteral("Fixture Sans"), {QStringLiteral("serif-ish")}}});
     MainWindow w;
     QVERIFY(showActive(w));
-    MainWindowTestAccess::setFontTags(
-        w, {{QStringLiteral("Fixture Mono"), QSet<QString>(tags.cbegin(), tags.cend())},
-            {QStringLiteral("Fixture Sans"), {QStringLiteral("serif-ish")}}});
-    MainWindowTestAccess::saveTagsAndFavorites(w);
     auto *list = child<QListWidget>(&w, "fontList");
     auto *info = child<QTextEdit>(&w, "infoTextEdit");
     auto *search = child<QLineEdit>(&w, "searchEdit");
@@ -832,14 +829,14 @@ void tst_Keyboard::rowColoursKeepContrast_data()
 {
     QTest::addColumn<bool>("selected");
     QTest::addColumn<bool>("hovered");
-    QTest::addColumn<bool>("favourite");
+    QTest::addColumn<bool>("favorite");
 
-    for (bool favourite : {false, true}) {
-        const char *kind = favourite ? "favourite" : "plain";
-        QTest::addRow("%s, selected", kind) << true << false << favourite;
-        QTest::addRow("%s, hovered", kind) << false << true << favourite;
-        QTest::addRow("%s, selected and hovered", kind) << true << true << favourite;
-        QTest::addRow("%s, neither", kind) << false << false << favourite;
+    for (bool favorite : {false, true}) {
+        const char *kind = favorite ? "favourite" : "plain";
+        QTest::addRow("%s, selected", kind) << true << false << favorite;
+        QTest::addRow("%s, hovered", kind) << false << true << favorite;
+        QTest::addRow("%s, selected and hovered", kind) << true << true << favorite;
+        QTest::addRow("%s, neither", kind) << false << false << favorite;
     }
 }
 
@@ -847,7 +844,7 @@ void tst_Keyboard::rowColoursKeepContrast()
 {
     QFETCH(bool, selected);
     QFETCH(bool, hovered);
-    QFETCH(bool, favourite);
+    QFETCH(bool, favorite);
 
     // The window's real style sheet, as start-up installs it.
     QFile sheet(QStringLiteral(":/qss/default.css"));
@@ -855,15 +852,14 @@ void tst_Keyboard::rowColoursKeepContrast()
     qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
     const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
 
+    if (favorite)
+        seedTagStore({}, {QStringLiteral("Fixture Sans")});
     MainWindow w;
     QVERIFY(showActive(w));
     auto *list = child<QListWidget>(&w, "fontList");
     auto *preview = child<QLabel>(&w, "previewLabel");
     QVERIFY(list && preview);
     const int row = familyRow(list, QStringLiteral("Fixture Sans"));
-    if (favourite)
-        MainWindowTestAccess::setFavoriteFonts(w, {QStringLiteral("Fixture Sans")});
-    MainWindowTestAccess::loadFontList(w);
     QListWidgetItem *item = list->item(row);
     list->setCurrentRow(selected ? row : 0);
     list->setFocus();

@@ -78,7 +78,7 @@ void storeLanguage(const QString &organisation, const QString &application, cons
 
 QAction *languageEntry(const MainWindow &window, const QString &code)
 {
-    QMenu *menu = MainWindowTestAccess::mainMenu(window);
+    QMenu *menu = headerMenu(window);
     if (!menu)
         return nullptr;
     for (QAction *action : menu->actions())
@@ -90,7 +90,7 @@ QAction *languageEntry(const MainWindow &window, const QString &code)
 QStringList checkedLanguages(const MainWindow &window)
 {
     QStringList checked;
-    for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions())
+    for (QAction *action : headerMenu(window)->actions())
         if (action->isCheckable() && action->isChecked())
             checked << action->data().toString();
     return checked;
@@ -99,7 +99,7 @@ QStringList checkedLanguages(const MainWindow &window)
 QStringList menuTexts(const MainWindow &window)
 {
     QStringList texts;
-    for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions())
+    for (QAction *action : headerMenu(window)->actions())
         if (!action->isSeparator())
             texts << action->text();
     return texts;
@@ -363,14 +363,13 @@ void tst_Language::switchingToTheSameLanguageRunsAgain()
     auto *status = child<QLabel>(&w, "state_abel");
     QVERIFY(list->count() > 1);
 
-    QPointer<QMenu> before = MainWindowTestAccess::mainMenu(w);
+    QPointer<QMenu> before = headerMenu(w);
     list->setCurrentRow(list->count() - 1);
     status->setText(QStringLiteral("something else"));
 
     switchLanguage(w, QStringLiteral("zh_CN"));
 
-    QVERIFY(MainWindowTestAccess::mainMenu(w) != before.data());
-    QCOMPARE(child<QPushButton>(&w, "menuButton")->menu(), MainWindowTestAccess::mainMenu(w));
+    QVERIFY(headerMenu(w) != before.data());
     QCOMPARE(list->currentRow(), 0);
     QVERIFY(status->text().startsWith(QStringLiteral("已加载 ")));
     // The replaced menu goes once control is back in the event loop.

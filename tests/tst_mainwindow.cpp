@@ -314,7 +314,6 @@ void tst_MainWindow::headerDrag()
 
     QMouseEvent press(QEvent::MouseButtonPress, receiverLocal, global, button, button, Qt::NoModifier);
     QApplication::sendEvent(receiver, &press);
-    QCOMPARE(MainWindowTestAccess::dragging(window), drags);
 
     const QPoint delta(37, 23);
     QMouseEvent move(QEvent::MouseMove, receiverLocal + delta, global + delta, Qt::NoButton, button,
@@ -325,7 +324,12 @@ void tst_MainWindow::headerDrag()
     QMouseEvent release(QEvent::MouseButtonRelease, receiverLocal + delta, global + delta, button,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(receiver, &release);
-    QVERIFY(!MainWindowTestAccess::dragging(window));
+    // After the release the window stays where it is, whatever the mouse does.
+    const QPoint afterDrag = window.frameGeometry().topLeft();
+    QMouseEvent later(QEvent::MouseMove, receiverLocal + 2 * delta, global + 2 * delta,
+                      Qt::NoButton, button, Qt::NoModifier);
+    QApplication::sendEvent(&window, &later);
+    QCOMPARE(window.frameGeometry().topLeft(), afterDrag);
 }
 
 void tst_MainWindow::releaseEndsDrag()
@@ -336,29 +340,33 @@ void tst_MainWindow::releaseEndsDrag()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *title = child<QWidget>(&window, "title_label");
     const QPoint global = title->mapToGlobal(QPoint(2, 2));
+    const auto moveTo = [&](const QPoint &offset, Qt::MouseButtons held) {
+        QMouseEvent move(QEvent::MouseMove, QPoint(2, 2) + offset, global + offset, Qt::NoButton,
+                         held, Qt::NoModifier);
+        QApplication::sendEvent(&window, &move);
+    };
 
     QMouseEvent press(QEvent::MouseButtonPress, QPoint(2, 2), global, Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(title, &press);
-    QVERIFY(MainWindowTestAccess::dragging(window));
+    const QPoint start = window.frameGeometry().topLeft();
 
-    // A move without the left button held leaves the window and the drag flag alone.
-    const QPoint before = window.frameGeometry().topLeft();
-    QMouseEvent hover(QEvent::MouseMove, QPoint(40, 40), global + QPoint(40, 40), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &hover);
-    QCOMPARE(window.frameGeometry().topLeft(), before);
-    QVERIFY(MainWindowTestAccess::dragging(window));
+    // A move without the left button held leaves the window alone, and the drag goes on.
+    moveTo(QPoint(40, 40), Qt::NoButton);
+    QCOMPARE(window.frameGeometry().topLeft(), start);
 
     // Only the left button's release ends it.
     QMouseEvent rightRelease(QEvent::MouseButtonRelease, QPoint(2, 2), global, Qt::RightButton,
                              Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &rightRelease);
-    QVERIFY(MainWindowTestAccess::dragging(window));
+    moveTo(QPoint(10, 5), Qt::LeftButton);
+    QCOMPARE(window.frameGeometry().topLeft(), start + QPoint(10, 5));
+
     QMouseEvent leftRelease(QEvent::MouseButtonRelease, QPoint(2, 2), global, Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &leftRelease);
-    QVERIFY(!MainWindowTestAccess::dragging(window));
+    moveTo(QPoint(30, 30), Qt::LeftButton);
+    QCOMPARE(window.frameGeometry().topLeft(), start + QPoint(10, 5));
 }
 
 void tst_MainWindow::closeAndDestructionSave()

@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
+#include "core/familyfacts.h"
 #include "mainwindow.h"
+#include "window/familydescriptions.h"
 #include "widgets/sampletextview.h"
 
 #include <QComboBox>
@@ -452,8 +454,9 @@ void tst_Preview::infoUnknownFamily()
     MainWindowTestAccess::updateFontInfo(window, unknown);
 
     const QStringList lines = linesOf(panel.info->toPlainText());
-    QCOMPARE(lines, sevenLines(unknown, MainWindowTestAccess::fontStyleName(window, unknown),
-                               MainWindowTestAccess::classifyFont(window, unknown)));
+    quillary::FamilyFacts facts;
+    quillary::FamilyDescriptions described(facts);
+    QCOMPARE(lines, sevenLines(unknown, described.style(unknown), described.category(unknown)));
 }
 
 void tst_Preview::infoNineLinesForInstalledTaggedFamily()
@@ -461,6 +464,7 @@ void tst_Preview::infoNineLinesForInstalledTaggedFamily()
     const QString family = QStringLiteral("Fixture Install A");
     const QString path = fixturePath(QStringLiteral("install/FixtureInstallA.ttf"));
 
+    seedTagStore({{family, {QStringLiteral("body"), QStringLiteral("print")}}});
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -480,8 +484,6 @@ void tst_Preview::infoNineLinesForInstalledTaggedFamily()
     });
     QCOMPARE(MainWindowTestAccess::installedFontFiles(window).value(family), path);
 
-    MainWindowTestAccess::setFontTags(window, {{family, {QStringLiteral("body"),
-                                                         QStringLiteral("print")}}});
     QVERIFY(clickFamily(panel.list, family));
 
     QStringList lines = linesOf(panel.info->toPlainText());

@@ -40,7 +40,6 @@ private slots:
     void englishFilterDialog();
 
 private:
-    static void seedTags(const TagMap &tags);
     static void typeInto(QLineEdit *edit, const QString &text);
     static StringSet visibleFamilies(QListWidget *list);
     static StringSet allFamilies(QListWidget *list);
@@ -51,13 +50,6 @@ private:
 void tst_Search::init()
 {
     clearSettings();
-}
-
-void tst_Search::seedTags(const TagMap &tags)
-{
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                       quillary::settings::Organization, quillary::settings::Application);
-    quillary::writeTagStore(settings, tags, {});
 }
 
 // Key by key where QTest can type it; text outside ASCII (which an input method would commit in
@@ -148,7 +140,7 @@ void tst_Search::search()
     QFETCH(StringSet, shown);
     QFETCH(StringSet, hidden);
 
-    seedTags(tags);
+    seedTagStore(tags);
     MainWindow window;
     auto *list = child<QListWidget>(&window, "fontList");
     auto *status = child<QLabel>(&window, "state_abel");
@@ -233,7 +225,7 @@ void tst_Search::filter()
                       {"Fixture Tall", {"code block", "shared"}},
                       {"Fixture Script", {}},
                       {"Gone Family", {"ghost"}}};
-    seedTags(tags);
+    seedTagStore(tags);
     MainWindow window;
     auto *list = child<QListWidget>(&window, "fontList");
     auto *status = child<QLabel>(&window, "state_abel");
@@ -255,7 +247,7 @@ void tst_Search::filter()
 
 void tst_Search::filterReplacesSearch()
 {
-    seedTags({{"Fixture Mono", {"code"}}});
+    seedTagStore({{"Fixture Mono", {"code"}}});
     MainWindow window;
     auto *list = child<QListWidget>(&window, "fontList");
 
@@ -267,7 +259,7 @@ void tst_Search::filterReplacesSearch()
 
 void tst_Search::nextSearchEditReplacesFilter()
 {
-    seedTags({{"Fixture Mono", {"code"}}});
+    seedTagStore({{"Fixture Mono", {"code"}}});
     MainWindow window;
     auto *list = child<QListWidget>(&window, "fontList");
     auto *searchEdit = child<QLineEdit>(&window, "searchEdit");
@@ -297,7 +289,7 @@ void tst_Search::currentRowStaysCurrentWhileHidden()
 {
     QFETCH(bool, byFilter);
 
-    seedTags({{"Fixture Tall", {"poster"}}});
+    seedTagStore({{"Fixture Tall", {"poster"}}});
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -324,7 +316,7 @@ void tst_Search::currentRowStaysCurrentWhileHidden()
 
 void tst_Search::rebuildDropsFilter()
 {
-    seedTags({{"Fixture Mono", {"code"}}});
+    seedTagStore({{"Fixture Mono", {"code"}}});
     MainWindow window;
     auto *list = child<QListWidget>(&window, "fontList");
     QVERIFY(filterBy(window, "code"));

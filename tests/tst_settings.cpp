@@ -55,7 +55,7 @@ QString presetText(const MainWindow &window, int index)
 
 QAction *menuAction(const MainWindow &window, const QString &text)
 {
-    for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions())
+    for (QAction *action : headerMenu(window)->actions())
         if (action->text() == text)
             return action;
     return nullptr;
@@ -233,7 +233,7 @@ void tst_Settings::closeSavesWhatTheNextStartRestores()
 void tst_Settings::menuEntries()
 {
     MainWindow w;
-    QMenu *menu = MainWindowTestAccess::mainMenu(w);
+    QMenu *menu = headerMenu(w);
     QVERIFY(menu);
     QCOMPARE(menu->parent(), static_cast<QObject *>(&w));
     auto *button = child<QPushButton>(&w, "menuButton");
@@ -272,12 +272,11 @@ void tst_Settings::menuEntries()
 void tst_Settings::menuIsRebuiltAndReplaced()
 {
     MainWindow w;
-    QPointer<QMenu> first = MainWindowTestAccess::mainMenu(w);
+    QPointer<QMenu> first = headerMenu(w);
     menuAction(w, QStringLiteral("繁體中文"))->trigger();
 
-    QMenu *second = MainWindowTestAccess::mainMenu(w);
+    QMenu *second = headerMenu(w);
     QVERIFY(second != first.data());
-    QCOMPARE(child<QPushButton>(&w, "menuButton")->menu(), second);
     QCOMPARE(menuAction(w, QStringLiteral("繁體中文"))->isChecked(), true);
     QCOMPARE(menuAction(w, QStringLiteral("简体中文"))->isChecked(), false);
     QTRY_VERIFY(first.isNull());
@@ -293,7 +292,7 @@ void tst_Settings::menuButtonPopsUpTheMenu()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     menuAction(w, QStringLiteral("English"))->trigger();
-    QMenu *menu = MainWindowTestAccess::mainMenu(w);
+    QMenu *menu = headerMenu(w);
     auto *button = child<QPushButton>(&w, "menuButton");
 
     QList<QWidget *> popups;
@@ -332,7 +331,7 @@ void tst_Settings::languageChosenInThePoppedUpMenu()
     w.move(0, 0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QPointer<QMenu> before = MainWindowTestAccess::mainMenu(w);
+    QPointer<QMenu> before = headerMenu(w);
 
     int chosen = 0;
     QTimer chooser;
@@ -356,7 +355,7 @@ void tst_Settings::languageChosenInThePoppedUpMenu()
     QCOMPARE(chosen, 1);
     QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("en_US"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Advanced Font Manager"));
-    QVERIFY(MainWindowTestAccess::mainMenu(w) != before.data());
+    QVERIFY(headerMenu(w) != before.data());
     QCOMPARE(menuAction(w, QStringLiteral("English"))->isChecked(), true);
     QTRY_VERIFY(before.isNull());
 }
@@ -386,12 +385,10 @@ void tst_Settings::menuEntriesRunTheirActions()
 
 void tst_Settings::resetAnsweredNoChangesNothing()
 {
-    MainWindow w;
     const QMap<QString, QSet<QString>> tags{{"Fixture Sans", {"body", "ui"}}};
-    const QSet<QString> favourites{"Fixture Mono"};
-    MainWindowTestAccess::setFontTags(w, tags);
-    MainWindowTestAccess::setFavoriteFonts(w, favourites);
-    MainWindowTestAccess::saveTagsAndFavorites(w);
+    const QSet<QString> favorites{"Fixture Mono"};
+    seedTagStore(tags, favorites);
+    MainWindow w;
     menuAction(w, QStringLiteral("繁體中文"))->trigger();
     auto *slider = child<QSlider>(&w, "fontSizeSlider");
     auto *text = child<QLineEdit>(&w, "textEdit");
@@ -412,7 +409,7 @@ void tst_Settings::resetAnsweredNoChangesNothing()
     QCOMPARE(answerer.seen().first().title, QStringLiteral("確認重置"));
 
     QCOMPARE(MainWindowTestAccess::fontTags(w), tags);
-    QCOMPARE(MainWindowTestAccess::favoriteFonts(w), favourites);
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(w), favorites);
     QCOMPARE(fileContents(file), before);
     QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("zh_TW"));
     QCOMPARE(slider->value(), 50);

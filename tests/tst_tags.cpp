@@ -47,7 +47,7 @@ private slots:
     void editReachesDiskWhileWindowLives_data();
     void editReachesDiskWhileWindowLives();
     void storeSurvivesRestart();
-    void loadMarksFavourites();
+    void loadMarksFavorites();
     void editDropsStaleEntries();
     void closeAndDestructionWriteNothingUnchanged();
     void tagLongerThanTheLimitIsRefusedWithAReason();
@@ -56,7 +56,6 @@ private slots:
 private:
     static QString storePath();
     // Writes the store as an earlier run would have left it.
-    static void seedStore(const TagMap &tags, const StringSet &favorites);
     // The store as it is on disk right now, read from a copy of the settings file so that
     // nothing cached inside this process can stand in for the file.
     quillary::TagStore storeOnDisk();
@@ -74,13 +73,6 @@ void tst_Tags::init()
 QString tst_Tags::storePath()
 {
     return settingsFilePath(quillary::settings::Organization, quillary::settings::Application);
-}
-
-void tst_Tags::seedStore(const TagMap &tags, const StringSet &favorites)
-{
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                       quillary::settings::Organization, quillary::settings::Application);
-    quillary::writeTagStore(settings, tags, favorites);
 }
 
 quillary::TagStore tst_Tags::storeOnDisk()
@@ -141,7 +133,7 @@ void tst_Tags::toggleFavoriteTwice()
 
 void tst_Tags::toggleWithoutCurrentRowDoesNothing()
 {
-    seedStore({{"Fixture Mono", {"code"}}}, {"Fixture Mono"});
+    seedTagStore({{"Fixture Mono", {"code"}}}, {"Fixture Mono"});
     MainWindow window;
     auto *list = child<QListWidget>(&window, "fontList");
     auto *status = child<QLabel>(&window, "state_abel");
@@ -223,7 +215,7 @@ void tst_Tags::addTag()
 
     // Another family's tags must come through every save untouched.
     stored.insert("Fixture Mono", {"code"});
-    seedStore(stored, {});
+    seedTagStore(stored, {});
     MainWindow window;
     QVERIFY(selectFamily(window, "Fixture Sans"));
     // Emptied so that the refresh shows even when the tag was there already.
@@ -270,7 +262,7 @@ void tst_Tags::emptyOrCancelledTagChangesNothing()
     QFETCH(bool, accept);
 
     const TagMap stored{{"Fixture Mono", {"code"}}};
-    seedStore(stored, {});
+    seedTagStore(stored, {});
     MainWindow window;
     QVERIFY(selectFamily(window, "Fixture Sans"));
     auto *status = child<QLabel>(&window, "state_abel");
@@ -390,7 +382,7 @@ void tst_Tags::storeSurvivesRestart()
     const StringSet favorites{"Fixture Mono", "Gone Family", QString::fromUtf8("测试字体")};
     // Families without a row, such as one the database no longer reports, cannot be reached
     // through the list: they are in the store as an earlier run left it.
-    seedStore(tags, favorites);
+    seedTagStore(tags, favorites);
     {
         MainWindow first;
         QVERIFY(selectFamily(first, "Fixture Latin"));
@@ -414,18 +406,18 @@ void tst_Tags::storeSurvivesRestart()
     QCOMPARE(MainWindowTestAccess::favoriteFonts(third), favorites);
 }
 
-void tst_Tags::loadMarksFavourites()
+void tst_Tags::loadMarksFavorites()
 {
-    seedStore({}, {"Fixture Mono", "Zeta Fixture", "Gone Family"});
+    seedTagStore({}, {"Fixture Mono", "Zeta Fixture", "Gone Family"});
     MainWindow window;
     auto *list = child<QListWidget>(&window, "fontList");
     int marked = 0;
     for (int row = 0; row < list->count(); ++row) {
         QListWidgetItem *item = list->item(row);
-        const bool favourite = item->text() == "Fixture Mono" || item->text() == "Zeta Fixture";
-        QCOMPARE(item->foreground().color(), favourite ? QColor(Qt::blue) : QColor(Qt::black));
-        QCOMPARE(item->icon().isNull(), !favourite);
-        marked += favourite;
+        const bool favorite = item->text() == "Fixture Mono" || item->text() == "Zeta Fixture";
+        QCOMPARE(item->foreground().color(), favorite ? QColor(Qt::blue) : QColor(Qt::black));
+        QCOMPARE(item->icon().isNull(), !favorite);
+        marked += favorite;
     }
     QCOMPARE(marked, 2);
 }
@@ -462,17 +454,17 @@ void tst_Tags::editDropsStaleEntries()
 // did not change, so they never undo what another instance saved meanwhile.
 void tst_Tags::closeAndDestructionWriteNothingUnchanged()
 {
-    seedStore({{"Fixture Mono", {"old"}}}, {"Fixture Mono"});
+    seedTagStore({{"Fixture Mono", {"old"}}}, {"Fixture Mono"});
     {
         MainWindow window;
         QCOMPARE(MainWindowTestAccess::favoriteFonts(window), StringSet{"Fixture Mono"});
         // Another instance's edits, written while this window runs.
-        seedStore({{"Fixture Mono", {"old"}}, {"Fixture Sans", {"elsewhere"}}},
+        seedTagStore({{"Fixture Mono", {"old"}}, {"Fixture Sans", {"elsewhere"}}},
                   {"Fixture Mono", "Fixture Sans"});
         window.close();
         QCOMPARE(storeOnDisk().tags.value("Fixture Sans"), StringSet{"elsewhere"});
         QCOMPARE(storeOnDisk().favorites, StringSet({"Fixture Mono", "Fixture Sans"}));
-        seedStore({}, {});
+        seedTagStore({}, {});
     }
     QVERIFY(storeOnDisk().tags.isEmpty());
     QVERIFY(storeOnDisk().favorites.isEmpty());
@@ -522,7 +514,7 @@ void tst_Tags::tagLongerThanTheLimitIsRefusedWithAReason()
 void tst_Tags::longStoredTagIsShownShortenedAndKeptWhole()
 {
     const QString huge(200000, QLatin1Char('x'));
-    seedStore({{"Fixture Mono", {huge, "short"}}}, {});
+    seedTagStore({{"Fixture Mono", {huge, "short"}}}, {});
     MainWindow window;
     QListWidgetItem *item = selectFamily(window, "Fixture Mono");
     QVERIFY(item);

@@ -5,7 +5,6 @@
 #include "mainwindow.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,12 +31,8 @@ class tst_UserInstall : public QObject
 {
     Q_OBJECT
 
-public slots:
-    void openFileUrl(const QUrl &url) { m_openedUrls << url; }
-
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -64,19 +59,13 @@ private:
     static QStringList familiesSeenByAnotherProcess();
     bool mountTmpfs(const QString &path, const QString &options, QString *error);
 
-    QList<QUrl> m_openedUrls;
+    OpenedUrls m_openedUrls;
     QStringList m_mounts;
 };
 
 void tst_UserInstall::initTestCase()
 {
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFileUrl");
     QVERIFY2(folder().startsWith(homePath()), qPrintable(folder()));
-}
-
-void tst_UserInstall::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 void tst_UserInstall::init()
@@ -103,7 +92,7 @@ QStringList tst_UserInstall::folderEntries()
 
 QAction *tst_UserInstall::forAllAction(MainWindow &window)
 {
-    QMenu *menu = MainWindowTestAccess::mainMenu(window);
+    QMenu *menu = headerMenu(window);
     return menu ? menu->findChild<QAction *>(QStringLiteral("installForAllProgramsAction")) : nullptr;
 }
 
@@ -181,7 +170,7 @@ void tst_UserInstall::settingPersistsAndResets()
     // A language switch rebuilds the menu; the entry keeps its state and takes the new text.
     // Each trigger rebuilds the menu, so the action is found first and the list left alone.
     auto actionOf = [&window](auto matches) -> QAction * {
-        for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions()) {
+        for (QAction *action : headerMenu(window)->actions()) {
             if (matches(action))
                 return action;
         }

@@ -15,9 +15,8 @@
 
 #include "testsupport.h"
 
-#include "core/applicationfont.h"
-#include "core/resources.h"
 #include "mainwindow.h"
+#include "window/applicationstartup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,9 +58,7 @@ int main(int argc, char *argv[])
 {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
-    quillary::ensureResources();
-    app.setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
-    quillary::pinApplicationFont();
+    quillary::prepareApplication(app);
 
     MainWindow window;
     window.show();
@@ -85,7 +82,7 @@ int main(int argc, char *argv[])
         } else if (command == QLatin1String("language") && i + 1 < args.size()) {
             const QString code = args.at(++i);
             QAction *entry = nullptr;
-            for (QAction *action : MainWindowTestAccess::mainMenu(window)->actions())
+            for (QAction *action : headerMenu(window)->actions())
                 if (action->data().toString() == code)
                     entry = action;
             if (!entry)

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -77,6 +78,12 @@ void prepareEnvironment()
     quillary::ensureResources();
 }
 
+void seedTagStore(const QMap<QString, QSet<QString>> &tags, const QSet<QString> &favorites)
+{
+    QSettings settings = quillary::WindowSettings::open();
+    quillary::writeTagStore(settings, tags, favorites);
+}
+
 void failLookup(const char *what, const QString &name, QObject *placeholder)
 {
     // A stand-in lives as long as the process: the failed test may still hold it. Widgets are
@@ -113,6 +120,17 @@ QListWidgetItem *selectFamily(MainWindow &window, const QString &family)
     if (item->listWidget() == list)
         list->setCurrentItem(item);
     return item;
+}
+
+QMenu *headerMenu(const QWidget &window)
+{
+    const auto *button = window.findChild<QPushButton *>(QStringLiteral("menuButton"));
+    if (QMenu *menu = button ? button->menu() : nullptr)
+        return menu;
+    failTest(button ? QStringLiteral("the menu button has no menu")
+                    : QStringLiteral("no QPushButton named \"menuButton\""));
+    // Left for the process's end, as the stand-ins of child<T> are.
+    return new QMenu;
 }
 
 QStringList rowTexts(MainWindow &window)
@@ -299,6 +317,16 @@ void DialogAnswerer::poll()
     });
 }
 
+OpenedUrls::OpenedUrls()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+}
+
+OpenedUrls::~OpenedUrls()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
 const QMap<QString, QString> &MainWindowTestAccess::installedFontFiles(const MainWindow &window)
 {
     return window.m_installedFonts.files();
@@ -322,26 +350,6 @@ const QMap<QString, QList<int>> &MainWindowTestAccess::fontFileIds(const MainWin
 QString MainWindowTestAccess::currentLanguage(const MainWindow &window)
 {
     return window.m_language->current();
-}
-
-QMenu *MainWindowTestAccess::mainMenu(const MainWindow &window)
-{
-    return window.m_headerMenu->menu();
-}
-
-bool MainWindowTestAccess::dragging(const MainWindow &window)
-{
-    return window.m_headerDrag->isDragging();
-}
-
-QString MainWindowTestAccess::classifyFont(MainWindow &window, const QString &family)
-{
-    return window.classifyFont(family);
-}
-
-QString MainWindowTestAccess::fontStyleName(MainWindow &window, const QString &family)
-{
-    return window.fontStyleName(family);
 }
 
 QStringList MainWindowTestAccess::findSimilarFonts(MainWindow &window, const QString &family)

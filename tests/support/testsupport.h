@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <type_traits>
@@ -41,6 +42,10 @@ void clearSettings();
 
 // Path of the native settings file of (organisation, application) in the temporary home.
 QString settingsFilePath(const QString &organisation, const QString &application);
+
+// Writes tags and favourites as the whole store of the window's settings file, the way an
+// earlier run would have left it: windows made afterwards start with it.
+void seedTagStore(const QMap<QString, QSet<QString>> &tags, const QSet<QString> &favorites = {});
 
 // Absolute path of a generated fixture, e.g. fixturePath("install/FixtureInstallA.ttf").
 QString fixturePath(const QString &relative);
@@ -70,6 +75,10 @@ QListWidgetItem *familyItem(QListWidget *list, const QString &family);
 int familyRow(QListWidget *list, const QString &family);
 // Makes the window's one row of family the current row and returns it; fails as familyItem.
 QListWidgetItem *selectFamily(MainWindow &window, const QString &family);
+
+// The menu that the header's menu button pops up (languages, installing for every program,
+// reset, About). Without one the running test fails and a detached stand-in comes back.
+QMenu *headerMenu(const QWidget &window);
 
 // The texts of the window's font list rows, in order, hidden rows included.
 QStringList rowTexts(MainWindow &window);
@@ -131,6 +140,28 @@ private:
     QPointer<QWidget> m_lastAnswered;
 };
 
+// Stands in for the desktop's file manager while it lives: every "file" URL the program asks
+// the desktop to open is recorded here instead, so no test opens a window outside. Make it
+// after the application object; only one may live at a time.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedUrls();
+    ~OpenedUrls() override;
+
+    const QList<QUrl> &urls() const { return m_urls; }
+    void clear() { m_urls.clear(); }
+
+public slots:
+    // Called by name by QDesktopServices.
+    void openUrl(const QUrl &url) { m_urls << url; }
+
+private:
+    QList<QUrl> m_urls;
+};
+
 // Read access to the main window's state for checks that no widget shows.
 class MainWindowTestAccess
 {
@@ -140,13 +171,9 @@ public:
     static const QSet<QString> &favoriteFonts(const MainWindow &window);
     static const QMap<QString, QList<int>> &fontFileIds(const MainWindow &window);
     static QString currentLanguage(const MainWindow &window);
-    static QMenu *mainMenu(const MainWindow &window);
-    static bool dragging(const MainWindow &window);
-    static QString classifyFont(MainWindow &window, const QString &family);
-    static QString fontStyleName(MainWindow &window, const QString &family);
     static QStringList findSimilarFonts(MainWindow &window, const QString &family);
     static void setFontTags(MainWindow &window, const QMap<QString, QSet<QString>> &tags);
-    static void setFavoriteFonts(MainWindow &window, const QSet<QString> &favourites);
+    static void setFavoriteFonts(MainWindow &window, const QSet<QString> &favorites);
     // Writes the window's tags and favourites as the whole store, the way an earlier run would
     // have left it, and makes that the store the window knows.
     static void saveTagsAndFavorites(MainWindow &window);
