@@ -51,6 +51,8 @@ bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
     entry.style = face->styleKnown ? FaceStyle{face->bold, face->italic}
                                    : styleOf(loaded, face->styleName);
     entry.hasStyle = true;
+    entry.design = face->design;
+    entry.hasDesign = true;
     return true;
 }
 
@@ -87,6 +89,15 @@ FaceFigures FamilyFacts::figures(const QString &family)
     const QFontInfo chosen(font);
     return {measureFontFigures(family), QFontMetrics(font).descent(), chosen.family(),
             chosen.styleName()};
+}
+
+std::optional<FaceDesign> FamilyFacts::design(const QString &family)
+{
+    measure(family);
+    const Entry &entry = m_entries[family];
+    if (!entry.hasDesign)
+        return std::nullopt;
+    return entry.design;
 }
 
 bool FamilyFacts::hasFacts(const QString &family) const

@@ -19,6 +19,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_OUTLINE_H
 
 #include <unistd.h>
 #endif
@@ -636,6 +637,85 @@ void lineMetrics(FT_Face face, qreal pixelSize, Fixed &ascent, Fixed &descent)
     }
 }
 
+// The ink share and stroke contrast of the outline of 'o', in font units: the signed areas of
+// its contours (points taken as a polygon, close enough for a comparison between fonts) over
+// its box, and for an 'o' of one outer and one inner contour, its thinnest stroke (top or
+// bottom) against its thickest (left or right).
+void readLetterO(FT_Face face, FaceDesign &design)
+{
+    const FT_UInt glyph = FT_Get_Char_Index(face, 'o');
+    if (glyph == 0
+        || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)
+               != FT_Err_Ok
+        || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return;
+    const FT_Outline &outline = face->glyph->outline;
+    struct Contour
+    {
+        double area = 0;
+        FT_Pos left, bottom, right, top;
+    };
+    QVarLengthArray<Contour, 4> contours;
+    double ink = 0;
+    int first = 0;
+    for (int c = 0; c < outline.n_contours; ++c) {
+        const int last = outline.contours[c];
+        if (last < first || last >= outline.n_points)
+            return;
+        Contour contour{0, outline.points[first].x, outline.points[first].y,
+                        outline.points[first].x, outline.points[first].y};
+        for (int i = first; i <= last; ++i) {
+            const FT_Vector &p = outline.points[i];
+            const FT_Vector &q = outline.points[i == last ? first : i + 1];
+            contour.area += double(p.x) * q.y - double(q.x) * p.y;
+            contour.left = std::min(contour.left, p.x);
+            contour.right = std::max(contour.right, p.x);
+            contour.bottom = std::min(contour.bottom, p.y);
+            contour.top = std::max(contour.top, p.y);
+        }
+        contour.area /= 2;
+        ink += contour.area;
+        contours.append(contour);
+        first = last + 1;
+    }
+    if (contours.isEmpty())
+        return;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const double boxArea = double(box.xMax - box.xMin) * double(box.yMax - box.yMin);
+    if (boxArea > 0)
+        design.stemDarkness = std::min(std::abs(ink) / boxArea, 1.0);
+    if (contours.size() != 2)
+        return;
+    const bool firstOuter = std::abs(contours[0].area) >= std::abs(contours[1].area);
+    const Contour &outer = contours[firstOuter ? 0 : 1];
+    const Contour &inner = contours[firstOuter ? 1 : 0];
+    const double vertical = ((inner.left - outer.left) + (outer.right - inner.right)) / 2.0;
+    const double horizontal = ((inner.bottom - outer.bottom) + (outer.top - inner.top)) / 2.0;
+    if (vertical > 0 && horizontal > 0)
+        design.contrast = 1 - std::min(vertical, horizontal) / std::max(vertical, horizontal);
+}
+
+// The design figures, from the tables the measure has open anyway and one glyph: a few
+// microseconds per face on top of opening it.
+void readDesign(FT_Face face, const TT_OS2 &os2, FaceDesign &design)
+{
+    const double em = face->units_per_EM;
+    // Some old fonts give the weight on the 1…9 scale of an early draft of the table.
+    const int weight = os2.usWeightClass < 10 ? os2.usWeightClass * 100 : os2.usWeightClass;
+    design.weightClass = weight <= 1000 ? weight : 0;
+    design.widthClass = os2.usWidthClass >= 1 && os2.usWidthClass <= 9 ? os2.usWidthClass : 0;
+    design.averageAdvance = os2.xAvgCharWidth / em;
+    if (os2.version >= 2 && os2.version != 0xFFFF) {
+        design.xHeight = os2.sxHeight > 0 ? os2.sxHeight / em : 0;
+        design.capHeight = os2.sCapHeight > 0 ? os2.sCapHeight / em : 0;
+    }
+    std::copy(std::begin(os2.panose), std::end(os2.panose), design.panose.begin());
+    if (const auto *post = static_cast<const TT_Postscript *>(FT_Get_Sfnt_Table(face, FT_SFNT_POST)))
+        design.italicAngle = post->italicAngle / 65536.0;
+    readLetterO(face, design);
+}
+
 // The figures of the toolkit's FreeType engine for one face, step by step as it computes them:
 // the size set in 26.6 pixels, the size metrics (with the ascent of an embedded bitmap strike of
 // exactly this size), then line metrics from hhea and OS/2 unless the font has bitmap tables.
@@ -686,6 +766,7 @@ std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, 
     lineMetrics(face, pixelSize, ascent, descent);
     result.ascent = ascent.toInt();
     result.height = ascent.toInt() + descent.toInt();
+    readDesign(face, *os2, found.design);
     return found;
 }
 

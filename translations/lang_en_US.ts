@@ -632,6 +632,63 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <source>设置文件 %1 不是普通文件，未打开，以默认设置启动；本次更改不会保存。</source>
         <translation>The settings file %1 is not a regular file; it was not opened, Quillary started with default settings, and changes made now will not be saved.</translation>
     </message>
+    <message>
+        <source>字重相同</source>
+        <translation>same weight</translation>
+    </message>
+    <message>
+        <source>字重相近</source>
+        <translation>similar weight</translation>
+    </message>
+    <message>
+        <source>字宽相同</source>
+        <translation>same width</translation>
+    </message>
+    <message>
+        <source>字宽相近</source>
+        <translation>similar width</translation>
+    </message>
+    <message>
+        <source>x 字高相同</source>
+        <translation>same x-height</translation>
+    </message>
+    <message>
+        <source>x 字高相近</source>
+        <translation>similar x-height</translation>
+    </message>
+    <message>
+        <source>笔画对比相同</source>
+        <translation>same stroke contrast</translation>
+    </message>
+    <message>
+        <source>笔画对比相近</source>
+        <translation>similar stroke contrast</translation>
+    </message>
+    <message>
+        <source>倾斜相同</source>
+        <translation>same slant</translation>
+    </message>
+    <message>
+        <source>倾斜相近</source>
+        <translation>similar slant</translation>
+    </message>
+    <message>
+        <source>仅分类相同</source>
+        <translation>same category only</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <extracomment>Joins two reasons why a font is similar (&quot;字重相同&quot; and &quot;字宽相近&quot;).</extracomment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>完整列表</source>
+        <translation>Full List</translation>
+    </message>
+    <message>
+        <source>在列表中显示</source>
+        <translation>Show in List</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>
