@@ -945,8 +945,11 @@ def bench_family(i, rng, cjk=False, kind="latin"):
         descent = rng.randrange(200, 401, 5)
         return "%s %05d" % (BENCH_SCRIPTS[script][0], i), script, ascent, descent, False
     fixed = i % 10 == 7 and not cjk
-    kind = "Hei" if cjk else "Mono" if fixed else BENCH_KINDS[(i // 26) % len(BENCH_KINDS)]
-    family = "Bench %s %05d %s" % (BENCH_WORDS[i % 26], i, kind)
+    kind_word = "Hei" if cjk else "Mono" if fixed else BENCH_KINDS[(i // 26) % len(BENCH_KINDS)]
+    family = "Bench %s %05d %s" % (BENCH_WORDS[i % 26], i, kind_word)
+    if kind == "prefix":
+        # Names that share their first 13 characters, as large collections' series do.
+        family = "Bench Family %05d" % (i + 1)
     # Ascent shares from 0.6 to 0.82 of the height: the metric serif test goes both ways.
     ascent = rng.randrange(600, 901, 5)
     descent = rng.randrange(200, 401, 5)
@@ -1168,8 +1171,9 @@ def main(argv=None):
     parser.add_argument("--out", required=True, help="output folder (replaced as a whole)")
     parser.add_argument("--bench", type=int, metavar="N",
                         help="write N generated families for benchmarks instead of the fixture set")
-    parser.add_argument("--kind", choices=["latin", "scripts"], default="latin",
-                        help="benchmark set: Latin names, or names in six scripts besides Latin")
+    parser.add_argument("--kind", choices=["latin", "scripts", "prefix"], default="latin",
+                        help="benchmark set: Latin names, names in six scripts besides Latin, "
+                             "or Latin names that share a 13-character prefix")
     args = parser.parse_args(argv)
     if args.bench is not None:
         if not 1 <= args.bench <= 999999:
