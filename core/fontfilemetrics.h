@@ -35,8 +35,9 @@ struct FaceDesign
     std::array<quint8, 10> panose{}; // OS/2 PANOSE; panose[0] (family kind) 0 or 1: not filled in
 };
 
-// What the reader knows of the face familyFont(family) loads: its figures and the style name of
-// the face itself (what QFontInfo(familyFont(family)).styleName() reports).
+// What the reader knows of the face familyFont(family) loads: its figures, the style name of
+// the face itself (what QFontInfo(familyFont(family)).styleName() reports) and its design
+// figures, read in the same pass over the file.
 struct FontFileFace
 {
     // The figures of QFontMetrics(familyFont(family)) (familyFont: core/familyfont.h).

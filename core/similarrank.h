@@ -57,8 +57,9 @@ struct RankedFamily
 // family itself left out, duplicates kept), closest to family first by designDistance. Equal
 // distances, and the families whose figures design() cannot give (nullopt), which come after
 // all measured ones, are in name order (ignoring case first). When family itself has no
-// figures, every result is unmeasured and the list is in name order. category and design are
-// asked once per candidate at most, and once for family.
+// figures, every result is unmeasured and the list is in name order. category is asked as
+// sameCategoryFamilies() asks it; design once for family and, when family has figures, once
+// for each other family of its category.
 QList<RankedFamily>
 rankSimilarFamilies(const QString &family, const QStringList &candidates,
                     const std::function<FontCategory(const QString &)> &category,

@@ -195,7 +195,7 @@ QTreeView *rankedView(const QString &objectName, QWidget *parent)
 }
 
 // A button whose text is measured and drawn in one face that has all of it.
-void fitButtonFont(QPushButton *button)
+void fitButtonFont(QAbstractButton *button)
 {
     const QFont own = button->font();
     if (const std::optional<QFont> font = wholeTextFont(button->text(), own, GlyphFallback::shared());
@@ -260,7 +260,7 @@ void SimilarFontsDialog::setResult(const QString &family, const QString &heading
                                       QDialogButtonBox::ActionRole);
     m_showInList->setObjectName(QStringLiteral("showInListButton"));
     for (QAbstractButton *button : buttons->buttons())
-        fitButtonFont(static_cast<QPushButton *>(button));
+        fitButtonFont(button);
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

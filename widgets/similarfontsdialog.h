@@ -1,6 +1,7 @@
 #ifndef QUILLARY_SIMILARFONTSDIALOG_H
 #define QUILLARY_SIMILARFONTSDIALOG_H
 
+#include "core/similarfonts.h"
 #include "core/similarrank.h"
 
 #include <QDialog>
@@ -37,7 +38,7 @@ class SimilarFontsDialog : public QDialog
 
 public:
     // The most families the dialog lists above its details.
-    static constexpr int Shown = 30;
+    static constexpr int Shown = SimilarFontsShown;
 
     explicit SimilarFontsDialog(QWidget *parent = nullptr);
     ~SimilarFontsDialog() override;
