@@ -93,11 +93,15 @@ FaceFigures FamilyFacts::figures(const QString &family)
 
 std::optional<FaceDesign> FamilyFacts::design(const QString &family)
 {
-    measure(family);
-    const Entry &entry = m_entries[family];
-    if (!entry.hasDesign)
+    // One lookup when the facts are known, as they are after the search measured every row.
+    auto it = m_entries.constFind(family);
+    if (it == m_entries.constEnd() || !it->hasCategory || !it->hasStyle) {
+        measure(family);
+        it = m_entries.constFind(family);
+    }
+    if (!it->hasDesign)
         return std::nullopt;
-    return entry.design;
+    return it->design;
 }
 
 bool FamilyFacts::hasFacts(const QString &family) const

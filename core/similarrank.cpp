@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quillary {
 
@@ -138,22 +139,9 @@ constexpr Agreement Agreements[] = {
     {SlantTrait, SimilarityReason::SameSlant, SimilarityReason::SimilarSlant},
 };
 
-bool nameLess(const QString &a, const QString &b)
+// The agreements of figures already worked out for a pair of faces.
+SimilarityReasons agreementsOf(const Figures &figures)
 {
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
-}
-
-} // namespace
-
-double designDistance(const FaceDesign &a, const FaceDesign &b)
-{
-    return meanSteps(figuresOf(a, b), TraitCount).value_or(0);
-}
-
-SimilarityReasons designAgreements(const FaceDesign &a, const FaceDesign &b)
-{
-    const Figures figures = figuresOf(a, b);
     struct Found
     {
         double steps;
@@ -178,6 +166,39 @@ SimilarityReasons designAgreements(const FaceDesign &a, const FaceDesign &b)
     return reasons;
 }
 
+// The order of the result: measured before unmeasured, then the distance in millionths (so
+// figures equal up to rounding tie), then the name ignoring case, then the name. Keys are made
+// once per family: in large collections of one series most families tie on their figures, and
+// comparing their names afresh each time would cost more than the ranking.
+struct SortKey
+{
+    bool unmeasured;
+    qint64 distance;
+    QString folded;
+    int index;
+
+    bool operator<(const SortKey &o) const
+    {
+        if (unmeasured != o.unmeasured)
+            return o.unmeasured;
+        if (distance != o.distance)
+            return distance < o.distance;
+        return folded < o.folded;
+    }
+};
+
+} // namespace
+
+double designDistance(const FaceDesign &a, const FaceDesign &b)
+{
+    return meanSteps(figuresOf(a, b), TraitCount).value_or(0);
+}
+
+SimilarityReasons designAgreements(const FaceDesign &a, const FaceDesign &b)
+{
+    return agreementsOf(figuresOf(a, b));
+}
+
 QList<RankedFamily>
 rankSimilarFamilies(const QString &family, const QStringList &candidates,
                     const std::function<FontCategory(const QString &)> &category,
@@ -186,33 +207,38 @@ rankSimilarFamilies(const QString &family, const QStringList &candidates,
     const QStringList similar = sameCategoryFamilies(family, candidates, category);
     const std::optional<FaceDesign> chosen = design(family);
     QHash<QString, std::optional<FaceDesign>> designs;
-    QList<RankedFamily> ranked;
-    ranked.reserve(similar.size());
+    if (chosen)
+        designs.reserve(similar.size());
+    QList<RankedFamily> measured;
+    measured.reserve(similar.size());
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(similar.size()));
     for (const QString &name : similar) {
-        RankedFamily entry;
-        entry.family = name;
-        entry.reasons = SimilarityReason::SameCategoryOnly;
+        RankedFamily entry{name, SimilarityReason::SameCategoryOnly, 0, false};
         if (chosen) {
             auto known = designs.constFind(name);
             if (known == designs.constEnd())
                 known = designs.insert(name, design(name));
             if (*known) {
+                const Figures figures = figuresOf(*chosen, **known);
                 entry.measured = true;
-                entry.distance = designDistance(*chosen, **known);
-                entry.reasons = designAgreements(*chosen, **known);
+                entry.distance = meanSteps(figures, TraitCount).value_or(0);
+                entry.reasons = agreementsOf(figures);
             }
         }
-        ranked.append(entry);
+        keys.push_back({!entry.measured, std::llround(entry.distance * 1e6), name.toCaseFolded(),
+                        int(measured.size())});
+        measured.append(entry);
     }
-    // Distances compare in millionths, so figures that are equal up to rounding tie by name.
-    const auto key = [](const RankedFamily &r) { return std::llround(r.distance * 1e6); };
-    std::sort(ranked.begin(), ranked.end(), [&key](const RankedFamily &a, const RankedFamily &b) {
-        if (a.measured != b.measured)
-            return a.measured;
-        if (a.measured && key(a) != key(b))
-            return key(a) < key(b);
-        return nameLess(a.family, b.family);
+    std::sort(keys.begin(), keys.end(), [&measured](const SortKey &a, const SortKey &b) {
+        if (a < b || b < a)
+            return a < b;
+        return measured.at(a.index).family < measured.at(b.index).family;
     });
+    QList<RankedFamily> ranked;
+    ranked.reserve(measured.size());
+    for (const SortKey &key : keys)
+        ranked.append(measured.at(key.index));
     return ranked;
 }
 
