@@ -224,6 +224,22 @@ def ensure_fonts(scratch, count, kind="latin"):
     return conf
 
 
+# The desktop fonts the shared-prefix set is measured on top of, as a user's machine has them
+# (Latin and Chinese faces for the interface): folders that are missing are left out.
+DESKTOP_FONT_DIRS = ["/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/wqy"]
+
+
+def with_desktop_fonts(conf):
+    """A configuration next to conf with the set's fonts and the desktop's own."""
+    out = os.path.join(os.path.dirname(conf), "desktop.conf")
+    dirs = "".join("  <dir>%s</dir>\n" % d for d in DESKTOP_FONT_DIRS if os.path.isdir(d))
+    with open(out, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                '<fontconfig>\n  <include ignore_missing="no">%s</include>\n%s</fontconfig>\n'
+                % (conf, dirs))
+    return out
+
+
 def font_roots(conf):
     if conf == REAL_CONF:
         return REAL_FONT_ROOTS
@@ -373,10 +389,10 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
     if count == 0:
         return app, base
     # Names that share a 13-character prefix, for the ranked similar-font search and its
-    # dialog, on the same desktop.
+    # dialog, on the same desktop with its own Latin and Chinese fonts beside the set.
     prefix_conf = ensure_fonts(scratch, count, "prefix")
     with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
-        env = environment(prefix_conf, home, desktop)
+        env = environment(with_desktop_fonts(prefix_conf), home, desktop)
         run_program([floor, "startup"], env, timeout)
         warm_file_cache(prefix_conf)
         results, _ = run_program([bench, "rank"], env, timeout)
