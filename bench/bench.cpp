@@ -431,6 +431,12 @@ void rankMeasurements(MainWindow &window, QListWidget *list)
     const QList<quillary::RankedFamily> ranked = rankRows(list, facts);
     report("rank_cold_ms", nowMs() - start);
     report("rank_results", ranked.size());
+    if (qEnvironmentVariableIsSet("QUILLARY_BENCH_DETAIL")) {
+        for (qsizetype i = 0; i < ranked.size() && i < quillary::SimilarFontsDialog::Shown; ++i)
+            std::printf("RANKED %.3f\t%s\t%s\n", ranked.at(i).distance,
+                        qPrintable(ranked.at(i).family),
+                        qPrintable(quillary::similarityReasonText(ranked.at(i).reasons)));
+    }
     report("rank_warm_ms", median(2, [&] {
                const double again = nowMs();
                rankRows(list, facts);

@@ -139,8 +139,10 @@ constexpr Agreement Agreements[] = {
     {SlantTrait, SimilarityReason::SameSlant, SimilarityReason::SimilarSlant},
 };
 
-// The agreements of figures already worked out for a pair of faces.
-SimilarityReasons agreementsOf(const Figures &figures)
+// The agreements of figures already worked out for a pair of faces. Slant counts only when the
+// chosen face leans: nearly every face is upright, and two upright faces agreeing on it would
+// crowd out the agreements that tell them apart.
+SimilarityReasons agreementsOf(const Figures &figures, bool chosenLeans)
 {
     struct Found
     {
@@ -149,6 +151,8 @@ SimilarityReasons agreementsOf(const Figures &figures)
     };
     QVarLengthArray<Found, 5> found;
     for (int i = 0; i < int(std::size(Agreements)); ++i) {
+        if (Agreements[i].trait == SlantTrait && !chosenLeans)
+            continue;
         const std::optional<double> steps = meanSteps(figures, Agreements[i].trait);
         if (steps && *steps <= SimilarSteps)
             found.append({*steps, i});
@@ -164,6 +168,12 @@ SimilarityReasons agreementsOf(const Figures &figures)
     if (!reasons)
         reasons = SimilarityReason::SameCategoryOnly;
     return reasons;
+}
+
+// Whether a face is an italic or oblique one by its angle (a degree or more).
+bool leans(const FaceDesign &face)
+{
+    return std::abs(face.italicAngle) >= 1;
 }
 
 // The order of the result: measured before unmeasured, then the distance in millionths (so
@@ -196,7 +206,7 @@ double designDistance(const FaceDesign &a, const FaceDesign &b)
 
 SimilarityReasons designAgreements(const FaceDesign &a, const FaceDesign &b)
 {
-    return agreementsOf(figuresOf(a, b));
+    return agreementsOf(figuresOf(a, b), leans(a));
 }
 
 QList<RankedFamily>
@@ -223,7 +233,7 @@ rankSimilarFamilies(const QString &family, const QStringList &candidates,
                 const Figures figures = figuresOf(*chosen, **known);
                 entry.measured = true;
                 entry.distance = meanSteps(figures, TraitCount).value_or(0);
-                entry.reasons = agreementsOf(figures);
+                entry.reasons = agreementsOf(figures, leans(*chosen));
             }
         }
         keys.push_back({!entry.measured, std::llround(entry.distance * 1e6), name.toCaseFolded(),

@@ -41,7 +41,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(SimilarityReasons)
 // traits both faces have. The weights and steps are documented in the source.
 double designDistance(const FaceDesign &a, const FaceDesign &b);
 
-// The strongest agreements between a and b (at most two), or SameCategoryOnly.
+// The strongest agreements of b with a (at most two), or SameCategoryOnly. The slant is one
+// only when a leans (an italic or oblique face).
 SimilarityReasons designAgreements(const FaceDesign &a, const FaceDesign &b);
 
 // One family of a ranked similar-font result.

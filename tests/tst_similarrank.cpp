@@ -180,6 +180,12 @@ void tst_SimilarRank::reasons_data()
     QTest::newRow("slightly wider and a weight step: same x-height, similar width")
         << design(400) << design(500, 5, 0.51, 0.48, -12)
         << SimilarityReasons(SimilarityReason::SameXHeight | SimilarityReason::SimilarWidth);
+    QTest::newRow("two italics far apart agree in their slant")
+        << design(400, 5, 0.5, 0.48, -12) << design(900, 9, 0.9, 0.6, -11)
+        << SimilarityReasons(SimilarityReason::SimilarSlant);
+    QTest::newRow("two upright faces far apart: the slant is no reason")
+        << design(400) << design(900, 9, 0.9, 0.6)
+        << SimilarityReasons(SimilarityReason::SameCategoryOnly);
     QTest::newRow("far in everything but the category")
         << design(400) << design(900, 9, 0.9, 0.6, -12)
         << SimilarityReasons(SimilarityReason::SameCategoryOnly);
@@ -299,9 +305,8 @@ void tst_SimilarRank::fixtureReasons_data()
     QTest::newRow("wide")
         << "Fixture Rank Wide"
         << SimilarityReasons(SimilarityReason::SameWeight | SimilarityReason::SameXHeight);
-    QTest::newRow("bold wide: nothing close")
-        << "Fixture Rank Bold Wide"
-        << SimilarityReasons(SimilarityReason::SameXHeight | SimilarityReason::SameSlant);
+    QTest::newRow("bold wide: the x-height alone, upright faces do not agree in slant")
+        << "Fixture Rank Bold Wide" << SimilarityReasons(SimilarityReason::SameXHeight);
 }
 
 void tst_SimilarRank::fixtureReasons()
