@@ -219,8 +219,8 @@ rankSimilarFamilies(const QString &family, const QStringList &candidates,
     QHash<QString, std::optional<FaceDesign>> designs;
     if (chosen)
         designs.reserve(similar.size());
-    QList<RankedFamily> measured;
-    measured.reserve(similar.size());
+    QList<RankedFamily> entries;
+    entries.reserve(similar.size());
     std::vector<SortKey> keys;
     keys.reserve(size_t(similar.size()));
     for (const QString &name : similar) {
@@ -237,18 +237,18 @@ rankSimilarFamilies(const QString &family, const QStringList &candidates,
             }
         }
         keys.push_back({!entry.measured, std::llround(entry.distance * 1e6), name.toCaseFolded(),
-                        int(measured.size())});
-        measured.append(entry);
+                        int(entries.size())});
+        entries.append(entry);
     }
-    std::sort(keys.begin(), keys.end(), [&measured](const SortKey &a, const SortKey &b) {
+    std::sort(keys.begin(), keys.end(), [&entries](const SortKey &a, const SortKey &b) {
         if (a < b || b < a)
             return a < b;
-        return measured.at(a.index).family < measured.at(b.index).family;
+        return entries.at(a.index).family < entries.at(b.index).family;
     });
     QList<RankedFamily> ranked;
-    ranked.reserve(measured.size());
+    ranked.reserve(entries.size());
     for (const SortKey &key : keys)
-        ranked.append(measured.at(key.index));
+        ranked.append(entries.at(key.index));
     return ranked;
 }
 
