@@ -10,6 +10,11 @@
 //   quillary_bench classify  every row classified as the similar-font search does it, without
 //                            showing the result, cold and then warm
 //   quillary_bench similar   the similar-font search alone, cold and then warm
+//   quillary_bench rank      the ranked similar-font search over every row, cold and then warm,
+//                            and its dialog until painted, first and with its full list (run it
+//                            on a set whose names share a long prefix)
+//   quillary_bench similarbox  the plain message box listing the same result, until painted:
+//                            the figure the dialog replaces
 //   quillary_bench search    the search keystrokes alone
 //   quillary_bench preview   a click on a family without Chinese glyphs until the preview is
 //                            painted: the first (fallback faces not yet chosen) and later ones;
@@ -33,10 +38,16 @@
 #include "core/glyphfallback.h"
 #include "core/coverage.h"
 #include "core/fontfilemetrics.h"
+#include "core/resources.h"
+#include "core/familyfacts.h"
+#include "core/similarfonts.h"
+#include "core/similarrank.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 #include "window/applicationstartup.h"
 #include "widgets/sampletextview.h"
+#include "widgets/similarfontsdialog.h"
+#include <QTreeView>
 
 #include <QApplication>
 #include <QComboBox>
@@ -419,6 +430,85 @@ void measureProperties(MainWindow &window, Bench &bench, double paintedMs)
                return bench.untilPainted([&] { filter->setCurrentIndex(3); });
            }));
     bench.untilPainted([&] { filter->setCurrentIndex(0); });
+// The ranked similar-font search over the window's rows, as the window asks it: every row's
+// category and figures read from a cold family-facts cache, then ranked.
+QList<quillary::RankedFamily> rankRows(QListWidget *list, quillary::FamilyFacts &facts)
+    QStringList rows;
+    rows.reserve(list->count());
+    for (int row = 0; row < list->count(); ++row)
+        rows << list->item(row)->text();
+    return quillary::rankSimilarFamilies(
+        list->currentItem()->text(), rows,
+        [&facts](const QString &name) { return facts.category(name); },
+        [&facts](const QString &name) { return facts.design(name); });
+
+QString similarHeading(const QString &family)
+    return QCoreApplication::translate("MainWindow", "与 '%1' 相似的字体:\n\n").arg(family);
+
+// The end of the later of two paints that both follow now.
+double untilBothPainted(PaintProbe &a, PaintProbe &b)
+    a.waitForPaintAfter(0);
+    b.waitForPaintAfter(0);
+    QCoreApplication::processEvents();
+    return nowMs() - std::min(a.msSinceLastPaint(), b.msSinceLastPaint());
+
+void rankMeasurements(MainWindow &window, QListWidget *list)
+    quillary::FamilyFacts facts;
+    facts.reserve(list->count());
+    double start = nowMs();
+    const QList<quillary::RankedFamily> ranked = rankRows(list, facts);
+    report("rank_cold_ms", nowMs() - start);
+    report("rank_results", ranked.size());
+    if (qEnvironmentVariableIsSet("QUILLARY_BENCH_DETAIL")) {
+        for (qsizetype i = 0; i < ranked.size() && i < quillary::SimilarFontsDialog::Shown; ++i)
+            std::printf("RANKED %.3f\t%s\t%s\n", ranked.at(i).distance,
+                        qPrintable(ranked.at(i).family),
+                        qPrintable(quillary::similarityReasonText(ranked.at(i).reasons)));
+    report("rank_warm_ms", median(2, [&] {
+               const double again = nowMs();
+               rankRows(list, facts);
+               return nowMs() - again;
+
+    start = nowMs();
+    quillary::SimilarFontsDialog dialog(&window);
+    dialog.setResult(list->currentItem()->text(), similarHeading(list->currentItem()->text()),
+                     ranked);
+    PaintProbe dialogProbe(&dialog);
+    auto *closest = quillary::test::child<QTreeView>(&dialog, QStringLiteral("similarClosestView"));
+    PaintProbe closestProbe(closest->viewport());
+    dialog.show();
+    report("similar_dialog_ms", untilBothPainted(dialogProbe, closestProbe) - start);
+
+    if (auto *button = dialog.findChild<QPushButton *>(QStringLiteral("similarDetailsButton"))) {
+        auto *details =
+            quillary::test::child<QTreeView>(&dialog, QStringLiteral("similarDetailsView"));
+        PaintProbe detailsProbe(details->viewport());
+        start = nowMs();
+        button->click();
+        detailsProbe.waitForPaintAfter(0);
+        QCoreApplication::processEvents();
+        report("similar_details_ms", nowMs() - detailsProbe.msSinceLastPaint() - start);
+    report("similar_dialog_peak_mb", peakResidentMegabytes());
+
+// The message box the dialog replaces, with the same result, until painted.
+void similarBoxMeasurement(MainWindow &window, QListWidget *list)
+    quillary::FamilyFacts facts;
+    const QStringList names = quillary::rankedNames(rankRows(list, facts));
+    const double start = nowMs();
+    const int more = int(names.size()) - quillary::SimilarFontsShown;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("similar"),
+                    quillary::similarFontsShortMessage(
+                        similarHeading(list->currentItem()->text()), names,
+                        QCoreApplication::translate("MainWindow", "…另有 %n 种字体", nullptr, more)),
+                    QMessageBox::Ok, &window);
+    box.setTextFormat(Qt::PlainText);
+    if (more > 0)
+        box.setDetailedText(quillary::similarFontsDetails(names));
+    PaintProbe boxProbe(&box);
+    box.show();
+    boxProbe.waitForPaintAfter(0);
+    QCoreApplication::processEvents();
+    report("similar_box_ms", nowMs() - boxProbe.msSinceLastPaint() - start);
 }
 
 } // namespace
@@ -541,6 +631,10 @@ int main(int argc, char *argv[])
         report("similar_cold_ms", bench.similarFonts());
         report("similar_peak_mb", peakResidentMegabytes());
         report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
+    } else if (mode == "rank") {
+        rankMeasurements(window, list);
+    } else if (mode == "similarbox") {
+        similarBoxMeasurement(window, list);
     } else if (mode == "preview") {
         PaintProbe preview(previewView);
         const QList<int> rows = latinRows(list, 12);

@@ -51,6 +51,16 @@ FIGURES = [
     ("similar_cold_ms", "Similar-font search, cold", "ms", "fontfiles_ms",
      "< 1 s", lambda v, f: v < 1000),
     ("similar_warm_ms", "Similar-font search, warm", "ms", "fontfiles_ms", "", None),
+    ("similar_ranked_cold_ms", "Ranked similar-font search and its dialog until painted, cold "
+     "(names sharing a 13-character prefix)", "ms", "fontfiles_ms", "< 1 s", lambda v, f: v < 1000),
+    ("rank_cold_ms", "Ranking every row by closeness, cold (shared-prefix names)", "ms",
+     "fontfiles_ms", "", None),
+    ("rank_warm_ms", "Ranking every row by closeness, warm (shared-prefix names)", "ms",
+     "fontfiles_ms", "", None),
+    ("similar_dialog_ms", "Similar-fonts dialog, first show until painted (shared-prefix names)",
+     "ms", "", "", None),
+    ("similar_details_ms", "Similar-fonts dialog, full ranked list shown until painted", "ms", "",
+     "", None),
     ("classify_cold_ms", "Classifying every row (no result box), cold", "ms", "fontfiles_ms",
      "", None),
     ("classify_warm_ms", "Classifying every row (no result box), warm", "ms", "fontfiles_ms",
@@ -220,6 +230,22 @@ def ensure_fonts(scratch, count, kind="latin"):
     return conf
 
 
+# The desktop fonts the shared-prefix set is measured on top of, as a user's machine has them
+# (Latin and Chinese faces for the interface): folders that are missing are left out.
+DESKTOP_FONT_DIRS = ["/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/wqy"]
+
+
+def with_desktop_fonts(conf):
+    """A configuration next to conf with the set's fonts and the desktop's own."""
+    out = os.path.join(os.path.dirname(conf), "desktop.conf")
+    dirs = "".join("  <dir>%s</dir>\n" % d for d in DESKTOP_FONT_DIRS if os.path.isdir(d))
+    with open(out, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                '<fontconfig>\n  <include ignore_missing="no">%s</include>\n%s</fontconfig>\n'
+                % (conf, dirs))
+    return out
+
+
 def font_roots(conf):
     if conf == REAL_CONF:
         return REAL_FONT_ROOTS
@@ -368,6 +394,19 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
     # collection has no such twin.
     if count == 0:
         return app, base
+    # Names that share a 13-character prefix, for the ranked similar-font search and its
+    # dialog, on the same desktop with its own Latin and Chinese fonts beside the set.
+    prefix_conf = ensure_fonts(scratch, count, "prefix")
+    with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
+        env = environment(with_desktop_fonts(prefix_conf), home, desktop)
+        run_program([floor, "startup"], env, timeout)
+        warm_file_cache(prefix_conf)
+        results, _ = run_program([bench, "rank"], env, timeout)
+        for key in ("rank_cold_ms", "rank_warm_ms", "similar_dialog_ms", "similar_details_ms"):
+            if key in results:
+                app[key] = results[key]
+        if "rank_cold_ms" in results and "similar_dialog_ms" in results:
+            app["similar_ranked_cold_ms"] = results["rank_cold_ms"] + results["similar_dialog_ms"]
     scripts_conf = ensure_fonts(scratch, count, "scripts")
     with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
         env = environment(scripts_conf, home)

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
+#include "fontconfigsets.h"
 #endif
 
 namespace quillary {
@@ -274,37 +274,30 @@ namespace {
 template <typename Visit>
 void forEachRegistration(Visit visit)
 {
-    FcConfig *config = FcConfigGetCurrent();
-    for (FcSetName setName : {FcSetSystem, FcSetApplication}) {
-        FcFontSet *set = FcConfigGetFonts(config, setName);
-        if (!set)
-            continue;
-        for (int i = 0; i < set->nfont; ++i) {
-            FcPattern *pattern = set->fonts[i];
-            const QString family = patternText(pattern, FC_FAMILY, 0);
-            if (family.isNull())
-                continue;
-            visit(family, pattern);
-            const QString altFamily = patternText(pattern, FC_FAMILY, 1);
-            if (altFamily.isNull())
-                continue;
-            const QString style = patternText(pattern, FC_STYLE, 0);
-            const QString familyLang = patternText(pattern, FC_FAMILYLANG, 0);
-            for (int k = 1;; ++k) {
-                const QString alt = k == 1 ? altFamily : patternText(pattern, FC_FAMILY, k);
-                if (alt.isNull())
-                    break;
-                QString altStyle = patternText(pattern, FC_STYLE, k);
-                if (altStyle.isNull())
-                    altStyle = style;
-                QString altLang = patternText(pattern, FC_FAMILYLANG, k);
-                if (altLang.isNull())
-                    altLang = familyLang;
-                if (altLang == familyLang && altStyle != style)
-                    visit(alt, pattern);
-            }
+    forEachFontconfigFace([&visit](FcPattern *pattern, bool) {
+        const QString family = fontconfigString(pattern, FC_FAMILY, 0);
+        if (family.isNull())
+            return;
+        visit(family, pattern);
+        const QString altFamily = fontconfigString(pattern, FC_FAMILY, 1);
+        if (altFamily.isNull())
+            return;
+        const QString style = fontconfigString(pattern, FC_STYLE, 0);
+        const QString familyLang = fontconfigString(pattern, FC_FAMILYLANG, 0);
+        for (int k = 1;; ++k) {
+            const QString alt = k == 1 ? altFamily : fontconfigString(pattern, FC_FAMILY, k);
+            if (alt.isNull())
+                break;
+            QString altStyle = fontconfigString(pattern, FC_STYLE, k);
+            if (altStyle.isNull())
+                altStyle = style;
+            QString altLang = fontconfigString(pattern, FC_FAMILYLANG, k);
+            if (altLang.isNull())
+                altLang = familyLang;
+            if (altLang == familyLang && altStyle != style)
+                visit(alt, pattern);
         }
-    }
+    });
 }
 
 } // namespace
@@ -330,7 +323,7 @@ void FontCoverage::Private::readFoundries()
     if (!toolkitUsesFontconfig())
         return;
     forEachRegistration([this](const QString &family, FcPattern *pattern) {
-        const QString foundry = patternText(pattern, FC_FOUNDRY, 0);
+        const QString foundry = fontconfigString(pattern, FC_FOUNDRY, 0);
         if (foundry.isEmpty())
             return;
         addFace(byFoundry,

@@ -51,6 +51,8 @@ bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
     entry.style = face->styleKnown ? FaceStyle{face->bold, face->italic}
                                    : styleOf(loaded, face->styleName);
     entry.hasStyle = true;
+    entry.design = face->design;
+    entry.hasDesign = true;
     return true;
 }
 
@@ -87,6 +89,19 @@ FaceFigures FamilyFacts::figures(const QString &family)
     const QFontInfo chosen(font);
     return {measureFontFigures(family), QFontMetrics(font).descent(), chosen.family(),
             chosen.styleName()};
+}
+
+std::optional<FaceDesign> FamilyFacts::design(const QString &family)
+{
+    // One lookup when the facts are known, as they are after the search measured every row.
+    auto it = m_entries.constFind(family);
+    if (it == m_entries.constEnd() || !it->hasCategory || !it->hasStyle) {
+        measure(family);
+        it = m_entries.constFind(family);
+    }
+    if (!it->hasDesign)
+        return std::nullopt;
+    return it->design;
 }
 
 bool FamilyFacts::hasFacts(const QString &family) const

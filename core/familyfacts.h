@@ -42,6 +42,10 @@ public:
     // Read again on every call (from the file where the reader answers, which costs no font
     // engine); not kept.
     FaceFigures figures(const QString &family);
+    // The design figures of the face familyFont(family) gets, from the same read of its file as
+    // the category (measured now when not yet known); nullopt when the facts came from the
+    // toolkit, which has no such figures.
+    std::optional<FaceDesign> design(const QString &family);
     // Whether both facts of family are known already, so that asking costs a lookup.
     bool hasFacts(const QString &family) const;
     // Works out both facts of family now.
@@ -59,8 +63,10 @@ private:
     {
         bool hasCategory = false;
         bool hasStyle = false;
+        bool hasDesign = false;
         FontCategory category = FontCategory::SansSerif;
         FaceStyle style;
+        FaceDesign design;
     };
 
     // Fills what the font file tells (both facts); false when the file path cannot answer.

@@ -13,11 +13,13 @@
 #include <QStringList>
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
+#include "fontconfigsets.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_OUTLINE_H
 
 #include <unistd.h>
 #endif
@@ -177,14 +179,6 @@ struct FamilyGroup
     QVarLengthArray<Registration, 1> registrations;
 };
 
-QString patternString(FcPattern *pattern, const char *object, int n)
-{
-    FcChar8 *value = nullptr;
-    if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || !value)
-        return QString();
-    return QString::fromUtf8(reinterpret_cast<const char *>(value));
-}
-
 int patternInt(FcPattern *pattern, const char *object, int fallback)
 {
     int value = fallback;
@@ -257,7 +251,7 @@ QVarLengthArray<QString, 2> listedValues(FcPattern *pattern, const char *object,
 {
     QVarLengthArray<QString, 2> values;
     for (int i = 0;; ++i) {
-        const QString value = patternString(pattern, object, i);
+        const QString value = fontconfigString(pattern, object, i);
         if (value.isNull())
             break;
         values.append(value);
@@ -313,11 +307,11 @@ void registrationsOf(FcPattern *pattern, QVarLengthArray<NamedRegistration, 2> &
     for (int k = 1; k < families.size(); ++k) {
         const QString &altFamily = families.at(k);
         if (k == 1)
-            familyLang = patternString(pattern, FC_FAMILYLANG, 0);
+            familyLang = fontconfigString(pattern, FC_FAMILYLANG, 0);
         QString altStyle = k < styles.size() ? styles.at(k) : QString();
         if (altStyle.isNull())
             altStyle = r.styleName;
-        QString altLang = patternString(pattern, FC_FAMILYLANG, k);
+        QString altLang = fontconfigString(pattern, FC_FAMILYLANG, k);
         if (altLang.isNull())
             altLang = familyLang;
         if (altLang == familyLang && altStyle != r.styleName) {
@@ -346,72 +340,74 @@ int styleDistance(const Registration &r)
 // Several faces when the chosen style has several files: the caller answers only if all agree.
 using Faces = QVarLengthArray<Face, 1>;
 
-std::optional<Faces> chosenFace(const FamilyGroup &group, FontFileDecline &why)
+// Whether the choice among several registrations can be copied: one foundry only (a face
+// without a foundry joins whichever foundry came first, and the database compares foundry
+// names without regard to case, which is not copied), every face readable, every style named.
+bool choiceCopyable(const QVarLengthArray<Registration, 1> &regs, FontFileDecline &why)
 {
-    const auto &regs = group.registrations;
-    why = FontFileDecline::StyleChoice;
-    if (regs.isEmpty())
-        return std::nullopt;
-    const auto faceOf = [](const Registration &r) { return Face{QByteArray(r.file), r.index}; };
-    if (regs.size() == 1) {
-        if (!regs.first().readable) {
-            why = FontFileDecline::FaceKind;
-            return std::nullopt;
-        }
-        return Faces{faceOf(regs.first())};
-    }
-
-    // One foundry only: a face without a foundry joins whichever foundry came first, and the
-    // database compares foundry names without regard to case, which is not copied.
     const char *foundry = regs.first().foundry;
     for (const Registration &r : regs) {
         if ((r.foundry == nullptr) != (foundry == nullptr)
             || (foundry && qstrcmp(r.foundry, foundry) != 0)) {
             why = FontFileDecline::SeveralFoundries;
-            return std::nullopt;
+            return false;
         }
         if (!r.readable) {
             why = FontFileDecline::FaceKind;
-            return std::nullopt;
+            return false;
         }
         // Without a style name the database compares style keys, where a wildcard stretch
         // makes the outcome depend on order.
         if (r.styleName.isEmpty()) {
             why = FontFileDecline::UnnamedStyle;
-            return std::nullopt;
+            return false;
         }
     }
+    return true;
+}
 
-    // Styles are merged by name; the first registration of a name sets its key and a later
-    // one replaces its file.
-    struct Style
-    {
-        const Registration *first;
-        QVarLengthArray<const Registration *, 2> faces;
-    };
-    QVarLengthArray<Style, 8> styles;
+// A style as the database keeps it: the first registration of a name sets its key, and every
+// other file registered under the name is one the database may load for it.
+struct NamedStyle
+{
+    const Registration *first;
+    QVarLengthArray<const Registration *, 2> faces;
+};
+using NamedStyles = QVarLengthArray<NamedStyle, 8>;
+
+// Merges registrations by style name; false when one name covers faces of different weight,
+// slant or width.
+bool mergeStylesByName(const QVarLengthArray<Registration, 1> &regs, NamedStyles &styles,
+                       FontFileDecline &why)
+{
     for (const Registration &r : regs) {
-        Style *found = nullptr;
-        for (Style &s : styles) {
+        NamedStyle *found = nullptr;
+        for (NamedStyle &s : styles) {
             if (s.first->styleName == r.styleName) {
                 found = &s;
                 break;
             }
         }
         if (!found) {
-            styles.append(Style{&r, {}});
+            styles.append(NamedStyle{&r, {}});
             found = &styles.last();
         } else if (found->first->weight != r.weight || found->first->style != r.style
                    || found->first->stretch != r.stretch) {
             why = FontFileDecline::StyleClash;
-            return std::nullopt;
+            return false;
         }
         const bool known = std::any_of(found->faces.cbegin(), found->faces.cend(),
                                        [&](const Registration *f) { return f->sameFace(r); });
         if (!known)
             found->faces.append(&r);
     }
+    return true;
+}
 
+// The style nearest to a regular one; -1 when two are equally near, where registration order
+// would pick.
+int nearestStyle(const NamedStyles &styles)
+{
     int best = -1;
     int bestDistance = 0;
     bool tie = false;
@@ -425,7 +421,35 @@ std::optional<Faces> chosenFace(const FamilyGroup &group, FontFileDecline &why)
             tie = true;
         }
     }
-    if (tie)
+    return tie ? -1 : best;
+}
+
+Face faceOf(const Registration &r)
+{
+    return Face{QByteArray(r.file), r.index};
+}
+
+std::optional<Faces> chosenFace(const FamilyGroup &group, FontFileDecline &why)
+{
+    const auto &regs = group.registrations;
+    why = FontFileDecline::StyleChoice;
+    if (regs.isEmpty())
+        return std::nullopt;
+    if (regs.size() == 1) {
+        if (!regs.first().readable) {
+            why = FontFileDecline::FaceKind;
+            return std::nullopt;
+        }
+        return Faces{faceOf(regs.first())};
+    }
+    if (!choiceCopyable(regs, why))
+        return std::nullopt;
+    NamedStyles styles;
+    if (!mergeStylesByName(regs, styles, why))
+        return std::nullopt;
+    const int best = nearestStyle(styles);
+    why = FontFileDecline::StyleChoice;
+    if (best < 0)
         return std::nullopt;
     Faces chosen;
     for (const Registration *r : styles.at(best).faces)
@@ -523,52 +547,36 @@ struct FontFile
     }
 };
 
-// The figures of the toolkit's FreeType engine for one face, step by step as it computes them:
-// the size set in 26.6 pixels, the size metrics (with the ascent of an embedded bitmap strike of
-// exactly this size), then line metrics from hhea and OS/2 unless the font has bitmap tables.
-std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, qreal pixelSize,
-                                        QByteArray &buffer, FontFileDecline &why)
+// Opens the face from file: small files read whole into buffer (which lives as long as the
+// reader: for thousands of small files, one read each costs less than FreeType's many small
+// ones), larger ones through the stream. Null when FreeType cannot open it.
+FT_Face openFace(FT_Library library, FontFile &file, int index, QByteArray &buffer)
 {
-    why = FontFileDecline::Unreadable;
-    FontFile file(source.file);
-    if (!file.isOpen())
-        return std::nullopt;
     FT_Face face = nullptr;
     if (file.stream.size <= WholeReadLimit) {
-        // Read whole into a buffer that lives as long as the reader: for thousands of small
-        // files, one read each costs less than FreeType's many small ones.
         buffer.resize(qsizetype(file.stream.size));
         if (FontFile::readAt(&file.stream, 0, reinterpret_cast<unsigned char *>(buffer.data()),
                              file.stream.size)
                 != file.stream.size
             || FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(buffer.constData()),
-                                  FT_Long(buffer.size()), source.index, &face)
+                                  FT_Long(buffer.size()), index, &face)
                    != FT_Err_Ok)
-            return std::nullopt;
-    } else {
-        FT_Open_Args args{};
-        args.flags = FT_OPEN_STREAM;
-        args.stream = &file.stream;
-        if (FT_Open_Face(library, &args, source.index, &face) != FT_Err_Ok)
-            return std::nullopt;
+            return nullptr;
+        return face;
     }
-    struct Closer
-    {
-        FT_Face face;
-        ~Closer() { FT_Done_Face(face); }
-    } closer{face};
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &file.stream;
+    if (FT_Open_Face(library, &args, index, &face) != FT_Err_Ok)
+        return nullptr;
+    return face;
+}
 
-    why = FontFileDecline::FaceKind;
-    if (!FT_IS_SCALABLE(face) || !FT_IS_SFNT(face) || FT_HAS_MULTIPLE_MASTERS(face)
-        || face->units_per_EM == 0)
-        return std::nullopt;
-
-    const int ysize = qRound(pixelSize * 64);
-    const int xsize = ysize;
-    if (FT_Set_Char_Size(face, xsize, ysize, 0, 0) != FT_Err_Ok)
-        return std::nullopt;
+// The size metrics, with the ascent and descent of an embedded bitmap strike of exactly this
+// size where the face has one, as the engine takes them.
+FT_Size_Metrics sizeMetrics(FT_Face face, int xsize, int ysize)
+{
     FT_Size_Metrics metrics = face->size->metrics;
-
     for (int i = 0; i < face->num_fixed_sizes; ++i) {
         if (xsize == face->available_sizes[i].x_ppem && ysize == face->available_sizes[i].y_ppem) {
             face->face_flags &= ~FT_FACE_FLAG_SCALABLE;
@@ -587,6 +595,156 @@ std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, 
             break;
         }
     }
+    return metrics;
+}
+
+// Ascent and descent from hhea, then from OS/2 (typo values when the font asks for them, else
+// win values), each replacing the size metrics' when it is not zero; a font with bitmap tables
+// keeps the size metrics'.
+void lineMetrics(FT_Face face, qreal pixelSize, Fixed &ascent, Fixed &descent)
+{
+    const bool embeddedBitmaps = hasTable(face, TTAG_EBLC) || hasTable(face, TTAG_CBLC)
+                                 || hasTable(face, TTAG_bdat);
+    if (embeddedBitmaps)
+        return;
+    const Fixed unitsPerEm = Fixed::fromInt(face->units_per_EM);
+    const QByteArray hhea = table(face, TTAG_hhea);
+    if (hhea.size() >= 10) {
+        const qint16 a = int16At(hhea, 4);
+        const qint16 d = int16At(hhea, 6);
+        if (a != 0 || d != 0) {
+            ascent = Fixed::fromReal(a * pixelSize).divided(unitsPerEm);
+            descent = Fixed{-Fixed::fromReal(d * pixelSize).divided(unitsPerEm).val};
+        }
+    }
+    const QByteArray os2Table = table(face, TTAG_OS2);
+    if (os2Table.size() < 78)
+        return;
+    const quint16 fsSelection = uint16At(os2Table, 62);
+    const qint16 typoAscent = int16At(os2Table, 68);
+    const qint16 typoDescent = int16At(os2Table, 70);
+    const quint16 winAscent = uint16At(os2Table, 74);
+    const quint16 winDescent = uint16At(os2Table, 76);
+    const quint16 useTypoMetrics = 0x80;
+    if (fsSelection & useTypoMetrics) {
+        if (typoAscent != 0 || typoDescent != 0) {
+            ascent = Fixed::fromReal(typoAscent * pixelSize).divided(unitsPerEm);
+            descent = Fixed{-Fixed::fromReal(typoDescent * pixelSize).divided(unitsPerEm).val};
+        }
+    } else if (winAscent != 0 || winDescent != 0) {
+        ascent = Fixed::fromReal(winAscent * pixelSize).divided(unitsPerEm);
+        descent = Fixed::fromReal(winDescent * pixelSize).divided(unitsPerEm);
+    }
+}
+
+// The ink share and stroke contrast of the outline of 'o', in font units: the signed areas of
+// its contours (points taken as a polygon, close enough for a comparison between fonts) over
+// its box, and for an 'o' of one outer and one inner contour, its thinnest stroke (top or
+// bottom) against its thickest (left or right).
+void readLetterO(FT_Face face, FaceDesign &design)
+{
+    const FT_UInt glyph = FT_Get_Char_Index(face, 'o');
+    if (glyph == 0
+        || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)
+               != FT_Err_Ok
+        || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return;
+    const FT_Outline &outline = face->glyph->outline;
+    struct Contour
+    {
+        double area = 0;
+        FT_Pos left, bottom, right, top;
+    };
+    QVarLengthArray<Contour, 4> contours;
+    double ink = 0;
+    int first = 0;
+    for (int c = 0; c < outline.n_contours; ++c) {
+        const int last = outline.contours[c];
+        if (last < first || last >= outline.n_points)
+            return;
+        Contour contour{0, outline.points[first].x, outline.points[first].y,
+                        outline.points[first].x, outline.points[first].y};
+        for (int i = first; i <= last; ++i) {
+            const FT_Vector &p = outline.points[i];
+            const FT_Vector &q = outline.points[i == last ? first : i + 1];
+            contour.area += double(p.x) * q.y - double(q.x) * p.y;
+            contour.left = std::min(contour.left, p.x);
+            contour.right = std::max(contour.right, p.x);
+            contour.bottom = std::min(contour.bottom, p.y);
+            contour.top = std::max(contour.top, p.y);
+        }
+        contour.area /= 2;
+        ink += contour.area;
+        contours.append(contour);
+        first = last + 1;
+    }
+    if (contours.isEmpty())
+        return;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const double boxArea = double(box.xMax - box.xMin) * double(box.yMax - box.yMin);
+    if (boxArea > 0)
+        design.stemDarkness = std::min(std::abs(ink) / boxArea, 1.0);
+    if (contours.size() != 2)
+        return;
+    const bool firstOuter = std::abs(contours[0].area) >= std::abs(contours[1].area);
+    const Contour &outer = contours[firstOuter ? 0 : 1];
+    const Contour &inner = contours[firstOuter ? 1 : 0];
+    const double vertical = ((inner.left - outer.left) + (outer.right - inner.right)) / 2.0;
+    const double horizontal = ((inner.bottom - outer.bottom) + (outer.top - inner.top)) / 2.0;
+    if (vertical > 0 && horizontal > 0)
+        design.contrast = 1 - std::min(vertical, horizontal) / std::max(vertical, horizontal);
+}
+
+// The design figures, from the tables the measure has open anyway and one glyph: a few
+// microseconds per face on top of opening it.
+void readDesign(FT_Face face, const TT_OS2 &os2, FaceDesign &design)
+{
+    const double em = face->units_per_EM;
+    // Some old fonts give the weight on the 1…9 scale of an early draft of the table.
+    const int weight = os2.usWeightClass < 10 ? os2.usWeightClass * 100 : os2.usWeightClass;
+    design.weightClass = weight <= 1000 ? weight : 0;
+    design.widthClass = os2.usWidthClass >= 1 && os2.usWidthClass <= 9 ? os2.usWidthClass : 0;
+    design.averageAdvance = os2.xAvgCharWidth / em;
+    if (os2.version >= 2 && os2.version != 0xFFFF) {
+        design.xHeight = os2.sxHeight > 0 ? os2.sxHeight / em : 0;
+        design.capHeight = os2.sCapHeight > 0 ? os2.sCapHeight / em : 0;
+    }
+    std::copy(std::begin(os2.panose), std::end(os2.panose), design.panose.begin());
+    if (const auto *post = static_cast<const TT_Postscript *>(FT_Get_Sfnt_Table(face, FT_SFNT_POST)))
+        design.italicAngle = post->italicAngle / 65536.0;
+    readLetterO(face, design);
+}
+
+// The figures of the toolkit's FreeType engine for one face, step by step as it computes them:
+// the size set in 26.6 pixels, the size metrics (with the ascent of an embedded bitmap strike of
+// exactly this size), then line metrics from hhea and OS/2 unless the font has bitmap tables.
+std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, qreal pixelSize,
+                                        QByteArray &buffer, FontFileDecline &why)
+{
+    why = FontFileDecline::Unreadable;
+    FontFile file(source.file);
+    if (!file.isOpen())
+        return std::nullopt;
+    FT_Face face = openFace(library, file, source.index, buffer);
+    if (!face)
+        return std::nullopt;
+    struct Closer
+    {
+        FT_Face face;
+        ~Closer() { FT_Done_Face(face); }
+    } closer{face};
+
+    why = FontFileDecline::FaceKind;
+    if (!FT_IS_SCALABLE(face) || !FT_IS_SFNT(face) || FT_HAS_MULTIPLE_MASTERS(face)
+        || face->units_per_EM == 0)
+        return std::nullopt;
+
+    const int ysize = qRound(pixelSize * 64);
+    const int xsize = ysize;
+    if (FT_Set_Char_Size(face, xsize, ysize, 0, 0) != FT_Err_Ok)
+        return std::nullopt;
+    const FT_Size_Metrics metrics = sizeMetrics(face, xsize, ysize);
 
     const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     // Without an average width the engine measures the glyph x, with hinting: not ours to copy.
@@ -605,39 +763,10 @@ std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, 
 
     Fixed ascent = Fixed::fromFixed(int(metrics.ascender));
     Fixed descent = Fixed::fromFixed(int(-metrics.descender));
-    const bool embeddedBitmaps = hasTable(face, TTAG_EBLC) || hasTable(face, TTAG_CBLC)
-                                 || hasTable(face, TTAG_bdat);
-    if (!embeddedBitmaps) {
-        const QByteArray hhea = table(face, TTAG_hhea);
-        if (hhea.size() >= 10) {
-            const qint16 a = int16At(hhea, 4);
-            const qint16 d = int16At(hhea, 6);
-            if (a != 0 || d != 0) {
-                ascent = Fixed::fromReal(a * pixelSize).divided(unitsPerEm);
-                descent = Fixed{-Fixed::fromReal(d * pixelSize).divided(unitsPerEm).val};
-            }
-        }
-        const QByteArray os2Table = table(face, TTAG_OS2);
-        if (os2Table.size() >= 78) {
-            const quint16 fsSelection = uint16At(os2Table, 62);
-            const qint16 typoAscent = int16At(os2Table, 68);
-            const qint16 typoDescent = int16At(os2Table, 70);
-            const quint16 winAscent = uint16At(os2Table, 74);
-            const quint16 winDescent = uint16At(os2Table, 76);
-            const quint16 useTypoMetrics = 0x80;
-            if (fsSelection & useTypoMetrics) {
-                if (typoAscent != 0 || typoDescent != 0) {
-                    ascent = Fixed::fromReal(typoAscent * pixelSize).divided(unitsPerEm);
-                    descent = Fixed{-Fixed::fromReal(typoDescent * pixelSize).divided(unitsPerEm).val};
-                }
-            } else if (winAscent != 0 || winDescent != 0) {
-                ascent = Fixed::fromReal(winAscent * pixelSize).divided(unitsPerEm);
-                descent = Fixed::fromReal(winDescent * pixelSize).divided(unitsPerEm);
-            }
-        }
-    }
+    lineMetrics(face, pixelSize, ascent, descent);
     result.ascent = ascent.toInt();
     result.height = ascent.toInt() + descent.toInt();
+    readDesign(face, *os2, found.design);
     return found;
 }
 
@@ -651,10 +780,20 @@ struct FontFileMetricsReader::Private
             FT_Done_FreeType(library);
     }
 
+    // What the index is built from: the registrations by name, and the names a request
+    // reaches in other ways.
+    struct Names
+    {
+        QHash<QString, FamilyGroup> groups;  // by the name as registered
+        QHash<QString, QString> spellings;   // case-folded -> a spelling
+        QSet<QString> twins;                 // names another differs from only in case
+        QSet<QString> aliases;               // case-folded
+    };
+
     void buildIndex();
-    void addFoundryFamily(const QString &listed, const QHash<QString, FamilyGroup> &groups,
-                          const QHash<QString, QString> &spellings, const QSet<QString> &twins,
-                          const QSet<QString> &aliases);
+    bool addListedFamily(const QString &family, const Names &names);
+    void addFoundryFamily(const QString &listed, const Names &names);
+    void addChosenFace(const QString &family, const FamilyGroup &group);
 
     bool indexed = false;
     bool active = false;
@@ -663,6 +802,63 @@ struct FontFileMetricsReader::Private
     QHash<QString, FamilyEntry> faces; // family name as the database lists it -> its face
     QHash<QString, FontFileDecline> declined; // listed families without a face, and why
 };
+
+namespace {
+
+// The language fontconfig's listing orders names by (FC_LANG, else the locale's); empty when
+// it names none.
+QByteArray listingLanguage()
+{
+    QByteArray lang;
+    if (FcStrSet *langs = FcGetDefaultLangs()) {
+        if (FcStrList *list = FcStrListCreate(langs)) {
+            if (const FcChar8 *first = FcStrListNext(list))
+                lang = QByteArray(reinterpret_cast<const char *>(first));
+            FcStrListDone(list);
+        }
+        FcStrSetDestroy(langs);
+    }
+    return lang;
+}
+
+// Every registration the database makes, grouped by the name it registers under, and the
+// case-folded aliases.
+void collectRegistrations(const FcChar8 *lang, QHash<QString, FamilyGroup> &groups,
+                          QSet<QString> &aliases)
+{
+    QVarLengthArray<NamedRegistration, 2> registrations;
+    forEachFontconfigFace([&](FcPattern *pattern, bool fromApplication) {
+        registrations.clear();
+        registrationsOf(pattern, registrations, aliases, lang);
+        // The database registers an application font once more straight from the file's own
+        // pattern, with the names in the file's order.
+        if (fromApplication && lang)
+            registrationsOf(pattern, registrations, aliases, nullptr);
+        for (NamedRegistration &named : registrations)
+            groups[named.first].registrations.append(std::move(named.second));
+    });
+}
+
+// The database finds families without regard to case and keeps the spelling registered first:
+// spellings maps each case-folded name to a spelling, twins holds every name that shares its
+// folded form with another.
+void findCaseTwins(const QHash<QString, FamilyGroup> &groups, QHash<QString, QString> &spellings,
+                   QSet<QString> &twins)
+{
+    spellings.reserve(groups.size());
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const QString folded = it.key().toCaseFolded();
+        const auto known = spellings.constFind(folded);
+        if (known == spellings.cend()) {
+            spellings.insert(folded, it.key());
+        } else {
+            twins.insert(it.key());
+            twins.insert(*known);
+        }
+    }
+}
+
+} // namespace
 
 void FontFileMetricsReader::Private::buildIndex()
 {
@@ -681,113 +877,79 @@ void FontFileMetricsReader::Private::buildIndex()
     // application set holds what it registered.
     const QStringList listed = QFontDatabase::families();
 
-    QHash<QString, FamilyGroup> groups; // by the name as registered
-    groups.reserve(listed.size());
-    QVarLengthArray<NamedRegistration, 2> registrations;
-    QSet<QString> aliases; // case-folded
-    // The language fontconfig's listing orders names by (FC_LANG, else the locale's).
-    QByteArray lang;
-    if (FcStrSet *langs = FcGetDefaultLangs()) {
-        if (FcStrList *list = FcStrListCreate(langs)) {
-            if (const FcChar8 *first = FcStrListNext(list))
-                lang = QByteArray(reinterpret_cast<const char *>(first));
-            FcStrListDone(list);
-        }
-        FcStrSetDestroy(langs);
-    }
-    const FcChar8 *langText =
-        lang.isEmpty() ? nullptr : reinterpret_cast<const FcChar8 *>(lang.constData());
-    FcConfig *config = FcConfigGetCurrent();
-    for (FcSetName setName : {FcSetSystem, FcSetApplication}) {
-        FcFontSet *set = FcConfigGetFonts(config, setName);
-        if (!set)
-            continue;
-        for (int i = 0; i < set->nfont; ++i) {
-            registrations.clear();
-            registrationsOf(set->fonts[i], registrations, aliases, langText);
-            // The database registers an application font once more straight from the file's
-            // own pattern, with the names in the file's order.
-            if (setName == FcSetApplication && langText)
-                registrationsOf(set->fonts[i], registrations, aliases, nullptr);
-            for (NamedRegistration &named : registrations)
-                groups[named.first].registrations.append(std::move(named.second));
-        }
-    }
+    Names names;
+    names.groups.reserve(listed.size());
+    const QByteArray lang = listingLanguage();
+    collectRegistrations(
+        lang.isEmpty() ? nullptr : reinterpret_cast<const FcChar8 *>(lang.constData()),
+        names.groups, names.aliases);
+    // Names that differ only in case, and the three generic names (which have no file), are
+    // left to the database.
+    findCaseTwins(names.groups, names.spellings, names.twins);
 
-    // The database finds families without regard to case and keeps the spelling registered
-    // first: names that differ only in case, and its three generic names (which have no file),
-    // are left to it.
-    QHash<QString, QString> spellings; // case-folded -> a spelling
-    QSet<QString> twins;
-    spellings.reserve(groups.size());
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        const QString folded = it.key().toCaseFolded();
-        const auto known = spellings.constFind(folded);
-        if (known == spellings.cend()) {
-            spellings.insert(folded, it.key());
-        } else {
-            twins.insert(it.key());
-            twins.insert(*known);
-        }
-    }
-
-    faces.reserve(groups.size());
+    faces.reserve(names.groups.size());
     for (const QString &family : listed) {
-        if (family.contains(QLatin1Char('['))) {
-            addFoundryFamily(family, groups, spellings, twins, aliases);
-            continue;
-        }
-        const auto it = groups.constFind(family);
-        if (it == groups.constEnd()) {
-            if (isGenericFamilyName(family)) {
-                declined.insert(family, FontFileDecline::GenericName);
-                continue;
-            }
-            if (spellings.contains(family.toCaseFolded())) {
-                declined.insert(family, FontFileDecline::CaseTwin);
-                continue;
-            }
+        if (!addListedFamily(family, names)) {
             // The database lists a family fontconfig does not know: it is not the fontconfig
             // database this reader copies, so measure everything the slow way.
             faces.clear();
             declined.clear();
             return;
         }
-        if (isGenericFamilyName(family)) {
-            declined.insert(family, FontFileDecline::GenericName);
-            continue;
-        }
-        if (twins.contains(family)) {
-            declined.insert(family, FontFileDecline::CaseTwin);
-            continue;
-        }
-        // The database matches a request against the aliases of every family too and takes
-        // the best face of all of them, in an order this reader does not copy.
-        if (aliases.contains(family.toCaseFolded())) {
-            declined.insert(family, FontFileDecline::Alias);
-            continue;
-        }
-        FontFileDecline why = FontFileDecline::None;
-        if (const std::optional<Faces> chosen = chosenFace(*it, why)) {
-            FamilyEntry entry;
-            entry.faces = *chosen;
-            collectStyles(*it, entry);
-            faces.insert(family, entry);
-        } else {
-            declined.insert(family, why);
-        }
     }
     active = true;
+}
+
+// Files the listed family under its face, or under the reason it has none; false when
+// fontconfig does not know the family at all.
+bool FontFileMetricsReader::Private::addListedFamily(const QString &family, const Names &names)
+{
+    if (family.contains(QLatin1Char('['))) {
+        addFoundryFamily(family, names);
+        return true;
+    }
+    const auto it = names.groups.constFind(family);
+    FontFileDecline why = FontFileDecline::None;
+    if (isGenericFamilyName(family))
+        why = FontFileDecline::GenericName;
+    else if (it == names.groups.constEnd() && names.spellings.contains(family.toCaseFolded()))
+        why = FontFileDecline::CaseTwin;
+    else if (it == names.groups.constEnd())
+        return false;
+    else if (names.twins.contains(family))
+        why = FontFileDecline::CaseTwin;
+    // The database matches a request against the aliases of every family too and takes the
+    // best face of all of them, in an order this reader does not copy.
+    else if (names.aliases.contains(family.toCaseFolded()))
+        why = FontFileDecline::Alias;
+    if (why != FontFileDecline::None) {
+        declined.insert(family, why);
+        return true;
+    }
+    addChosenFace(family, *it);
+    return true;
+}
+
+// Files family under the face the database would choose among group's, or under the reason
+// there is none.
+void FontFileMetricsReader::Private::addChosenFace(const QString &family, const FamilyGroup &group)
+{
+    FontFileDecline why = FontFileDecline::None;
+    if (const std::optional<Faces> chosen = chosenFace(group, why)) {
+        FamilyEntry entry;
+        entry.faces = *chosen;
+        collectStyles(group, entry);
+        faces.insert(family, entry);
+        declined.remove(family);
+    } else {
+        declined.insert(family, why);
+    }
 }
 
 // A family that several foundries make is listed as "family [foundry]", and the database reads
 // a request for that name back into the family and the foundry (which it compares ignoring
 // case), choosing among that foundry's faces alone.
-void FontFileMetricsReader::Private::addFoundryFamily(const QString &listed,
-                                                      const QHash<QString, FamilyGroup> &groups,
-                                                      const QHash<QString, QString> &spellings,
-                                                      const QSet<QString> &twins,
-                                                      const QSet<QString> &aliases)
+void FontFileMetricsReader::Private::addFoundryFamily(const QString &listed, const Names &names)
 {
     declined.insert(listed, FontFileDecline::FoundryName);
     qsizetype open = listed.indexOf(QLatin1Char('['));
@@ -800,10 +962,11 @@ void FontFileMetricsReader::Private::addFoundryFamily(const QString &listed,
     if (foundry.isEmpty() || family.contains(QLatin1Char('[')) || isGenericFamilyName(family))
         return;
     const QString folded = family.toCaseFolded();
-    const auto spelled = spellings.constFind(folded);
-    if (spelled == spellings.constEnd() || twins.contains(*spelled) || aliases.contains(folded))
+    const auto spelled = names.spellings.constFind(folded);
+    if (spelled == names.spellings.constEnd() || names.twins.contains(*spelled)
+        || names.aliases.contains(folded))
         return;
-    const FamilyGroup &all = groups[*spelled];
+    const FamilyGroup &all = names.groups[*spelled];
     FamilyGroup mine;
     for (const Registration &r : all.registrations) {
         // A face without a foundry joins whichever foundry the database met first.
@@ -814,16 +977,7 @@ void FontFileMetricsReader::Private::addFoundryFamily(const QString &listed,
     }
     if (mine.registrations.isEmpty())
         return;
-    FontFileDecline why = FontFileDecline::None;
-    if (const std::optional<Faces> chosen = chosenFace(mine, why)) {
-        FamilyEntry entry;
-        entry.faces = *chosen;
-        collectStyles(mine, entry);
-        faces.insert(listed, entry);
-        declined.remove(listed);
-    } else {
-        declined.insert(listed, why);
-    }
+    addChosenFace(listed, mine);
 }
 
 FontFileMetricsReader::FontFileMetricsReader() : d(std::make_unique<Private>()) {}

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -18,13 +19,31 @@ inline constexpr qint64 maxFontFileSize = qint64(128) * 1024 * 1024;
 // Needs the application object.
 bool toolkitUsesFontconfig();
 
-// What the reader knows of the face familyFont(family) loads: its figures and the style name of
-// the face itself (what QFontInfo(familyFont(family)).styleName() reports).
+// The figures of a face's design that the similar-font search compares, in font units per em
+// where they are lengths. Read from the OS/2 and post tables and the outline of the letter 'o';
+// a figure the font does not give keeps its "unknown" value.
+struct FaceDesign
+{
+    int weightClass = 0;        // OS/2 usWeightClass (100 thin … 900 black); 0 unknown
+    int widthClass = 0;         // OS/2 usWidthClass (1 ultra-condensed … 9 ultra-expanded); 0 unknown
+    double averageAdvance = 0;  // OS/2 xAvgCharWidth per em; 0 unknown
+    double xHeight = 0;         // OS/2 sxHeight per em (OS/2 version 2 on); 0 unknown
+    double capHeight = 0;       // OS/2 sCapHeight per em (OS/2 version 2 on); 0 unknown
+    double italicAngle = 0;     // post italicAngle in degrees, negative when leaning right
+    double stemDarkness = -1;   // share of the 'o' glyph's box its ink covers; < 0 unknown
+    double contrast = -1;       // 1 - thinnest / thickest stroke of the 'o'; < 0 unknown
+    std::array<quint8, 10> panose{}; // OS/2 PANOSE; panose[0] (family kind) 0 or 1: not filled in
+};
+
+// What the reader knows of the face familyFont(family) loads: its figures, the style name of
+// the face itself (what QFontInfo(familyFont(family)).styleName() reports) and its design
+// figures, read in the same pass over the file.
 struct FontFileFace
 {
     // The figures of QFontMetrics(familyFont(family)) (familyFont: core/familyfont.h).
     FontFigures metrics;
     QString styleName;
+    FaceDesign design;
     // When styleKnown: what QFontDatabase::bold() and italic() answer for the family and that
     // style name, worked out from the same registrations the database made.
     bool styleKnown = false;

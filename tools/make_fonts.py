@@ -893,6 +893,8 @@ def write_fixture_files(stage, final):
     write_bytes(os.path.join(stage, "reader", "FixtureSansOtherFoundry.ttf"),
                 compile_font(other_foundry))
 
+    files.extend(write_similar_fonts(stage))
+
     bad = []
     for file_name, kind, data in bad_files():
         write_bytes(os.path.join(stage, "bad", file_name), data)
@@ -1101,8 +1103,11 @@ def bench_family(i, rng, cjk=False, kind="latin"):
         descent = rng.randrange(200, 401, 5)
         return "%s %05d" % (BENCH_SCRIPTS[script][0], i), script, ascent, descent, False
     fixed = i % 10 == 7 and not cjk
-    kind = "Hei" if cjk else "Mono" if fixed else BENCH_KINDS[(i // 26) % len(BENCH_KINDS)]
-    family = "Bench %s %05d %s" % (BENCH_WORDS[i % 26], i, kind)
+    kind_word = "Hei" if cjk else "Mono" if fixed else BENCH_KINDS[(i // 26) % len(BENCH_KINDS)]
+    family = "Bench %s %05d %s" % (BENCH_WORDS[i % 26], i, kind_word)
+    if kind == "prefix":
+        # Names that share their first 13 characters, as large collections' series do.
+        family = "Bench Family %05d" % (i + 1)
     # Ascent shares from 0.6 to 0.82 of the height: the metric serif test goes both ways.
     ascent = rng.randrange(600, 901, 5)
     descent = rng.randrange(200, 401, 5)
@@ -1567,13 +1572,59 @@ def warm_doctor_cache(final):
                        check=True, capture_output=True)
 
 
+# --- similar-font ranking ----------------------------------------------------
+#
+# Families of one category (sans serif by the classification rule) whose OS/2 and post figures
+# are chosen, for the ranking of similar fonts. They live in similar/, outside the fontconfig
+# folder, so no other test sees them. Each row: file, family, usWeightClass, usWidthClass,
+# xAvgCharWidth added to the built one, sxHeight, sCapHeight, post italicAngle. The two twins
+# have the base's figures exactly, so they tie with it and with each other.
+SIMILAR_FONTS = [
+    ("RankBase.ttf", "Fixture Rank Base", 400, 5, 0, 480, 560, 0.0),
+    ("RankTwinZulu.ttf", "Fixture Rank Twin Zulu", 400, 5, 0, 480, 560, 0.0),
+    ("RankTwinAlpha.ttf", "Fixture Rank Twin Alpha", 400, 5, 0, 480, 560, 0.0),
+    ("RankLight.ttf", "Fixture Rank Light", 300, 5, 0, 480, 560, 0.0),
+    ("RankSemibold.ttf", "Fixture Rank Semibold", 600, 5, 0, 480, 560, 0.0),
+    ("RankSlanted.ttf", "Fixture Rank Slanted", 400, 5, 0, 480, 560, -12.0),
+    ("RankTallX.ttf", "Fixture Rank Tall X", 400, 5, 0, 560, 560, 0.0),
+    ("RankWide.ttf", "Fixture Rank Wide", 400, 7, 100, 480, 560, 0.0),
+    ("RankBoldWide.ttf", "Fixture Rank Bold Wide", 700, 7, 100, 480, 560, 0.0),
+]
+
+
+def write_similar_fonts(stage):
+    os.makedirs(os.path.join(stage, "similar"))
+    files = []
+    for file_name, family, weight, width, wider, x_height, cap_height, angle in SIMILAR_FONTS:
+        face = regular(family, family.replace(" ", ""))
+        font = build_face(face)
+        os2 = font["OS/2"]
+        os2.usWeightClass, os2.usWidthClass = weight, width
+        os2.xAvgCharWidth += wider
+        os2.sxHeight, os2.sCapHeight = x_height, cap_height
+        font["post"].italicAngle = angle
+        data = compile_font(font)
+        check = TTFont(io.BytesIO(data))
+        got = (check["OS/2"].usWeightClass, check["OS/2"].usWidthClass, check["OS/2"].sxHeight,
+               check["OS/2"].sCapHeight, check["post"].italicAngle)
+        if got != (weight, width, x_height, cap_height, angle):
+            raise SystemExit("make_fonts: similar-ranking font %s is wrong: %r" % (file_name, got))
+        write_bytes(os.path.join(stage, "similar", file_name), data)
+        record = face_record(face, 0, check)
+        record.update(weightClass=weight, widthClass=width, xHeight=x_height,
+                      capHeight=cap_height, italicAngle=angle)
+        files.append(file_record("similar/" + file_name, "similar", data, [record]))
+    return files
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description="Generate Quillary's fixture fonts.")
     parser.add_argument("--out", required=True, help="output folder (replaced as a whole)")
     parser.add_argument("--bench", type=int, metavar="N",
                         help="write N generated families for benchmarks instead of the fixture set")
-    parser.add_argument("--kind", choices=["latin", "scripts"], default="latin",
-                        help="benchmark set: Latin names, or names in six scripts besides Latin")
+    parser.add_argument("--kind", choices=["latin", "scripts", "prefix"], default="latin",
+                        help="benchmark set: Latin names, names in six scripts besides Latin, "
+                             "or Latin names that share a 13-character prefix")
     args = parser.parse_args(argv)
     if args.bench is not None:
         if not 1 <= args.bench <= 999999:

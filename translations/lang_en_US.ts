@@ -903,6 +903,73 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <source>正在导出字体样张…</source>
         <translation>Writing specimen sheets…</translation>
     </message>
+    <message>
+        <source>语言: %1
+</source>
+        <translation>Languages: %1
+</translation>
+    </message>
+    <message>
+        <source>等 %1 种</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>字重相同</source>
+        <translation>same weight</translation>
+    </message>
+    <message>
+        <source>字重相近</source>
+        <translation>similar weight</translation>
+    </message>
+    <message>
+        <source>字宽相同</source>
+        <translation>same width</translation>
+    </message>
+    <message>
+        <source>字宽相近</source>
+        <translation>similar width</translation>
+    </message>
+    <message>
+        <source>x 字高相同</source>
+        <translation>same x-height</translation>
+    </message>
+    <message>
+        <source>x 字高相近</source>
+        <translation>similar x-height</translation>
+    </message>
+    <message>
+        <source>笔画对比相同</source>
+        <translation>same stroke contrast</translation>
+    </message>
+    <message>
+        <source>笔画对比相近</source>
+        <translation>similar stroke contrast</translation>
+    </message>
+    <message>
+        <source>倾斜相同</source>
+        <translation>same slant</translation>
+    </message>
+    <message>
+        <source>倾斜相近</source>
+        <translation>similar slant</translation>
+    </message>
+    <message>
+        <source>仅分类相同</source>
+        <translation>same category only</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <extracomment>Joins two reasons why a font is similar (&quot;字重相同&quot; and &quot;字宽相近&quot;).</extracomment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>完整列表</source>
+        <translation>Full List</translation>
+    </message>
+    <message>
+        <source>在列表中显示</source>
+        <translation>Show in List</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

@@ -875,6 +875,72 @@ abcdefghijklmnopqrstuvwxyz
         <source>正在导出字体样张…</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>语言: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等 %1 种</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字重相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字重相近</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字宽相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字宽相近</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>x 字高相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>x 字高相近</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>笔画对比相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>笔画对比相近</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>倾斜相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>倾斜相近</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仅分类相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <extracomment>Joins two reasons why a font is similar (&quot;字重相同&quot; and &quot;字宽相近&quot;).</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>完整列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在列表中显示</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

@@ -898,6 +898,73 @@ abcdefghijklmnopqrstuvwxyz
         <source>正在导出字体样张…</source>
         <translation>正在匯出字型樣張…</translation>
     </message>
+    <message>
+        <source>语言: %1
+</source>
+        <translation>語言: %1
+</translation>
+    </message>
+    <message>
+        <source>等 %1 种</source>
+        <translation>等 %1 種</translation>
+    </message>
+    <message>
+        <source>字重相同</source>
+        <translation>字重相同</translation>
+    </message>
+    <message>
+        <source>字重相近</source>
+        <translation>字重相近</translation>
+    </message>
+    <message>
+        <source>字宽相同</source>
+        <translation>字寬相同</translation>
+    </message>
+    <message>
+        <source>字宽相近</source>
+        <translation>字寬相近</translation>
+    </message>
+    <message>
+        <source>x 字高相同</source>
+        <translation>x 字高相同</translation>
+    </message>
+    <message>
+        <source>x 字高相近</source>
+        <translation>x 字高相近</translation>
+    </message>
+    <message>
+        <source>笔画对比相同</source>
+        <translation>筆畫對比相同</translation>
+    </message>
+    <message>
+        <source>笔画对比相近</source>
+        <translation>筆畫對比相近</translation>
+    </message>
+    <message>
+        <source>倾斜相同</source>
+        <translation>傾斜相同</translation>
+    </message>
+    <message>
+        <source>倾斜相近</source>
+        <translation>傾斜相近</translation>
+    </message>
+    <message>
+        <source>仅分类相同</source>
+        <translation>僅分類相同</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <extracomment>Joins two reasons why a font is similar (&quot;字重相同&quot; and &quot;字宽相近&quot;).</extracomment>
+        <translation>%1，%2</translation>
+    </message>
+    <message>
+        <source>完整列表</source>
+        <translation>完整清單</translation>
+    </message>
+    <message>
+        <source>在列表中显示</source>
+        <translation>在清單中顯示</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>
