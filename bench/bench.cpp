@@ -430,9 +430,12 @@ void measureProperties(MainWindow &window, Bench &bench, double paintedMs)
                return bench.untilPainted([&] { filter->setCurrentIndex(3); });
            }));
     bench.untilPainted([&] { filter->setCurrentIndex(0); });
+}
+
 // The ranked similar-font search over the window's rows, as the window asks it: every row's
 // category and figures read from a cold family-facts cache, then ranked.
 QList<quillary::RankedFamily> rankRows(QListWidget *list, quillary::FamilyFacts &facts)
+{
     QStringList rows;
     rows.reserve(list->count());
     for (int row = 0; row < list->count(); ++row)
@@ -441,18 +444,24 @@ QList<quillary::RankedFamily> rankRows(QListWidget *list, quillary::FamilyFacts 
         list->currentItem()->text(), rows,
         [&facts](const QString &name) { return facts.category(name); },
         [&facts](const QString &name) { return facts.design(name); });
+}
 
 QString similarHeading(const QString &family)
+{
     return QCoreApplication::translate("MainWindow", "与 '%1' 相似的字体:\n\n").arg(family);
+}
 
 // The end of the later of two paints that both follow now.
 double untilBothPainted(PaintProbe &a, PaintProbe &b)
+{
     a.waitForPaintAfter(0);
     b.waitForPaintAfter(0);
     QCoreApplication::processEvents();
     return nowMs() - std::min(a.msSinceLastPaint(), b.msSinceLastPaint());
+}
 
 void rankMeasurements(MainWindow &window, QListWidget *list)
+{
     quillary::FamilyFacts facts;
     facts.reserve(list->count());
     double start = nowMs();
@@ -464,10 +473,12 @@ void rankMeasurements(MainWindow &window, QListWidget *list)
             std::printf("RANKED %.3f\t%s\t%s\n", ranked.at(i).distance,
                         qPrintable(ranked.at(i).family),
                         qPrintable(quillary::similarityReasonText(ranked.at(i).reasons)));
+    }
     report("rank_warm_ms", median(2, [&] {
                const double again = nowMs();
                rankRows(list, facts);
                return nowMs() - again;
+           }));
 
     start = nowMs();
     quillary::SimilarFontsDialog dialog(&window);
@@ -488,10 +499,13 @@ void rankMeasurements(MainWindow &window, QListWidget *list)
         detailsProbe.waitForPaintAfter(0);
         QCoreApplication::processEvents();
         report("similar_details_ms", nowMs() - detailsProbe.msSinceLastPaint() - start);
+    }
     report("similar_dialog_peak_mb", peakResidentMegabytes());
+}
 
 // The message box the dialog replaces, with the same result, until painted.
 void similarBoxMeasurement(MainWindow &window, QListWidget *list)
+{
     quillary::FamilyFacts facts;
     const QStringList names = quillary::rankedNames(rankRows(list, facts));
     const double start = nowMs();

@@ -47,13 +47,14 @@ struct Parts
 
     QListWidget widget;
     QComboBox combo;
+    QComboBox properties;
     QLabel label;
     StatusLine status{&label};
     FamilyTags tags;
     FamilyFacts facts;
     QString sampleText = QStringLiteral("Sample");
     FamilyList list{&widget, tags, status};
-    FamilyFilter filter{list, facts, &combo, status, [this] { return sampleText; }};
+    FamilyFilter filter{list, facts, &combo, &properties, status, [this] { return sampleText; }};
     QStringList families;
 };
 

@@ -2,15 +2,14 @@
 
 #include "core/familyfacts.h"
 #include "core/familytags.h"
+#include "core/fontmetadata.h"
 #include "core/installedfonts.h"
 #include "core/tagstore.h"
 #include "window/familydescriptions.h"
-#include "window/familyfilter.h"
 #include "window/familylist.h"
 #include "window/infopanel.h"
 #include "window/statusline.h"
 
-#include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
@@ -30,7 +29,7 @@ struct Parts
     {
         tags.setTags(tagMap);
         list.setUp();
-        filter.listRebuilt(list.load(), false);
+        list.load();
     }
 
     // The panel's lines up to the category line; the language line after it is
@@ -49,7 +48,6 @@ struct Parts
     }
 
     QListWidget widget;
-    QComboBox combo;
     QLabel label;
     QTextEdit edit;
     StatusLine status{&label};
@@ -58,8 +56,8 @@ struct Parts
     FamilyDescriptions descriptions{facts};
     InstalledFonts installed;
     FamilyList list{&widget, tags, status};
-    FamilyFilter filter{list, facts, &combo, status, [] { return QStringLiteral("Sample"); }};
-    InfoPanel panel{&edit, descriptions, list, installed, filter};
+    FontPropertyCache properties;
+    InfoPanel panel{&edit, descriptions, list, installed, properties};
 };
 
 } // namespace
@@ -135,7 +133,7 @@ void tst_InfoPanel::installedFileIsNamed()
     const QString path = fixturePath("install/FixtureInstallA.ttf");
     Parts parts({{"Fixture Install A", {"body", "print"}}});
     QCOMPARE(parts.installed.registerFiles({path}, nullptr), 1);
-    parts.filter.listRebuilt(parts.list.load(), false);
+    parts.list.load();
 
     const QStringList lines = parts.lines(QStringLiteral("Fixture Install A"));
     QCOMPARE(lines.size(), 9);

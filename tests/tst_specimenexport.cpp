@@ -76,10 +76,10 @@ void tst_SpecimenExport::actionInHeaderAndContextMenu()
     MainWindow window;
     QAction *action = specimenAction(window);
     QCOMPARE(action->text(), ExportText);
-    QVERIFY(MainWindowTestAccess::mainMenu(window)->actions().contains(action));
+    QVERIFY(headerMenu(window)->actions().contains(action));
     QMetaObject::invokeMethod(&window, "loadLanguage", Q_ARG(QString, QStringLiteral("zh_TW")));
     QCOMPARE(action->text(), QStringLiteral("匯出字型樣張…"));
-    QVERIFY(MainWindowTestAccess::mainMenu(window)->actions().contains(action));
+    QVERIFY(headerMenu(window)->actions().contains(action));
     QMetaObject::invokeMethod(&window, "loadLanguage", Q_ARG(QString, QStringLiteral("en_US")));
     QCOMPARE(action->text(), QStringLiteral("Export Specimen PDF…"));
 }

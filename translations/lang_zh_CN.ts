@@ -699,10 +699,6 @@ abcdefghijklmnopqrstuvwxyz
         <source>嵌入许可: %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>语言: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message numerus="yes">
         <source>语言: %n 种语言</source>
         <translation type="unfinished">
@@ -878,10 +874,6 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>语言: %1
 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等 %1 种</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

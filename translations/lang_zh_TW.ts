@@ -722,10 +722,6 @@ abcdefghijklmnopqrstuvwxyz
         <source>嵌入许可: %1</source>
         <translation>嵌入許可: %1</translation>
     </message>
-    <message>
-        <source>语言: %1</source>
-        <translation>語言: %1</translation>
-    </message>
     <message numerus="yes">
         <source>语言: %n 种语言</source>
         <translation>
@@ -903,10 +899,6 @@ abcdefghijklmnopqrstuvwxyz
 </source>
         <translation>語言: %1
 </translation>
-    </message>
-    <message>
-        <source>等 %1 种</source>
-        <translation>等 %1 種</translation>
     </message>
     <message>
         <source>字重相同</source>
