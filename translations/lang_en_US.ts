@@ -725,6 +725,10 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <source>嵌入许可: %1</source>
         <translation>Embedding: %1</translation>
     </message>
+    <message>
+        <source>语言: %1</source>
+        <translation>Languages: %1</translation>
+    </message>
     <message numerus="yes">
         <source>语言: %n 种语言</source>
         <translation>

@@ -699,6 +699,10 @@ abcdefghijklmnopqrstuvwxyz
         <source>嵌入许可: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>语言: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
         <source>语言: %n 种语言</source>
         <translation type="unfinished">

@@ -722,6 +722,10 @@ abcdefghijklmnopqrstuvwxyz
         <source>嵌入许可: %1</source>
         <translation>嵌入許可: %1</translation>
     </message>
+    <message>
+        <source>语言: %1</source>
+        <translation>語言: %1</translation>
+    </message>
     <message numerus="yes">
         <source>语言: %n 种语言</source>
         <translation>
