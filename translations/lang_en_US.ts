@@ -904,12 +904,6 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <translation>Writing specimen sheets…</translation>
     </message>
     <message>
-        <source>语言: %1
-</source>
-        <translation>Languages: %1
-</translation>
-    </message>
-    <message>
         <source>字重相同</source>
         <translation>same weight</translation>
     </message>

@@ -876,11 +876,6 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>语言: %1
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>字重相同</source>
         <translation type="unfinished"></translation>
     </message>

@@ -899,12 +899,6 @@ abcdefghijklmnopqrstuvwxyz
         <translation>正在匯出字型樣張…</translation>
     </message>
     <message>
-        <source>语言: %1
-</source>
-        <translation>語言: %1
-</translation>
-    </message>
-    <message>
         <source>字重相同</source>
         <translation>字重相同</translation>
     </message>
