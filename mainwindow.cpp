@@ -12,6 +12,8 @@
 #include "core/userfontfolder.h"
 #include "widgets/addtagdialog.h"
 #include "widgets/dropshadoweffect.h"
+#include "widgets/fontdoctordialog.h"
+#include "window/disablecommands.h"
 #include "window/familydescriptions.h"
 #include "window/familydialogs.h"
 #include "window/familyfilter.h"
@@ -81,6 +83,7 @@ MainWindow::MainWindow(QWidget *parent)
     buildParts();
     initUi();
     m_installedFonts.registerUserFontFolder();
+    m_disableCommands->registerDisabledFiles();
     loadTagsAndFavorites();
     m_firstPaint->arm();
     loadSettings();
@@ -130,6 +133,10 @@ void MainWindow::buildParts()
                                                 *m_status);
     m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
                                                      *m_status, [this] { loadFontList(); });
+    m_disableCommands = std::make_unique<DisableCommands>(*m_familyList, *m_familyFacts, *m_status,
+                                                          [this] { loadFontList(); });
+    m_headerMenu->setFontActions(
+        {m_actions->disableFonts, m_actions->enableFonts, m_actions->fontDoctor});
 }
 
 // The wiring, in one place.
@@ -208,6 +215,8 @@ void MainWindow::wireActions()
         {a.filterByTag, &MainWindow::onFilterByTag},   {a.exportList, &MainWindow::onExportFontList},
         {a.exportFile, &MainWindow::onExportFontFiles}, {a.compare, &MainWindow::onCompareFonts},
         {a.charMap, &MainWindow::onShowCharacterMap},  {a.similar, &MainWindow::onFindSimilarFonts},
+        {a.disableFonts, &MainWindow::onDisableFonts}, {a.enableFonts, &MainWindow::onEnableFonts},
+        {a.fontDoctor, &MainWindow::onFontDoctor},
     };
     for (const auto &[action, command] : commands)
         WindowActions::bind(action, this, [this, command = command] { (this->*command)(); });
@@ -275,6 +284,7 @@ void MainWindow::dropEvent(QDropEvent *event)
 // language is chosen and decides which rows show.
 void MainWindow::loadFontList()
 {
+    m_familyList->setDisabledFamilies(m_disableCommands->disabledFamilies());
     const QStringList listed = m_familyList->load();
     const bool deferred = m_firstPaint->deferDetails(m_filter->canDeferLanguages());
     m_filter->listRebuilt(listed, deferred);
@@ -471,8 +481,63 @@ void MainWindow::onUninstallFont()
         m_installedFonts.planUninstall(*family, m_familyList->plainFamilyOfRow(*family));
     if (askPlain(this, QMessageBox::Question, tr("确认卸载"), uninstallQuestion(plan),
                  QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes)
-        m_fontFiles->uninstall(plan);
+        != QMessageBox::Yes)
+        return;
+    // Its rule goes first, so that the rebuilt list no longer keeps a row for it.
+    warnOfRuleFile(m_disableCommands->forget(*family));
+    m_fontFiles->uninstall(plan);
+}
+
+QStringList MainWindow::selectedFamilies() const
+{
+    QStringList families = m_familyList->selectedFamilies();
+    if (families.isEmpty() && !m_familyList->currentFamily().isEmpty())
+        families.append(m_familyList->currentFamily());
+    return families;
+}
+
+void MainWindow::warnOfRuleFile(const QString &text)
+{
+    if (!text.isEmpty())
+        askPlain(this, QMessageBox::Warning, tr("警告"), text);
+}
+
+// No is the default: disabling the last family of a language is what the question is for.
+void MainWindow::onDisableFonts()
+{
+    const QStringList families = m_disableCommands->notYetDisabled(selectedFamilies());
+    if (families.isEmpty())
+        return;
+    const QString language = m_language->current();
+    const QStringList lost = m_disableCommands->languagesLost(families, language);
+    if (!lost.isEmpty()
+        && askPlain(this, QMessageBox::Question, tr("确认停用"),
+                    DisableCommands::lastFamilyQuestion(lost), QMessageBox::Yes | QMessageBox::No,
+                    QString(), QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    warnOfRuleFile(m_disableCommands->disable(families, language));
+}
+
+void MainWindow::onEnableFonts()
+{
+    const QStringList families = m_disableCommands->disabledAmong(selectedFamilies());
+    warnOfRuleFile(m_disableCommands->enable(families, m_language->current()));
+}
+
+void MainWindow::onFontDoctor()
+{
+    FontDoctorDialog dialog(DisableCommands::doctorOptions(), this);
+    connect(&dialog, &FontDoctorDialog::disableFilesRequested, this,
+            [this, &dialog](const QList<DisabledFamily> &entries) {
+                const QString problem =
+                    m_disableCommands->disableCopies(entries, m_language->current());
+                if (!problem.isEmpty())
+                    askPlain(&dialog, QMessageBox::Warning, tr("警告"), problem);
+                else
+                    dialog.markDisabled(disabledFiles(entries).values());
+            });
+    dialog.exec();
 }
 
 void MainWindow::onExportFontFiles()

@@ -19,6 +19,8 @@
 //   m_fontFiles        installing, uninstalling and copying out font files
 //   m_dialogs          comparison, character map, similar families and the list export
 //   m_tagCommands      favourite and tag edits with their status texts
+//   m_disableCommands  disabling and enabling families for every program, and what the doctor
+//                      disables
 //   m_status           the header's status text, written by everything above
 // The slots keep the names of the design; each gathers input, asks the user where it must, and
 // calls one of these objects.
@@ -43,6 +45,7 @@ namespace Ui { class MainWindow; }
 QT_END_NAMESPACE
 
 namespace quillary {
+class DisableCommands;
 class FamilyDescriptions;
 class FamilyDialogs;
 class FamilyFacts;
@@ -115,6 +118,9 @@ private slots:
     void onMenuButtonClicked();
     void onResetApplication();
     void onLanguageFilterChanged(int index);
+    void onDisableFonts();
+    void onEnableFonts();
+    void onFontDoctor();
 
 private:
     void buildParts();
@@ -147,6 +153,10 @@ private:
     // The family of the list's current row; without one, shows the "select a font first"
     // warning and returns nothing.
     std::optional<QString> currentFamilyOrWarn();
+    // The selected families, or the current one when no row is selected.
+    QStringList selectedFamilies() const;
+    // Warns of a problem with the rule file that disables fonts; nothing when text is empty.
+    void warnOfRuleFile(const QString &text);
 
     friend class quillary::test::MainWindowTestAccess;
 
@@ -169,6 +179,7 @@ private:
     std::unique_ptr<quillary::FontFileCommands> m_fontFiles;
     std::unique_ptr<quillary::FamilyDialogs> m_dialogs;
     std::unique_ptr<quillary::TagCommands> m_tagCommands;
+    std::unique_ptr<quillary::DisableCommands> m_disableCommands;
     // No message box may open while the window closes or is destroyed.
     bool m_closing = false;
 };

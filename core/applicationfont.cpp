@@ -4,6 +4,7 @@
 #include "glyphfallback.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QStringList>
@@ -151,25 +152,28 @@ bool ownFaceWrites(const QFont &font, const QString &sample)
 
 } // namespace
 
-QString interfaceFamilyFor(const QFont &font, const QString &languageCode)
+QString interfaceFamilyFor(const QFont &font, const QString &languageCode,
+                           const QSet<QString> &avoided)
 {
     const QString sample = languageSample(languageCode);
-    if (ownFaceWrites(font, sample))
+    const bool avoidedFace = !avoided.isEmpty() && avoided.contains(QFontInfo(font).family());
+    if (!avoidedFace && ownFaceWrites(font, sample))
         return QString();
     if (!toolkitUsesFontconfig())
         return QString();
     QList<char32_t> characters;
     for (const QChar c : sample)
         characters.append(c.unicode());
-    return fontconfigFamilyWith(characters, languageCode, "sans-serif", [&](const QString &family) {
-        return ownFaceWrites(QFont(QStringList{family}), sample);
-    });
+    const auto accepts = [&](const QString &family) {
+        return !avoided.contains(family) && ownFaceWrites(QFont(QStringList{family}), sample);
+    };
+    return fontconfigFamilyWith(characters, languageCode, "sans-serif", accepts, true);
 }
 
-void fitApplicationFontToLanguage(const QString &languageCode)
+void fitApplicationFontToLanguage(const QString &languageCode, const QSet<QString> &avoided)
 {
     const QFont font = QGuiApplication::font();
-    const QString family = interfaceFamilyFor(font, languageCode);
+    const QString family = interfaceFamilyFor(font, languageCode, avoided);
     if (family.isEmpty())
         return;
     QFont fitted = font;

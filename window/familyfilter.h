@@ -19,8 +19,8 @@ class FamilyList;
 class StatusLine;
 
 // Which rows of the font list show: the latest search or tag filter, and the language filter
-// beside the search box (every language, the families that draw the sample text, or one
-// language). A row shows when both accept it; the header then says how many show.
+// beside the search box (every language, the families that draw the sample text, the families
+// disabled for every program, or one language). A row shows when both accept it; the header then says how many show.
 class FamilyFilter : public QObject
 {
     Q_OBJECT

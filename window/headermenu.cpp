@@ -55,6 +55,11 @@ QMenu *HeaderMenu::rebuild(const QString &language, bool installsForAllPrograms)
     connect(forAllPrograms, &QAction::toggled, this,
             &HeaderMenu::installForAllProgramsToggled);
 
+    if (!m_fontActions.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_fontActions);
+    }
+
     menu->addSeparator();
     QAction *reset = menu->addAction(QCoreApplication::translate("MainWindow", "一键重置"));
     connect(reset, &QAction::triggered, this, &HeaderMenu::resetRequested);

@@ -1,5 +1,7 @@
 #include "window/windowactions.h"
 
+#include "widgets/fontdoctordialog.h"
+
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMenu>
@@ -59,6 +61,9 @@ WindowActions::WindowActions(QWidget *window, QWidget *searchBox, QListWidget *l
     sizeReset = add(window, "sizeResetAction", {key(Qt::CTRL | Qt::Key_0)});
     quit = add(window, "quitAction", standard(QKeySequence::Quit, {Qt::CTRL | Qt::Key_Q}));
     copyName = add(window, "copyNameAction", {});
+    disableFonts = add(window, "disableFontsAction", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
+    enableFonts = add(window, "enableFontsAction", {});
+    fontDoctor = add(window, "fontDoctorAction", {});
 
     const auto pairs = buttonActions();
     for (const auto &[button, action] : pairs)
@@ -99,9 +104,12 @@ void WindowActions::retranslate()
         {sizeReset, QT_TRANSLATE_NOOP("MainWindow", "默认预览字号")},
         {quit, QT_TRANSLATE_NOOP("MainWindow", "退出")},
         {copyName, QT_TRANSLATE_NOOP("MainWindow", "复制字体名称")},
+        {disableFonts, QT_TRANSLATE_NOOP("MainWindow", "停用")},
+        {enableFonts, QT_TRANSLATE_NOOP("MainWindow", "启用")},
     };
     for (const auto &[action, name] : names)
         action->setText(QCoreApplication::translate("MainWindow", name));
+    fontDoctor->setText(FontDoctorDialog::actionText());
 
     const auto pairs = buttonActions();
     for (const auto &[button, action] : pairs) {
@@ -139,6 +147,9 @@ QMenu *WindowActions::contextMenu(const QString &family, bool installed, int sel
         menu->addAction(uninstall);
         menu->addAction(exportFile);
     }
+    menu->addSeparator();
+    menu->addAction(disableFonts);
+    menu->addAction(enableFonts);
     menu->addSeparator();
     menu->addAction(copyName);
 

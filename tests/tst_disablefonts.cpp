@@ -1,0 +1,240 @@
+#include "testsupport.h"
+
+#include "core/disabledfonts.h"
+#include "mainwindow.h"
+#include "window/familylist.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QMenu>
+#include <QPushButton>
+#include <QProcess>
+
+#include <memory>
+
+using namespace quillary::test;
+
+// Disabling families for every program from the window: the actions on the selected rows, the
+// rule file they write, what a new fontconfig client then lists, the dimmed rows that stay, the
+// question before a language loses its last family, a rule file that is not ours, and the
+// doctor in the header menu.
+class tst_DisableFonts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void disableAndEnableThroughTheActions();
+    void disabledFamilyKeepsItsRowAfterARestart();
+    void lastChineseFamilyAnsweredNoChangesNothing();
+    void foreignRuleFileIsLeftAlone();
+    void doctorOpensFromTheHeaderMenu();
+
+private:
+    static QString rulePath() { return quillary::disabledFontsRulePath(); }
+    static QAction *action(MainWindow &window, const char *name);
+    // The families a new fc-list process lists with this test's configuration.
+    static QStringList listedByAnotherProcess();
+    static void checkAnswered(const DialogAnswerer &answerer);
+};
+
+void tst_DisableFonts::cleanup()
+{
+    QFile::remove(rulePath());
+    quillary::reloadFontconfigConfiguration();
+    clearSettings();
+}
+
+QAction *tst_DisableFonts::action(MainWindow &window, const char *name)
+{
+    return child<QAction>(&window, QString::fromLatin1(name));
+}
+
+QStringList tst_DisableFonts::listedByAnotherProcess()
+{
+    QProcess list;
+    list.start(QStringLiteral("fc-list"), {QStringLiteral("--format"), QStringLiteral("%{family}\n")});
+    if (!list.waitForFinished(30000) || list.exitCode() != 0) {
+        failTest(QStringLiteral("fc-list did not run: %1").arg(list.errorString()));
+        return {};
+    }
+    return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void tst_DisableFonts::checkAnswered(const DialogAnswerer &answerer)
+{
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
+    QCOMPARE(answerer.pending(), 0);
+}
+
+void tst_DisableFonts::disableAndEnableThroughTheActions()
+{
+    const QString file = fixturePath("system/FixtureTall.ttf");
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    selectFamily(w, QStringLiteral("Fixture Tall"));
+    QVERIFY(listedByAnotherProcess().contains("Fixture Tall"));
+
+    action(w, "disableFontsAction")->trigger();
+    QCOMPARE(statusText(w), QStringLiteral("已停用 1 个字体"));
+    const QString rule = QString::fromUtf8(fileContents(rulePath()));
+    QVERIFY2(rule.contains("<rejectfont>") && rule.contains("<glob>" + file + "</glob>"),
+             qPrintable(rule));
+    QVERIFY(!listedByAnotherProcess().contains("Fixture Tall"));
+    QVERIFY(listedByAnotherProcess().contains("Fixture Sans"));
+
+    // The row stays, with its plain name, dimmed and marked; the preview still has the face.
+    QListWidgetItem *row = familyItem(list, QStringLiteral("Fixture Tall"));
+    QCOMPARE(row->text(), QStringLiteral("Fixture Tall"));
+    QVERIFY(row->data(quillary::DisabledFamilyRole).toBool());
+    QCOMPARE(row->toolTip(), QStringLiteral("已对所有程序停用"));
+    QVERIFY(row->foreground().color() != familyItem(list, "Fixture Sans")->foreground().color());
+    QVERIFY(!row->icon().isNull());
+    QVERIFY(QFontDatabase::families().contains(QStringLiteral("Fixture Tall")));
+    QCOMPARE(list->currentItem(), row);
+
+    // The filter entry shows only the disabled family.
+    auto *filter = child<QComboBox>(&w, "languageFilter");
+    const int disabledEntry = filter->findData(QStringLiteral(":disabled"));
+    QVERIFY(disabledEntry > 0);
+    QCOMPARE(filter->itemText(disabledEntry), QStringLiteral("已停用"));
+    filter->setCurrentIndex(disabledEntry);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) {
+        if (!list->isRowHidden(i))
+            shown << list->item(i)->text();
+    }
+    QCOMPARE(shown, QStringList{"Fixture Tall"});
+    QCOMPARE(statusText(w), QStringLiteral("显示 1 / %1 种字体").arg(list->count()));
+    filter->setCurrentIndex(0);
+
+    selectFamily(w, QStringLiteral("Fixture Tall"));
+    action(w, "enableFontsAction")->trigger();
+    QCOMPARE(statusText(w), QStringLiteral("已启用 1 个字体"));
+    QVERIFY2(!QFileInfo::exists(rulePath()), "the last family enabled leaves no rule file");
+    QVERIFY(listedByAnotherProcess().contains("Fixture Tall"));
+    row = familyItem(list, QStringLiteral("Fixture Tall"));
+    QVERIFY(!row->data(quillary::DisabledFamilyRole).toBool());
+    QVERIFY(row->toolTip().isEmpty());
+    QVERIFY(row->icon().isNull());
+}
+
+// Disabled families are invisible to fontconfig; the rule file brings their rows back.
+void tst_DisableFonts::disabledFamilyKeepsItsRowAfterARestart()
+{
+    {
+        MainWindow first;
+        selectFamily(first, QStringLiteral("Fixture Even"));
+        action(first, "disableFontsAction")->trigger();
+        QCOMPARE(statusText(first), QStringLiteral("已停用 1 个字体"));
+    }
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    QListWidgetItem *row = familyItem(list, QStringLiteral("Fixture Even"));
+    QVERIFY(row->data(quillary::DisabledFamilyRole).toBool());
+    QCOMPARE(row->toolTip(), QStringLiteral("已对所有程序停用"));
+    QVERIFY(QFontDatabase::families().contains(QStringLiteral("Fixture Even")));
+
+    // Several selected rows at once, one of them disabled: only that one is enabled.
+    list->clearSelection();
+    familyItem(list, QStringLiteral("Fixture Sans"))->setSelected(true);
+    row->setSelected(true);
+    action(w, "enableFontsAction")->trigger();
+    QCOMPARE(statusText(w), QStringLiteral("已启用 1 个字体"));
+    QVERIFY(!QFileInfo::exists(rulePath()));
+}
+
+void tst_DisableFonts::lastChineseFamilyAnsweredNoChangesNothing()
+{
+    // The one family of the test set that fontconfig counts as Chinese.
+    const int id = QFontDatabase::addApplicationFont(fixturePath("coverage/FixtureChinese.ttf"));
+    QVERIFY(id != -1);
+    {
+        MainWindow w;
+        auto *list = child<QListWidget>(&w, "fontList");
+        selectFamily(w, QStringLiteral("Fixture Chinese"));
+        const QString before = statusText(w);
+
+        DialogAnswerer answerer;
+        bool noIsDefault = false;
+        answerer.answerWith([&noIsDefault](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            QVERIFY(box);
+            noIsDefault = static_cast<QAbstractButton *>(box->defaultButton()) == box->button(QMessageBox::No);
+            QVERIFY(box->text().contains(QStringLiteral("简体中文")));
+            box->button(QMessageBox::No)->click();
+        });
+        action(w, "disableFontsAction")->trigger();
+        checkAnswered(answerer);
+        QVERIFY(noIsDefault);
+        QVERIFY(!QFileInfo::exists(rulePath()));
+        QCOMPARE(statusText(w), before);
+        QVERIFY(!familyItem(list, QStringLiteral("Fixture Chinese"))
+                     ->data(quillary::DisabledFamilyRole)
+                     .toBool());
+    }
+    QFontDatabase::removeApplicationFont(id);
+}
+
+void tst_DisableFonts::foreignRuleFileIsLeftAlone()
+{
+    const QByteArray foreign = "<?xml version=\"1.0\"?>\n<fontconfig><!-- mine --></fontconfig>\n";
+    writeFile(rulePath(), foreign);
+    MainWindow w;
+    selectFamily(w, QStringLiteral("Fixture Tall"));
+
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Ok);
+    action(w, "disableFontsAction")->trigger();
+    checkAnswered(answerer);
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY2(answerer.seen().first().text.contains(QStringLiteral("不是本程序写的")),
+             qPrintable(answerer.seen().first().text));
+    QVERIFY(answerer.seen().first().text.contains(rulePath()));
+    QCOMPARE(fileContents(rulePath()), foreign);
+    QVERIFY(listedByAnotherProcess().contains("Fixture Tall"));
+    QVERIFY(!familyItem(child<QListWidget>(&w, "fontList"), QStringLiteral("Fixture Tall"))
+                 ->data(quillary::DisabledFamilyRole)
+                 .toBool());
+}
+
+void tst_DisableFonts::doctorOpensFromTheHeaderMenu()
+{
+    MainWindow w;
+    QMenu *menu = MainWindowTestAccess::mainMenu(w);
+    QAction *doctor = nullptr;
+    for (QAction *entry : menu->actions()) {
+        if (entry->objectName() == QLatin1String("fontDoctorAction"))
+            doctor = entry;
+    }
+    QVERIFY(doctor);
+    QCOMPARE(doctor->text(), QStringLiteral("字体体检…"));
+
+    DialogAnswerer answerer;
+    QString opened;
+    answerer.answerWith([&opened](QWidget *widget) {
+        opened = widget->objectName();
+        static_cast<QDialog *>(widget)->reject();
+    });
+    doctor->trigger();
+    checkAnswered(answerer);
+    QCOMPARE(opened, QStringLiteral("fontDoctorDialog"));
+
+    // Its text follows the interface language.
+    for (QAction *entry : MainWindowTestAccess::mainMenu(w)->actions()) {
+        if (entry->text() == QLatin1String("English"))
+            entry->trigger();
+    }
+    QCOMPARE(action(w, "fontDoctorAction")->text(), QStringLiteral("Font Doctor…"));
+    QCOMPARE(action(w, "disableFontsAction")->text(), QStringLiteral("Disable for All Programs"));
+}
+
+QUILLARY_TEST_MAIN(tst_DisableFonts)
+#include "tst_disablefonts.moc"
