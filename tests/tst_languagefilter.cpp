@@ -141,7 +141,7 @@ void tst_LanguageFilter::displayNames()
     QCOMPARE(quillary::languageDisplayName(key), name);
 }
 
-// The first two entries, then every language a listed family covers with its count, most first.
+// The fixed entries, then every language a listed family covers with its count, most first.
 void tst_LanguageFilter::entries()
 {
     MainWindow window;
@@ -150,6 +150,7 @@ void tst_LanguageFilter::entries()
     QVERIFY(filter);
     QCOMPARE(filter->itemText(0), QStringLiteral("所有语言"));
     QCOMPARE(filter->itemText(1), QStringLiteral("能显示当前预览文字"));
+    QCOMPARE(filter->itemText(2), QStringLiteral("已停用"));
     QCOMPARE(filter->currentIndex(), 0);
 
     QCOMPARE(filter->itemText(filter->findData(QStringLiteral("ru"))), QStringLiteral("Русский (2)"));
@@ -160,7 +161,7 @@ void tst_LanguageFilter::entries()
     QVERIFY(filter->findData(QStringLiteral("th")) < 0);    // no family covers it
 
     int previous = INT_MAX;
-    for (int i = 2; i < filter->count(); ++i) {
+    for (int i = 3; i < filter->count(); ++i) {
         const QString text = filter->itemText(i);
         const int count = text.mid(text.lastIndexOf('(') + 1).chopped(1).toInt();
         QVERIFY2(count > 0 && count <= previous, qPrintable(text));

@@ -15,11 +15,6 @@ namespace quillary {
 
 namespace {
 
-QString tr(const char *text, int n = -1)
-{
-    return QCoreApplication::translate("MainWindow", text, nullptr, n);
-}
-
 // Only whole families are shown as disabled: a family whose surplus copies went is still there.
 QSet<QString> wholeFamilies(const QList<DisabledFamily> &families)
 {
@@ -125,12 +120,14 @@ QString DisableCommands::disable(const QStringList &families, const QString &int
         if (result.problem != RuleFileProblem::None)
             return problemText(result, disabledFontsRulePath());
         adopt(result, interfaceLanguage);
-        status = tr("已停用 %n 个字体", int(entries.size()));
+        status = QCoreApplication::translate("MainWindow", "已停用 %n 个字体", nullptr,
+                                             int(entries.size()));
     }
     // Families the program registered itself for this session, and the generic names, have no
     // file that fontconfig lists: there is nothing other programs see to turn off.
     if (!withoutFiles.isEmpty()) {
-        const QString left = tr("没有可停用的字体文件: %1").arg(withoutFiles.join(QStringLiteral(", ")));
+        const QString left = QCoreApplication::translate("MainWindow", "没有可停用的字体文件: %1")
+                                 .arg(withoutFiles.join(QStringLiteral(", ")));
         status = status.isEmpty() ? left : status + QStringLiteral("; ") + left;
     }
     m_status.show(status);
@@ -145,7 +142,8 @@ QString DisableCommands::enable(const QStringList &families, const QString &inte
     if (result.problem != RuleFileProblem::None)
         return problemText(result, disabledFontsRulePath());
     adopt(result, interfaceLanguage);
-    m_status.show(tr("已启用 %n 个字体", int(families.size())));
+    m_status.show(QCoreApplication::translate("MainWindow", "已启用 %n 个字体", nullptr,
+                                              int(families.size())));
     return QString();
 }
 
@@ -172,7 +170,8 @@ QString DisableCommands::disableCopies(const QList<DisabledFamily> &entries,
     qsizetype files = 0;
     for (const DisabledFamily &entry : entries)
         files += entry.files.size();
-    m_status.show(tr("已停用 %n 个字体文件", int(files)));
+    m_status.show(
+        QCoreApplication::translate("MainWindow", "已停用 %n 个字体文件", nullptr, int(files)));
     return QString();
 }
 
@@ -229,26 +228,35 @@ DoctorOptions DisableCommands::doctorOptions()
 
 QString DisableCommands::lastFamilyQuestion(const QStringList &languageNames)
 {
-    return tr("停用后，没有任何已启用的字体能显示以下语言: %1。\n"
-              "界面和其他程序中的这些文字可能无法显示。确定要停用吗？")
+    return QCoreApplication::translate("MainWindow",
+                                       "停用后，没有任何已启用的字体能显示以下语言: %1。\n"
+                                       "界面和其他程序中的这些文字可能无法显示。确定要停用吗？")
         .arg(languageNames.join(QStringLiteral(", ")));
 }
 
+// In the user's words: what happened to the file, and that nothing changed.
 QString DisableCommands::problemText(const RuleFileResult &result, const QString &path)
 {
+    const auto text = [](const char *source) {
+        return QCoreApplication::translate("MainWindow", source);
+    };
     switch (result.problem) {
     case RuleFileProblem::None:
         return QString();
     case RuleFileProblem::NotOurs:
-        return tr("文件 %1 不是本程序写的，未做任何更改。").arg(path);
+        return text(QT_TRANSLATE_NOOP("MainWindow", "文件 %1 不是本程序写的，未做任何更改。"))
+            .arg(path);
     case RuleFileProblem::Unreadable:
-        return tr("无法读取文件 %1（%2），未做任何更改。").arg(path, result.error.text);
+        return text(QT_TRANSLATE_NOOP("MainWindow", "无法读取文件 %1（%2），未做任何更改。"))
+            .arg(path, result.error.text);
     case RuleFileProblem::Damaged:
-        return tr("文件 %1 已损坏，未做任何更改。").arg(path);
+        return text(QT_TRANSLATE_NOOP("MainWindow", "文件 %1 已损坏，未做任何更改。")).arg(path);
     case RuleFileProblem::NotUsersFolder:
-        return tr("文件夹 %1 不属于当前用户，未做任何更改。").arg(QFileInfo(path).absolutePath());
+        return text(QT_TRANSLATE_NOOP("MainWindow", "文件夹 %1 不属于当前用户，未做任何更改。"))
+            .arg(QFileInfo(path).absolutePath());
     case RuleFileProblem::WriteFailed:
-        return tr("无法写入文件 %1（%2），未做任何更改。").arg(path, result.error.text);
+        return text(QT_TRANSLATE_NOOP("MainWindow", "无法写入文件 %1（%2），未做任何更改。"))
+            .arg(path, result.error.text);
     }
     return QString();
 }
