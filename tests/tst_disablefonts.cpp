@@ -10,11 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QMenu>
 #include <QPushButton>
 #include <QProcess>
+#include <QRawFont>
 
 #include <memory>
 
@@ -36,6 +39,8 @@ private slots:
     void lastChineseFamilyAnsweredNoChangesNothing();
     void foreignRuleFileIsLeftAlone();
     void doctorOpensFromTheHeaderMenu();
+    void windowFontMovesToAnEnabledFamily();
+    void uninstallingADisabledFamilyRemovesItsRule();
 
 private:
     static QString rulePath() { return quillary::disabledFontsRulePath(); }
@@ -43,6 +48,8 @@ private:
     // The families a new fc-list process lists with this test's configuration.
     static QStringList listedByAnotherProcess();
     static void checkAnswered(const DialogAnswerer &answerer);
+    static QAction *forAllPrograms(MainWindow &window);
+    static void uninstall(MainWindow &window, const QString &family);
 };
 
 void tst_DisableFonts::cleanup()
@@ -72,6 +79,21 @@ void tst_DisableFonts::checkAnswered(const DialogAnswerer &answerer)
 {
     QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
     QCOMPARE(answerer.pending(), 0);
+}
+
+QAction *tst_DisableFonts::forAllPrograms(MainWindow &window)
+{
+    QMenu *menu = MainWindowTestAccess::mainMenu(window);
+    return child<QAction>(menu, QStringLiteral("installForAllProgramsAction"));
+}
+
+void tst_DisableFonts::uninstall(MainWindow &window, const QString &family)
+{
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Yes);
+    selectFamily(window, family);
+    action(window, "uninstallAction")->trigger();
+    checkAnswered(answerer);
 }
 
 void tst_DisableFonts::disableAndEnableThroughTheActions()
@@ -236,5 +258,78 @@ void tst_DisableFonts::doctorOpensFromTheHeaderMenu()
     QCOMPARE(action(w, "disableFontsAction")->text(), QStringLiteral("Disable for All Programs"));
 }
 
-QUILLARY_TEST_MAIN(tst_DisableFonts)
+// The window font's own family disabled: the window takes another face among the enabled
+// families rather than keep the disabled one's files, which are registered only for previews.
+void tst_DisableFonts::windowFontMovesToAnEnabledFamily()
+{
+    const QFont before = QGuiApplication::font();
+    {
+        MainWindow w;
+        // A second family with Chinese glyphs, seen by fontconfig itself.
+        forAllPrograms(w)->setChecked(true);
+        w.installFontFiles({fixturePath("coverage/FixtureChinese.ttf")});
+        QVERIFY(!quillary::fontFilesOfFamily(QStringLiteral("Fixture Chinese")).isEmpty());
+        const QString face = QFontInfo(QGuiApplication::font()).family();
+        QVERIFY2(QRawFont::fromFont(QGuiApplication::font()).supportsCharacter(U'中'),
+                 qPrintable(face));
+        selectFamily(w, face);
+        action(w, "disableFontsAction")->trigger();
+        QVERIFY2(QFileInfo::exists(rulePath()), qPrintable(statusText(w)));
+        const QString now = QFontInfo(QGuiApplication::font()).family();
+        QVERIFY2(now != face, qPrintable(now));
+        QVERIFY(QRawFont::fromFont(QGuiApplication::font()).supportsCharacter(U'中'));
+        uninstall(w, QStringLiteral("Fixture Chinese"));
+    }
+    QGuiApplication::setFont(before);
+}
+
+// Installed for every program, then disabled: uninstalling takes its rule too, so that no rule
+// is left behind for a file that is gone.
+void tst_DisableFonts::uninstallingADisabledFamilyRemovesItsRule()
+{
+    MainWindow w;
+    forAllPrograms(w)->setChecked(true);
+    w.installFontFiles({fixturePath("install/FixtureInstallB.ttf")});
+    selectFamily(w, QStringLiteral("Fixture Install B"));
+    action(w, "disableFontsAction")->trigger();
+    QCOMPARE(statusText(w), QStringLiteral("已停用 1 个字体"));
+    QVERIFY(QFileInfo::exists(rulePath()));
+
+    uninstall(w, QStringLiteral("Fixture Install B"));
+    QCOMPARE(statusText(w), QStringLiteral("字体已卸载"));
+    QVERIFY2(!QFileInfo::exists(rulePath()), fileContents(rulePath()).constData());
+    QVERIFY(rowTexts(w).indexOf(QStringLiteral("Fixture Install B")) < 0);
+}
+
+// The fixture fonts, the user's font folder of the temporary home (where fonts installed for
+// every program go; named by its path, since prefix="xdg" would add the machine's data folders
+// too) and the user's own rules, with caches of its own.
+int main(int argc, char *argv[])
+{
+    prepareEnvironment();
+    const QString home = homePath();
+    const QString config = home + QStringLiteral("/fonts.conf");
+    writeFile(config,
+              QStringLiteral("<?xml version=\"1.0\"?>\n"
+                             "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                             "<fontconfig>\n"
+                             "  <dir>%1</dir>\n"
+                             "  <dir>%2</dir>\n"
+                             "  <cachedir>%3</cachedir>\n"
+                             "  <cachedir>%4</cachedir>\n"
+                             "  <config><rescan><int>0</int></rescan></config>\n"
+                             "  <include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/conf.d</include>\n"
+                             "</fontconfig>\n")
+                  .arg(fixturePath(QStringLiteral("system")),
+                       QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/fonts"),
+                       home + QStringLiteral("/cache/fontconfig"),
+                       fixturePath(QStringLiteral("fccache")))
+                  .toUtf8());
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(config));
+
+    QApplication app(argc, argv);
+    tst_DisableFonts testObject;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&testObject, argc, argv);
+}
 #include "tst_disablefonts.moc"
