@@ -14,6 +14,7 @@
 #include "widgets/dropshadoweffect.h"
 #include "widgets/fontdoctordialog.h"
 #include "window/disablecommands.h"
+#include "window/disabledfontfiles.h"
 #include "window/familydescriptions.h"
 #include "window/familydialogs.h"
 #include "window/familyfilter.h"
@@ -55,11 +56,15 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::MainWindow>())
     , m_familyFacts(std::make_unique<FamilyFacts>())
+    , m_disabledFiles(std::make_unique<DisabledFontFiles>())
 {
     // Before the first QSettings of the run: opening a settings file that is a FIFO or gigabytes
     // large would block start-up right here.
     const QList<SettingsFileCheck> settingsProblems = prepareSettingsFiles();
     ensureResources();
+    // Before the window font is chosen: when the user disabled every family that writes the
+    // interface language, the disabled files are the only faces left for it.
+    m_disabledFiles->load();
     // The form's own texts are Chinese, and setupUi lays some of them out at once (a line
     // edit's text): a window font without Chinese glyphs would send the toolkit searching every
     // installed family for them, seconds with tens of thousands. The interface language picked
@@ -83,7 +88,6 @@ MainWindow::MainWindow(QWidget *parent)
     buildParts();
     initUi();
     m_installedFonts.registerUserFontFolder();
-    m_disableCommands->registerDisabledFiles();
     loadTagsAndFavorites();
     m_firstPaint->arm();
     loadSettings();
@@ -133,8 +137,8 @@ void MainWindow::buildParts()
                                                 *m_status);
     m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
                                                      *m_status, [this] { loadFontList(); });
-    m_disableCommands = std::make_unique<DisableCommands>(*m_familyList, *m_familyFacts, *m_status,
-                                                          [this] { loadFontList(); });
+    m_disableCommands = std::make_unique<DisableCommands>(
+        *m_disabledFiles, *m_familyList, *m_familyFacts, *m_status, [this] { loadFontList(); });
     m_headerMenu->setFontActions(
         {m_actions->disableFonts, m_actions->enableFonts, m_actions->fontDoctor});
 }
@@ -284,7 +288,7 @@ void MainWindow::dropEvent(QDropEvent *event)
 // language is chosen and decides which rows show.
 void MainWindow::loadFontList()
 {
-    m_familyList->setDisabledFamilies(m_disableCommands->disabledFamilies());
+    m_familyList->setDisabledFamilies(m_disabledFiles->families());
     const QStringList listed = m_familyList->load();
     const bool deferred = m_firstPaint->deferDetails(m_filter->canDeferLanguages());
     m_filter->listRebuilt(listed, deferred);

@@ -4,6 +4,7 @@
 // The main window builds the form, wires it, and forwards. Its state lives in the objects it
 // owns, each named after what it keeps:
 //   m_familyFacts      core: each family's category, style and figures, read from its files
+//   m_disabledFiles    the families disabled for every program, their files registered here
 //   m_tags             core: the tag and favourite store, shared with other instances
 //   m_installedFonts   core: the font files this program installed, and their uninstall
 //   m_familyList       the font list's rows, favourite marks, search index and current family
@@ -46,6 +47,7 @@ QT_END_NAMESPACE
 
 namespace quillary {
 class DisableCommands;
+class DisabledFontFiles;
 class FamilyDescriptions;
 class FamilyDialogs;
 class FamilyFacts;
@@ -163,6 +165,7 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<quillary::StatusLine> m_status;
     std::unique_ptr<quillary::FamilyFacts> m_familyFacts;
+    std::unique_ptr<quillary::DisabledFontFiles> m_disabledFiles;
     std::unique_ptr<quillary::FamilyDescriptions> m_descriptions;
     quillary::FamilyTags *m_tags = nullptr;
     quillary::InstalledFonts m_installedFonts;

@@ -164,10 +164,22 @@ QString interfaceFamilyFor(const QFont &font, const QString &languageCode,
     QList<char32_t> characters;
     for (const QChar c : sample)
         characters.append(c.unicode());
-    const auto accepts = [&](const QString &family) {
-        return !avoided.contains(family) && ownFaceWrites(QFont(QStringList{family}), sample);
+    const auto writes = [&](const QString &family) {
+        return ownFaceWrites(QFont(QStringList{family}), sample);
     };
-    return fontconfigFamilyWith(characters, languageCode, "sans-serif", accepts, true);
+    const auto enabledWrites = [&](const QString &family) {
+        return !avoided.contains(family) && writes(family);
+    };
+    const QString configured =
+        fontconfigFamilyWith(characters, languageCode, "sans-serif", enabledWrites, true);
+    if (!configured.isEmpty())
+        return configured;
+    // No family of the configuration writes the language (its last one was disabled): a face
+    // of the process's own registrations is better than none, since without one the toolkit's
+    // glyph fallback checks every installed family against every other.
+    if (avoidedFace && ownFaceWrites(font, sample))
+        return QString();
+    return fontconfigFamilyWith(characters, languageCode, "sans-serif", writes, false);
 }
 
 void fitApplicationFontToLanguage(const QString &languageCode, const QSet<QString> &avoided)

@@ -36,10 +36,12 @@ void pinApplicationFont();
 // locale; among the families that have them, those fontconfig counts as written for that
 // language come first.
 //
-// Only the families of fontconfig's configuration are chosen from, never the process's
+// The families of fontconfig's configuration are chosen from first, not the process's
 // application fonts: those come and go (a session's installs are uninstalled, and the files of
-// families disabled for every program are registered only to preview them). font's own face
-// does not count when its family is one of avoided (disabled families).
+// families disabled for every program are registered only to preview them); only when no
+// configured family writes the language is an application font taken. font's own face does
+// not count when its family is one of avoided (disabled families), unless nothing else writes
+// the language.
 QString interfaceFamilyFor(const QFont &font, const QString &languageCode,
                            const QSet<QString> &avoided = {});
 

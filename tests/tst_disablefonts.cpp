@@ -40,6 +40,7 @@ private slots:
     void foreignRuleFileIsLeftAlone();
     void doctorOpensFromTheHeaderMenu();
     void windowFontMovesToAnEnabledFamily();
+    void windowFontKeepsADisabledFaceWhenNoOtherWritesTheLanguage();
     void uninstallingADisabledFamilyRemovesItsRule();
 
 private:
@@ -279,6 +280,28 @@ void tst_DisableFonts::windowFontMovesToAnEnabledFamily()
         QVERIFY2(now != face, qPrintable(now));
         QVERIFY(QRawFont::fromFont(QGuiApplication::font()).supportsCharacter(U'中'));
         uninstall(w, QStringLiteral("Fixture Chinese"));
+    }
+    QGuiApplication::setFont(before);
+}
+
+// The user disabled the only family with Chinese glyphs (and said Yes): the next window still
+// draws its Chinese texts with that family's own file rather than through the toolkit's glyph
+// fallback, which checks every family against every other.
+void tst_DisableFonts::windowFontKeepsADisabledFaceWhenNoOtherWritesTheLanguage()
+{
+    const QFont before = QGuiApplication::font();
+    const QString file = fixturePath("system/FixtureCJK.ttf");
+    QCOMPARE(quillary::disableFamilies({{"Fixture CJK", {file}}}).problem,
+             quillary::RuleFileProblem::None);
+    quillary::reloadFontconfigConfiguration();
+    QGuiApplication::setFont(QFont(QStringLiteral("Fixture Sans")));
+    {
+        MainWindow w;
+        QCOMPARE(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Fixture CJK"));
+        QVERIFY(QRawFont::fromFont(QGuiApplication::font()).supportsCharacter(U'中'));
+        QVERIFY(familyItem(child<QListWidget>(&w, "fontList"), QStringLiteral("Fixture CJK"))
+                    ->data(quillary::DisabledFamilyRole)
+                    .toBool());
     }
     QGuiApplication::setFont(before);
 }

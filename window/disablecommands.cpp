@@ -3,7 +3,7 @@
 #include "core/applicationfont.h"
 #include "core/coverage.h"
 #include "core/familyfacts.h"
-#include "core/fontsetlock.h"
+#include "window/disabledfontfiles.h"
 #include "window/familylist.h"
 #include "window/statusline.h"
 
@@ -13,58 +13,22 @@
 
 namespace quillary {
 
-namespace {
-
-// Only whole families are shown as disabled: a family whose surplus copies went is still there.
-QSet<QString> wholeFamilies(const QList<DisabledFamily> &families)
-{
-    QSet<QString> names;
-    for (const DisabledFamily &family : families) {
-        if (!family.copiesOnly)
-            names.insert(family.family);
-    }
-    return names;
-}
-
-QList<DisabledFamily> wholeFamilyEntries(const QList<DisabledFamily> &families)
-{
-    QList<DisabledFamily> whole;
-    for (const DisabledFamily &family : families) {
-        if (!family.copiesOnly)
-            whole.append(family);
-    }
-    return whole;
-}
-
-} // namespace
-
-DisableCommands::DisableCommands(FamilyList &list, FamilyFacts &facts, StatusLine &status,
+DisableCommands::DisableCommands(DisabledFontFiles &disabled, FamilyList &list,
+                                 FamilyFacts &facts, StatusLine &status,
                                  std::function<void()> reloadList)
-    : m_list(list)
+    : m_disabled(disabled)
+    , m_list(list)
     , m_facts(facts)
     , m_status(status)
     , m_reloadList(std::move(reloadList))
 {
 }
 
-// A later window of the same process registers the files again for itself.
-DisableCommands::~DisableCommands()
-{
-    unregisterFilesBut({});
-}
-
-void DisableCommands::registerDisabledFiles()
-{
-    const RuleFileResult read = readDisabledFonts();
-    m_disabled = wholeFamilies(read.families);
-    registerFiles(disabledFiles(wholeFamilyEntries(read.families)));
-}
-
 QStringList DisableCommands::notYetDisabled(const QStringList &families) const
 {
     QStringList left;
     for (const QString &family : families) {
-        if (!m_disabled.contains(family) && !left.contains(family))
+        if (!m_disabled.families().contains(family) && !left.contains(family))
             left.append(family);
     }
     return left;
@@ -74,7 +38,7 @@ QStringList DisableCommands::disabledAmong(const QStringList &families) const
 {
     QStringList found;
     for (const QString &family : families) {
-        if (m_disabled.contains(family) && !found.contains(family))
+        if (m_disabled.families().contains(family) && !found.contains(family))
             found.append(family);
     }
     return found;
@@ -92,7 +56,7 @@ QStringList DisableCommands::languagesLost(const QStringList &families,
     }
     QStringList enabled;
     for (const QString &family : m_list.families()) {
-        if (!m_disabled.contains(family))
+        if (!m_disabled.families().contains(family))
             enabled.append(family);
     }
     QStringList names;
@@ -149,14 +113,13 @@ QString DisableCommands::enable(const QStringList &families, const QString &inte
 
 QString DisableCommands::forget(const QString &family)
 {
-    if (!m_disabled.contains(family))
+    if (!m_disabled.families().contains(family))
         return QString();
     const RuleFileResult result = enableFamilies({family});
     if (result.problem != RuleFileProblem::None)
         return problemText(result, disabledFontsRulePath());
-    m_disabled = wholeFamilies(result.families);
     reloadFontconfigConfiguration();
-    unregisterFilesBut(disabledFiles(wholeFamilyEntries(result.families)));
+    m_disabled.adopt(result.families);
     return QString();
 }
 
@@ -180,42 +143,15 @@ QString DisableCommands::disableCopies(const QList<DisabledFamily> &entries,
 // it again) before anything reads fontconfig's font sets.
 void DisableCommands::adopt(const RuleFileResult &result, const QString &interfaceLanguage)
 {
-    const QList<DisabledFamily> whole = wholeFamilyEntries(result.families);
-    m_disabled = wholeFamilies(result.families);
-    const QSet<QString> files = disabledFiles(whole);
     reloadFontconfigConfiguration();
-    unregisterFilesBut(files);
-    registerFiles(files);
+    m_disabled.adopt(result.families);
     // The window font is chosen again among the enabled families if its own face has gone.
-    fitApplicationFontToLanguage(interfaceLanguage, m_disabled);
+    fitApplicationFontToLanguage(interfaceLanguage, m_disabled.families());
     m_facts.clear();
     const QString current = m_list.currentFamily();
     m_reloadList();
     if (!current.isEmpty())
         m_list.selectFamily(current);
-}
-
-void DisableCommands::registerFiles(const QSet<QString> &files)
-{
-    for (const QString &file : files) {
-        if (m_ids.contains(file) || !QFileInfo(file).isFile())
-            continue;
-        const int id = addApplicationFontFile(file);
-        if (id != -1)
-            m_ids.insert(file, id);
-    }
-}
-
-void DisableCommands::unregisterFilesBut(const QSet<QString> &keep)
-{
-    for (auto it = m_ids.begin(); it != m_ids.end();) {
-        if (keep.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        removeApplicationFontFile(it.value());
-        it = m_ids.erase(it);
-    }
 }
 
 DoctorOptions DisableCommands::doctorOptions()

@@ -4,9 +4,7 @@
 #include "core/disabledfonts.h"
 #include "core/fontdoctor.h"
 
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +12,7 @@
 
 namespace quillary {
 
+class DisabledFontFiles;
 class FamilyFacts;
 class FamilyList;
 class StatusLine;
@@ -23,23 +22,13 @@ class StatusLine;
 // window's.
 //
 // A disabled family is gone from fontconfig, yet it stays in the list and the preview, the
-// information panel, the comparison and the character map still draw it: its files are
-// registered with this process as application fonts (at start-up, and as soon as they are
-// disabled), and unregistered when it is enabled again.
+// information panel, the comparison and the character map still draw it: its files stay
+// registered with this process (DisabledFontFiles) until it is enabled again.
 class DisableCommands
 {
 public:
-    DisableCommands(FamilyList &list, FamilyFacts &facts, StatusLine &status,
-                    std::function<void()> reloadList);
-    ~DisableCommands();
-
-    // Reads the rule file and registers the disabled families' files; before the list is
-    // built, so that the rows of those families are made with the others. A rule file that
-    // cannot be read disables nothing here.
-    void registerDisabledFiles();
-
-    // The whole families the rule file disables, as last read or written.
-    const QSet<QString> &disabledFamilies() const { return m_disabled; }
+    DisableCommands(DisabledFontFiles &disabled, FamilyList &list, FamilyFacts &facts,
+                    StatusLine &status, std::function<void()> reloadList);
 
     // Of families, those not disabled yet, in their order.
     QStringList notYetDisabled(const QStringList &families) const;
@@ -77,16 +66,12 @@ private:
     // Adopts the rule file's new content: fontconfig reloads it, this process keeps drawing
     // what it disables, and the list is built anew.
     void adopt(const RuleFileResult &result, const QString &interfaceLanguage);
-    void registerFiles(const QSet<QString> &files);
-    void unregisterFilesBut(const QSet<QString> &keep);
 
+    DisabledFontFiles &m_disabled;
     FamilyList &m_list;
     FamilyFacts &m_facts;
     StatusLine &m_status;
     std::function<void()> m_reloadList;
-    QSet<QString> m_disabled;
-    // Each disabled file's registration with this process.
-    QHash<QString, int> m_ids;
 };
 
 } // namespace quillary
