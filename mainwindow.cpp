@@ -492,9 +492,14 @@ void MainWindow::onUninstallFont()
     m_fontFiles->uninstall(plan);
 }
 
+// Select all (Ctrl+A) also selects the rows a filter hides; only those shown count.
 QStringList MainWindow::selectedFamilies() const
 {
-    QStringList families = m_familyList->selectedFamilies();
+    QStringList families;
+    for (const QListWidgetItem *item : ui->fontList->selectedItems()) {
+        if (!item->isHidden())
+            families.append(item->text());
+    }
     if (families.isEmpty() && !m_familyList->currentFamily().isEmpty())
         families.append(m_familyList->currentFamily());
     return families;

@@ -155,7 +155,7 @@ private:
     // The family of the list's current row; without one, shows the "select a font first"
     // warning and returns nothing.
     std::optional<QString> currentFamilyOrWarn();
-    // The selected families, or the current one when no row is selected.
+    // The selected families that show, or the current one when none is selected.
     QStringList selectedFamilies() const;
     // Warns of a problem with the rule file that disables fonts; nothing when text is empty.
     void warnOfRuleFile(const QString &text);

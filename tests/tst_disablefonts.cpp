@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QMenu>
@@ -102,11 +103,18 @@ void tst_DisableFonts::disableAndEnableThroughTheActions()
     const QString file = fixturePath("system/FixtureTall.ttf");
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    selectFamily(w, QStringLiteral("Fixture Tall"));
     QVERIFY(listedByAnotherProcess().contains("Fixture Tall"));
 
+    // Everything selected, then a search hides all rows but one: only the row that shows is
+    // disabled, although the hidden ones stay selected.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(list->selectedItems().size(), list->count());
+    child<QLineEdit>(&w, "searchEdit")->setText(QStringLiteral("Fixture Tall"));
+    QCOMPARE(list->selectedItems().size(), list->count());
     action(w, "disableFontsAction")->trigger();
     QCOMPARE(statusText(w), QStringLiteral("已停用 1 个字体"));
+    child<QLineEdit>(&w, "searchEdit")->clear();
     const QString rule = QString::fromUtf8(fileContents(rulePath()));
     QVERIFY2(rule.contains("<rejectfont>") && rule.contains("<glob>" + file + "</glob>"),
              qPrintable(rule));
@@ -121,7 +129,6 @@ void tst_DisableFonts::disableAndEnableThroughTheActions()
     QVERIFY(row->foreground().color() != familyItem(list, "Fixture Sans")->foreground().color());
     QVERIFY(!row->icon().isNull());
     QVERIFY(QFontDatabase::families().contains(QStringLiteral("Fixture Tall")));
-    QCOMPARE(list->currentItem(), row);
 
     // The filter entry shows only the disabled family.
     auto *filter = child<QComboBox>(&w, "languageFilter");
