@@ -12,6 +12,9 @@
 #include "core/userfontfolder.h"
 #include "widgets/addtagdialog.h"
 #include "widgets/dropshadoweffect.h"
+#include "widgets/fontdoctordialog.h"
+#include "window/disablecommands.h"
+#include "window/disabledfontfiles.h"
 #include "window/familydescriptions.h"
 #include "window/familydialogs.h"
 #include "window/familyfilter.h"
@@ -55,11 +58,15 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::MainWindow>())
     , m_familyFacts(std::make_unique<FamilyFacts>())
+    , m_disabledFiles(std::make_unique<DisabledFontFiles>())
 {
     // Before the first QSettings of the run: opening a settings file that is a FIFO or gigabytes
     // large would block start-up right here.
     const QList<SettingsFileCheck> settingsProblems = prepareSettingsFiles();
     ensureResources();
+    // Before the window font is chosen: when the user disabled every family that writes the
+    // interface language, the disabled files are the only faces left for it.
+    m_disabledFiles->load();
     // The form's own texts are Chinese, and setupUi lays some of them out at once (a line
     // edit's text): a window font without Chinese glyphs would send the toolkit searching every
     // installed family for them, seconds with tens of thousands. The interface language picked
@@ -135,6 +142,10 @@ void MainWindow::buildParts()
                                                    *m_status);
     m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
                                                      *m_status, [this] { loadFontList(); });
+    m_disableCommands = std::make_unique<DisableCommands>(
+        *m_disabledFiles, *m_familyList, *m_familyFacts, *m_status, [this] { loadFontList(); });
+    m_headerMenu->setFontActions(
+        {m_actions->disableFonts, m_actions->enableFonts, m_actions->fontDoctor});
 }
 
 // The wiring, in one place.
@@ -216,6 +227,8 @@ void MainWindow::wireActions()
         {a.exportFile, &MainWindow::onExportFontFiles}, {a.compare, &MainWindow::onCompareFonts},
         {a.charMap, &MainWindow::onShowCharacterMap},  {a.similar, &MainWindow::onFindSimilarFonts},
         {a.specimen, &MainWindow::onExportSpecimen},
+        {a.disableFonts, &MainWindow::onDisableFonts}, {a.enableFonts, &MainWindow::onEnableFonts},
+        {a.fontDoctor, &MainWindow::onFontDoctor},
     };
     for (const auto &[action, command] : commands)
         WindowActions::bind(action, this, [this, command = command] { (this->*command)(); });
@@ -283,6 +296,7 @@ void MainWindow::dropEvent(QDropEvent *event)
 // unless a language or a property is chosen and decides which rows show.
 void MainWindow::loadFontList()
 {
+    m_familyList->setDisabledFamilies(m_disabledFiles->families());
     const QStringList listed = m_familyList->load();
     const bool deferred = m_firstPaint->deferDetails(m_filter->canDeferLanguages());
     m_filter->listRebuilt(listed, deferred);
@@ -491,8 +505,68 @@ void MainWindow::onUninstallFont()
         m_installedFonts.planUninstall(*family, m_familyList->plainFamilyOfRow(*family));
     if (askPlain(this, QMessageBox::Question, tr("确认卸载"), uninstallQuestion(plan),
                  QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes)
-        m_fontFiles->uninstall(plan);
+        != QMessageBox::Yes)
+        return;
+    // Its rule goes first, so that the rebuilt list no longer keeps a row for it.
+    warnOfRuleFile(m_disableCommands->forget(*family));
+    m_fontFiles->uninstall(plan);
+}
+
+// Select all (Ctrl+A) also selects the rows a filter hides; only those shown count.
+QStringList MainWindow::selectedFamilies() const
+{
+    QStringList families;
+    for (const QListWidgetItem *item : ui->fontList->selectedItems()) {
+        if (!item->isHidden())
+            families.append(item->text());
+    }
+    if (families.isEmpty() && !m_familyList->currentFamily().isEmpty())
+        families.append(m_familyList->currentFamily());
+    return families;
+}
+
+void MainWindow::warnOfRuleFile(const QString &text)
+{
+    if (!text.isEmpty())
+        askPlain(this, QMessageBox::Warning, tr("警告"), text);
+}
+
+// No is the default: disabling the last family of a language is what the question is for.
+void MainWindow::onDisableFonts()
+{
+    const QStringList families = m_disableCommands->notYetDisabled(selectedFamilies());
+    if (families.isEmpty())
+        return;
+    const QString language = m_language->current();
+    const QStringList lost = m_disableCommands->languagesLost(families, language);
+    if (!lost.isEmpty()
+        && askPlain(this, QMessageBox::Question, tr("确认停用"),
+                    DisableCommands::lastFamilyQuestion(lost), QMessageBox::Yes | QMessageBox::No,
+                    QString(), QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    warnOfRuleFile(m_disableCommands->disable(families, language));
+}
+
+void MainWindow::onEnableFonts()
+{
+    const QStringList families = m_disableCommands->disabledAmong(selectedFamilies());
+    warnOfRuleFile(m_disableCommands->enable(families, m_language->current()));
+}
+
+void MainWindow::onFontDoctor()
+{
+    FontDoctorDialog dialog(DisableCommands::doctorOptions(), this);
+    connect(&dialog, &FontDoctorDialog::disableFilesRequested, this,
+            [this, &dialog](const QList<DisabledFamily> &entries) {
+                const QString problem =
+                    m_disableCommands->disableCopies(entries, m_language->current());
+                if (!problem.isEmpty())
+                    askPlain(&dialog, QMessageBox::Warning, tr("警告"), problem);
+                else
+                    dialog.markDisabled(disabledFiles(entries).values());
+            });
+    dialog.exec();
 }
 
 void MainWindow::onExportFontFiles()

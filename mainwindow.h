@@ -4,6 +4,7 @@
 // The main window builds the form, wires it, and forwards. Its state lives in the objects it
 // owns, each named after what it keeps:
 //   m_familyFacts      core: each family's category, style and figures, read from its files
+//   m_disabledFiles    the families disabled for every program, their files registered here
 //   m_tags             core: the tag and favourite store, shared with other instances
 //   m_installedFonts   core: the font files this program installed, and their uninstall
 //   m_familyList       the font list's rows, favourite marks, search index and current family
@@ -20,6 +21,8 @@
 //   m_dialogs          comparison, character map, similar families and the list export
 //   m_tagCommands      favourite and tag edits with their status texts
 //   m_specimens        specimen sheets of the selected families as PDF
+//   m_disableCommands  disabling and enabling families for every program, and what the doctor
+//                      disables
 //   m_status           the header's status text, written by everything above
 // The slots keep the names of the design; each gathers input, asks the user where it must, and
 // calls one of these objects.
@@ -44,6 +47,8 @@ namespace Ui { class MainWindow; }
 QT_END_NAMESPACE
 
 namespace quillary {
+class DisableCommands;
+class DisabledFontFiles;
 class FamilyDescriptions;
 class FamilyDialogs;
 class FamilyFacts;
@@ -119,6 +124,9 @@ private slots:
     void onLanguageFilterChanged(int index);
     void onPropertyFilterChanged(int index);
     void onExportSpecimen();
+    void onDisableFonts();
+    void onEnableFonts();
+    void onFontDoctor();
 
 private:
     void buildParts();
@@ -151,12 +159,17 @@ private:
     // The family of the list's current row; without one, shows the "select a font first"
     // warning and returns nothing.
     std::optional<QString> currentFamilyOrWarn();
+    // The selected families that show, or the current one when none is selected.
+    QStringList selectedFamilies() const;
+    // Warns of a problem with the rule file that disables fonts; nothing when text is empty.
+    void warnOfRuleFile(const QString &text);
 
     friend class quillary::test::MainWindowTestAccess;
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<quillary::StatusLine> m_status;
     std::unique_ptr<quillary::FamilyFacts> m_familyFacts;
+    std::unique_ptr<quillary::DisabledFontFiles> m_disabledFiles;
     std::unique_ptr<quillary::FamilyDescriptions> m_descriptions;
     quillary::FamilyTags *m_tags = nullptr;
     quillary::InstalledFonts m_installedFonts;
@@ -174,6 +187,7 @@ private:
     std::unique_ptr<quillary::FamilyDialogs> m_dialogs;
     std::unique_ptr<quillary::TagCommands> m_tagCommands;
     std::unique_ptr<quillary::SpecimenExport> m_specimens;
+    std::unique_ptr<quillary::DisableCommands> m_disableCommands;
     // No message box may open while the window closes or is destroyed.
     bool m_closing = false;
 };

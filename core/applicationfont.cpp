@@ -4,6 +4,7 @@
 #include "glyphfallback.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QStringList>
@@ -151,25 +152,40 @@ bool ownFaceWrites(const QFont &font, const QString &sample)
 
 } // namespace
 
-QString interfaceFamilyFor(const QFont &font, const QString &languageCode)
+QString interfaceFamilyFor(const QFont &font, const QString &languageCode,
+                           const QSet<QString> &avoided)
 {
     const QString sample = languageSample(languageCode);
-    if (ownFaceWrites(font, sample))
+    const bool avoidedFace = !avoided.isEmpty() && avoided.contains(QFontInfo(font).family());
+    if (!avoidedFace && ownFaceWrites(font, sample))
         return QString();
     if (!toolkitUsesFontconfig())
         return QString();
     QList<char32_t> characters;
     for (const QChar c : sample)
         characters.append(c.unicode());
-    return fontconfigFamilyWith(characters, languageCode, "sans-serif", [&](const QString &family) {
+    const auto writes = [&](const QString &family) {
         return ownFaceWrites(QFont(QStringList{family}), sample);
-    });
+    };
+    const auto enabledWrites = [&](const QString &family) {
+        return !avoided.contains(family) && writes(family);
+    };
+    const QString configured =
+        fontconfigFamilyWith(characters, languageCode, "sans-serif", enabledWrites, true);
+    if (!configured.isEmpty())
+        return configured;
+    // No family of the configuration writes the language (its last one was disabled): a face
+    // of the process's own registrations is better than none, since without one the toolkit's
+    // glyph fallback checks every installed family against every other.
+    if (avoidedFace && ownFaceWrites(font, sample))
+        return QString();
+    return fontconfigFamilyWith(characters, languageCode, "sans-serif", writes, false);
 }
 
-void fitApplicationFontToLanguage(const QString &languageCode)
+void fitApplicationFontToLanguage(const QString &languageCode, const QSet<QString> &avoided)
 {
     const QFont font = QGuiApplication::font();
-    const QString family = interfaceFamilyFor(font, languageCode);
+    const QString family = interfaceFamilyFor(font, languageCode, avoided);
     if (family.isEmpty())
         return;
     QFont fitted = font;

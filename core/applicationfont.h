@@ -2,6 +2,7 @@
 #define QUILLARY_APPLICATIONFONT_H
 
 #include <QFont>
+#include <QSet>
 #include <QString>
 
 namespace quillary {
@@ -34,13 +35,22 @@ void pinApplicationFont();
 // font database is not fontconfig's). Chinese needs Chinese glyphs whatever the desktop's
 // locale; among the families that have them, those fontconfig counts as written for that
 // language come first.
-QString interfaceFamilyFor(const QFont &font, const QString &languageCode);
+//
+// The families of fontconfig's configuration are chosen from first, not the process's
+// application fonts: those come and go (a session's installs are uninstalled, and the files of
+// families disabled for every program are registered only to preview them); only when no
+// configured family writes the language is an application font taken. font's own face does
+// not count when its family is one of avoided (disabled families), unless nothing else writes
+// the language.
+QString interfaceFamilyFor(const QFont &font, const QString &languageCode,
+                           const QSet<QString> &avoided = {});
 
 // Gives the application font a family that writes languageCode, when its own face does not,
 // keeping its size and everything else. The toolkit would otherwise draw every interface text
 // the font lacks through its own glyph fallback, which checks every installed family against
-// every other. Call it whenever the interface language changes.
-void fitApplicationFontToLanguage(const QString &languageCode);
+// every other. Call it whenever the interface language changes, and with the disabled families as
+// avoided whenever they change.
+void fitApplicationFontToLanguage(const QString &languageCode, const QSet<QString> &avoided = {});
 
 } // namespace quillary
 

@@ -4,7 +4,8 @@
 
 namespace quillary {
 
-FcPattern *fontconfigBestMatch(FcPattern *pattern, const char *weakFamily)
+FcPattern *fontconfigBestMatch(FcPattern *pattern, const char *weakFamily,
+                               bool configuredFontsOnly)
 {
     if (!pattern)
         return nullptr;
@@ -17,7 +18,14 @@ FcPattern *fontconfigBestMatch(FcPattern *pattern, const char *weakFamily)
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern *match = nullptr;
+    if (configuredFontsOnly) {
+        FcFontSet *sets[] = {FcConfigGetFonts(nullptr, FcSetSystem)};
+        if (sets[0])
+            match = FcFontSetMatch(nullptr, sets, 1, pattern, &result);
+    } else {
+        match = FcFontMatch(nullptr, pattern, &result);
+    }
     FcPatternDestroy(pattern);
     return match;
 }

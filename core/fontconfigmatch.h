@@ -10,8 +10,10 @@ namespace quillary {
 // (when not null, for example "sans-serif") is added as a weak family, so that it only decides
 // between fonts the pattern's own values leave equal, and the configuration's and the default
 // substitutions are applied before matching. Takes pattern and destroys it; the caller destroys
-// the match. Null when pattern is null or nothing matches.
-FcPattern *fontconfigBestMatch(FcPattern *pattern, const char *weakFamily);
+// the match. Null when pattern is null or nothing matches. With configuredFontsOnly, only the
+// fonts of the configuration take part, not the process's application fonts.
+FcPattern *fontconfigBestMatch(FcPattern *pattern, const char *weakFamily,
+                               bool configuredFontsOnly = false);
 
 } // namespace quillary
 

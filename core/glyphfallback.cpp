@@ -237,7 +237,8 @@ QString GlyphFallback::query(char32_t ucs4, const QFont &drawingFont)
 
 QString fontconfigFamilyWith(const QList<char32_t> &characters, const QString &languageCode,
                              const char *weakFamily,
-                             const std::function<bool(const QString &)> &accepts)
+                             const std::function<bool(const QString &)> &accepts,
+                             bool configuredFontsOnly)
 {
 #ifdef QUILLARY_HAVE_FONTCONFIG
     FcPattern *pattern = FcPatternCreate();
@@ -257,7 +258,7 @@ QString fontconfigFamilyWith(const QList<char32_t> &characters, const QString &l
         const QByteArray lang = fontconfigLanguage(languageCode);
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>(lang.constData()));
     }
-    FcPattern *match = fontconfigBestMatch(pattern, weakFamily);
+    FcPattern *match = fontconfigBestMatch(pattern, weakFamily, configuredFontsOnly);
     if (!match)
         return QString();
 
@@ -286,6 +287,7 @@ QString fontconfigFamilyWith(const QList<char32_t> &characters, const QString &l
     Q_UNUSED(languageCode);
     Q_UNUSED(weakFamily);
     Q_UNUSED(accepts);
+    Q_UNUSED(configuredFontsOnly);
     return QString();
 #endif
 }

@@ -102,10 +102,12 @@ private:
 // What fontconfig ranks first for a face with every one of characters, for the interface
 // language languageCode ("zh_CN"; none when empty), with weakFamily (when not null) as a weak
 // wish: the first of its family names that the toolkit lists and that accepts takes. Empty when
-// that best match lacks a character, when no name is taken, or without fontconfig.
+// that best match lacks a character, when no name is taken, or without fontconfig. With
+// configuredFontsOnly, the process's application fonts take no part.
 QString fontconfigFamilyWith(const QList<char32_t> &characters, const QString &languageCode,
                              const char *weakFamily,
-                             const std::function<bool(const QString &)> &accepts);
+                             const std::function<bool(const QString &)> &accepts,
+                             bool configuredFontsOnly = false);
 
 // The lighter tone of textColour in which characters of a fallback face are drawn, so the user
 // sees at once what a family lacks.

@@ -629,19 +629,20 @@ void tst_Keyboard::contextMenuEntries_data()
     QTest::addColumn<QStringList>("tagEntries");
 
     const QStringList common{"收藏", "添加标签", "字符映射", "查找相似", "导出字体样张…"};
+    const QStringList last{"停用", "启用", "复制字体名称", "移除标签"};
     QTest::newRow("system family, right click")
-        << "Fixture Sans" << false << false << common + QStringList{"复制字体名称", "移除标签"}
+        << "Fixture Sans" << false << false << common + last
         << QStringList{"a & b", "bold"};
     QTest::newRow("system family, menu key")
-        << "Fixture Sans" << true << false << common + QStringList{"复制字体名称", "移除标签"}
+        << "Fixture Sans" << true << false << common + last
         << QStringList{"a & b", "bold"};
     QTest::newRow("installed family")
         << "Fixture Install A" << false << false
-        << common + QStringList{"卸载字体", "导出文件", "复制字体名称", "移除标签"}
+        << common + QStringList{"卸载字体", "导出文件"} + last
         << QStringList();
     QTest::newRow("two selected")
         << "Fixture Mono" << false << true
-        << common + QStringList{"比较字体", "复制字体名称", "移除标签"} << QStringList();
+        << common + QStringList{"比较字体"} + last << QStringList();
 }
 
 void tst_Keyboard::contextMenuEntries()

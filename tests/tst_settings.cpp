@@ -241,7 +241,7 @@ void tst_Settings::menuEntries()
     QCOMPARE(button->styleSheet(), QStringLiteral("QPushButton::menu-indicator { image: none; }"));
 
     const QList<QAction *> actions = menu->actions();
-    QCOMPARE(actions.size(), 11);
+    QCOMPARE(actions.size(), 15);
     const QStringList codes{"zh_CN", "zh_TW", "en_US"};
     const QStringList names{"简体中文", "繁體中文", "English"};
     QActionGroup *group = actions.at(0)->actionGroup();
@@ -259,14 +259,22 @@ void tst_Settings::menuEntries()
     QVERIFY(actions.at(4)->isCheckable());
     QVERIFY(!actions.at(4)->isChecked());
     QVERIFY(actions.at(5)->isSeparator());
-    QCOMPARE(actions.at(6)->text(), QStringLiteral("导出字体样张…"));
-    QCOMPARE(actions.at(6)->objectName(), QStringLiteral("specimenAction"));
-    QVERIFY(actions.at(7)->isSeparator());
-    QCOMPARE(actions.at(8)->text(), QStringLiteral("一键重置"));
-    QVERIFY(!actions.at(8)->isCheckable());
+    QCOMPARE(actions.at(6)->objectName(), QStringLiteral("disableFontsAction"));
+    QCOMPARE(actions.at(6)->text(), QStringLiteral("停用"));
+    QCOMPARE(actions.at(6)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+D")));
+    QCOMPARE(actions.at(7)->objectName(), QStringLiteral("enableFontsAction"));
+    QCOMPARE(actions.at(7)->text(), QStringLiteral("启用"));
+    QCOMPARE(actions.at(8)->objectName(), QStringLiteral("fontDoctorAction"));
+    QCOMPARE(actions.at(8)->text(), QStringLiteral("字体体检…"));
     QVERIFY(actions.at(9)->isSeparator());
-    QCOMPARE(actions.at(10)->text(), QStringLiteral("关于羽墨坊"));
-    QVERIFY(!actions.at(10)->isCheckable());
+    QCOMPARE(actions.at(10)->text(), QStringLiteral("导出字体样张…"));
+    QCOMPARE(actions.at(10)->objectName(), QStringLiteral("specimenAction"));
+    QVERIFY(actions.at(11)->isSeparator());
+    QCOMPARE(actions.at(12)->text(), QStringLiteral("一键重置"));
+    QVERIFY(!actions.at(12)->isCheckable());
+    QVERIFY(actions.at(13)->isSeparator());
+    QCOMPARE(actions.at(14)->text(), QStringLiteral("关于羽墨坊"));
+    QVERIFY(!actions.at(14)->isCheckable());
 }
 
 void tst_Settings::menuIsRebuiltAndReplaced()

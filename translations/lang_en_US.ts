@@ -960,6 +960,77 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <source>在列表中显示</source>
         <translation>Show in List</translation>
     </message>
+    <message>
+        <source>停用</source>
+        <translation>Disable for All Programs</translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>已对所有程序停用</source>
+        <translation>Disabled for all programs</translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation>Disabled</translation>
+    </message>
+    <message numerus="yes">
+        <source>已停用 %n 个字体</source>
+        <translation>
+            <numerusform>Disabled %n font</numerusform>
+            <numerusform>Disabled %n fonts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已启用 %n 个字体</source>
+        <translation>
+            <numerusform>Enabled %n font</numerusform>
+            <numerusform>Enabled %n fonts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已停用 %n 个字体文件</source>
+        <translation>
+            <numerusform>Disabled %n font file</numerusform>
+            <numerusform>Disabled %n font files</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有可停用的字体文件: %1</source>
+        <translation>No font files to disable: %1</translation>
+    </message>
+    <message>
+        <source>确认停用</source>
+        <translation>Confirm Disabling</translation>
+    </message>
+    <message>
+        <source>停用后，没有任何已启用的字体能显示以下语言: %1。
+界面和其他程序中的这些文字可能无法显示。确定要停用吗？</source>
+        <translation>After disabling, no enabled font can display these languages: %1.
+Text in them may not show in this window or other programs. Disable anyway?</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是本程序写的，未做任何更改。</source>
+        <translation>The file %1 was not written by this program and was left alone; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1（%2），未做任何更改。</source>
+        <translation>The file %1 cannot be read (%2); nothing was changed.</translation>
+    </message>
+    <message>
+        <source>文件 %1 已损坏，未做任何更改。</source>
+        <translation>The file %1 is damaged and was left alone; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 不属于当前用户，未做任何更改。</source>
+        <translation>The folder %1 does not belong to you; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1（%2），未做任何更改。</source>
+        <translation>The file %1 cannot be written (%2); nothing was changed.</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

@@ -932,6 +932,73 @@ abcdefghijklmnopqrstuvwxyz
         <source>在列表中显示</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已对所有程序停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>已停用 %n 个字体</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已启用 %n 个字体</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已停用 %n 个字体文件</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有可停用的字体文件: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停用后，没有任何已启用的字体能显示以下语言: %1。
+界面和其他程序中的这些文字可能无法显示。确定要停用吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件 %1 不是本程序写的，未做任何更改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1（%2），未做任何更改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件 %1 已损坏，未做任何更改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件夹 %1 不属于当前用户，未做任何更改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1（%2），未做任何更改。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

@@ -955,6 +955,74 @@ abcdefghijklmnopqrstuvwxyz
         <source>在列表中显示</source>
         <translation>在清單中顯示</translation>
     </message>
+    <message>
+        <source>停用</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <translation>啟用</translation>
+    </message>
+    <message>
+        <source>已对所有程序停用</source>
+        <translation>已對所有程式停用</translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation>已停用</translation>
+    </message>
+    <message numerus="yes">
+        <source>已停用 %n 个字体</source>
+        <translation>
+            <numerusform>已停用 %n 個字體</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已启用 %n 个字体</source>
+        <translation>
+            <numerusform>已啟用 %n 個字體</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已停用 %n 个字体文件</source>
+        <translation>
+            <numerusform>已停用 %n 個字體檔案</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有可停用的字体文件: %1</source>
+        <translation>沒有可停用的字體檔案: %1</translation>
+    </message>
+    <message>
+        <source>确认停用</source>
+        <translation>確認停用</translation>
+    </message>
+    <message>
+        <source>停用后，没有任何已启用的字体能显示以下语言: %1。
+界面和其他程序中的这些文字可能无法显示。确定要停用吗？</source>
+        <translation>停用後，沒有任何已啟用的字體能顯示以下語言: %1。
+介面和其他程式中的這些文字可能無法顯示。確定要停用嗎？</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是本程序写的，未做任何更改。</source>
+        <translation>檔案 %1 不是本程式寫的，未做任何變更。</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1（%2），未做任何更改。</source>
+        <translation>無法讀取檔案 %1（%2），未做任何變更。</translation>
+    </message>
+    <message>
+        <source>文件 %1 已损坏，未做任何更改。</source>
+        <translation>檔案 %1 已損壞，未做任何變更。</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 不属于当前用户，未做任何更改。</source>
+        <translation>資料夾 %1 不屬於目前使用者，未做任何變更。</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1（%2），未做任何更改。</source>
+        <translation>無法寫入檔案 %1（%2），未做任何變更。</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

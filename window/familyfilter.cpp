@@ -23,6 +23,8 @@ namespace {
 
 // The language filter's entry for the families that draw the sample text; never a language key.
 const QString SampleTextFilter = QStringLiteral(":sample");
+// The entry for the families disabled for every program; never a language key either.
+const QString DisabledFilter = QStringLiteral(":disabled");
 
 // How long typing in the sample text must pause before the filter follows it: with tens of
 // thousands of families, checking every one on each keystroke would make typing lag.
@@ -114,12 +116,13 @@ void FamilyFilter::listRebuilt(const QStringList &families, bool deferLanguages)
     m_textFilterRows = QList<bool>(families.size(), true);
 }
 
-// Clears the filter box down to its two fixed entries.
+// Clears the filter box down to its fixed entries.
 void FamilyFilter::addFixedEntries()
 {
     m_combo->clear();
     m_combo->addItem(QCoreApplication::translate("MainWindow", "所有语言"), QString());
     m_combo->addItem(QCoreApplication::translate("MainWindow", "能显示当前预览文字"), SampleTextFilter);
+    m_combo->addItem(QCoreApplication::translate("MainWindow", "已停用"), DisabledFilter);
 }
 
 void FamilyFilter::refreshLanguages(const QStringList &families)
@@ -128,7 +131,9 @@ void FamilyFilter::refreshLanguages(const QStringList &families)
     m_coverageEntries = coverage.entriesOf(families);
     QListWidget *rows = m_list.widget();
     for (int row = 0; row < m_coverageEntries.size() && row < rows->count(); ++row) {
-        if (m_coverageEntries.at(row) == FontCoverage::UnknownEntry)
+        // A disabled family's row keeps the tooltip that says so.
+        if (m_coverageEntries.at(row) == FontCoverage::UnknownEntry
+            && rows->item(row)->toolTip().isEmpty())
             rows->item(row)->setToolTip(QCoreApplication::translate("MainWindow", "不知道这种字体支持哪些语言"));
     }
 
@@ -166,12 +171,17 @@ void FamilyFilter::apply(bool reportCount)
 
     QList<bool> shown = m_textFilterRows;
     shown.resize(index.size(), true);
-    if (m_languageKey == SampleTextFilter)
+    if (m_languageKey == SampleTextFilter) {
         m_languageFilterRows = coverage.drawing(m_coverageEntries, m_sampleText());
-    else if (!m_languageKey.isEmpty())
-        m_languageFilterRows = coverage.covering(m_coverageEntries, m_languageKey);
-    else
+    } else if (m_languageKey == DisabledFilter) {
         m_languageFilterRows.clear();
+        for (const QString &family : index.families())
+            m_languageFilterRows.append(m_list.isDisabledRow(family));
+    } else if (!m_languageKey.isEmpty()) {
+        m_languageFilterRows = coverage.covering(m_coverageEntries, m_languageKey);
+    } else {
+        m_languageFilterRows.clear();
+    }
     for (qsizetype row = 0; row < m_languageFilterRows.size() && row < shown.size(); ++row)
         shown[row] = shown.at(row) && m_languageFilterRows.at(row);
     const QList<bool> propertyRows = m_properties->acceptedRows();

@@ -19,9 +19,9 @@ class PropertyFilter;
 class StatusLine;
 
 // Which rows of the font list show: the latest search or tag filter, the language filter
-// beside the search box (every language, the families that draw the sample text, or one
-// language) and the property filter beside it. A row shows when all of them accept it; the
-// header then says how many show.
+// beside the search box (every language, the families that draw the sample text, the families
+// disabled for every program, or one language) and the property filter beside it. A row shows
+// when all of them accept it; the header then says how many show.
 class FamilyFilter : public QObject
 {
     Q_OBJECT

@@ -18,20 +18,32 @@ namespace quillary {
 
 namespace {
 
-// A favourite row is drawn in blue with a star; any other row in black without an icon.
-void showFavoriteMark(QListWidgetItem *item, bool isFavorite)
+// A favourite row is drawn in blue with a star; any other row in black without an icon. A row
+// of a family disabled for every program is dimmed, and marked unless the star marks it.
+void showRowMarks(QListWidgetItem *item, bool isFavorite, bool isDisabled = false)
 {
     static const QBrush plain(Qt::black);
     static const QBrush favorite(Qt::blue);
+    static const QBrush dimmed(QColor(150, 150, 150));
+    static const QBrush dimmedFavorite(QColor(130, 150, 230));
+    const QBrush &wanted = isDisabled ? (isFavorite ? dimmedFavorite : dimmed)
+                                      : (isFavorite ? favorite : plain);
+    // Made once: loading an icon reads and parses its file.
+    static const QIcon *const star = new QIcon(QStringLiteral(":/icons/favorite.svg"));
+    static const QIcon *const off = new QIcon(QStringLiteral(":/icons/disabled.svg"));
     // A row already marked right is left alone: every change of an item makes the list lay out
-    // again, and after a single toggle nearly every row is right.
-    if (item->foreground() == (isFavorite ? favorite : plain)
-        && item->icon().isNull() != isFavorite)
+    // again, and after a single toggle nearly every row is right. The colour and the disabled
+    // flag together say which icon the row has.
+    const bool disabledMark = item->data(DisabledFamilyRole).toBool();
+    if (item->foreground() == wanted && disabledMark == isDisabled)
         return;
-    item->setForeground(isFavorite ? favorite : plain);
-    // Made once: loading the icon reads and parses its file.
-    static const QIcon *const mark = new QIcon(QStringLiteral(":/icons/favorite.svg"));
-    item->setIcon(isFavorite ? *mark : QIcon());
+    item->setForeground(wanted);
+    item->setIcon(isFavorite ? *star : isDisabled ? *off : QIcon());
+    if (disabledMark != isDisabled) {
+        item->setData(DisabledFamilyRole, isDisabled);
+        item->setToolTip(isDisabled ? QCoreApplication::translate("MainWindow", "已对所有程序停用")
+                                    : QString());
+    }
 }
 
 } // namespace
@@ -79,6 +91,12 @@ QStringList FamilyList::load()
 {
     m_list->clear();
     QStringList families = QFontDatabase::families(QFontDatabase::Any);
+    // A disabled family whose files are gone, or not registered yet, keeps its row: it is the
+    // only way to enable it again.
+    for (const QString &family : std::as_const(m_disabled)) {
+        if (!families.contains(family))
+            families.append(family);
+    }
     families.sort(Qt::CaseSensitive);
 
     const QBrush background(QColor(240, 240, 240));
@@ -90,7 +108,7 @@ QStringList FamilyList::load()
         listed.append(family);
         auto *item = new QListWidgetItem(family);
         item->setBackground(background);
-        showFavoriteMark(item, m_tags.favorites().contains(family));
+        showRowMarks(item, m_tags.favorites().contains(family), m_disabled.contains(family));
         m_list->insertItem(m_list->count(), item);
     }
     m_search.reset(listed);
@@ -100,7 +118,7 @@ QStringList FamilyList::load()
         if (!m_tags.favorites().contains(it.value()))
             continue;
         for (QListWidgetItem *item : m_list->findItems(it.key(), Qt::MatchExactly))
-            showFavoriteMark(item, true);
+            showRowMarks(item, true, m_disabled.contains(it.key()));
     }
     // The faces for the names' other scripts are chosen between events, before their rows
     // scroll into view: each new one would cost that frame tens of milliseconds.
@@ -236,7 +254,17 @@ void FamilyList::updateFavoriteMarks()
 
 void FamilyList::markFavorite(QListWidgetItem *item)
 {
-    showFavoriteMark(item, isFavoriteRow(item->text()));
+    showRowMarks(item, isFavoriteRow(item->text()), m_disabled.contains(item->text()));
+}
+
+void FamilyList::setDisabledFamilies(const QSet<QString> &families)
+{
+    m_disabled = families;
+}
+
+bool FamilyList::isDisabledRow(const QString &row) const
+{
+    return m_disabled.contains(row);
 }
 
 // Arrow keys, Page Up/Down, Home/End and type-ahead all move the current row. Refreshing the

@@ -17,6 +17,9 @@ class QListWidgetItem;
 
 namespace quillary {
 
+// A row's data: true on the row of a family disabled for every program.
+inline constexpr int DisabledFamilyRole = Qt::UserRole + 40;
+
 class FamilyTags;
 class StatusLine;
 
@@ -66,6 +69,11 @@ public:
     // kept under the plain family name.
     QMap<QString, QSet<QString>> rowTags() const;
 
+    // The families disabled for every program: their rows are dimmed and marked, and made
+    // even when the font database does not list them. Taken with the next load().
+    void setDisabledFamilies(const QSet<QString> &families);
+    bool isDisabledRow(const QString &row) const;
+
     // Brings every row's favourite mark in line with the store.
     void updateFavoriteMarks();
     void markFavorite(QListWidgetItem *item);
@@ -84,6 +92,7 @@ private:
     FamilySearchIndex m_search;
     // Rows of the list that show one foundry's share of a family, to the plain family name.
     QHash<QString, QString> m_foundrySplitRows;
+    QSet<QString> m_disabled;
     // At most one refresh of the panels waits at any time, however fast the current row moves.
     QTimer m_refresh;
 };

@@ -56,6 +56,11 @@ QMenu *HeaderMenu::rebuild(const QString &language, bool installsForAllPrograms)
     connect(forAllPrograms, &QAction::toggled, this,
             &HeaderMenu::installForAllProgramsToggled);
 
+    if (!m_fontActions.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_fontActions);
+    }
+
     menu->addSeparator();
     menu->addAction(m_specimen);
 

@@ -1,20 +1,22 @@
 #ifndef QUILLARY_HEADERMENU_H
 #define QUILLARY_HEADERMENU_H
 
+#include <QList>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class QAction;
 class QPushButton;
 class QWidget;
 
 namespace quillary {
 
-// The header's menu: the interface languages, installing for every program, the specimen
-// export, reset and About. It is built anew on every language load so that its texts follow the
-// catalogue; its entries are told through the signals, but for the specimen export, which is
-// the window's action itself.
+// The header's menu: the interface languages, installing for every program, the actions it is
+// handed (the specimen export, disabling and enabling fonts, the doctor), reset and About. It is
+// built anew on every language load so that its texts follow the catalogue; its own entries are
+// told through the signals.
 class HeaderMenu : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     // it up when pressed; the previous menu goes once it has finished delivering its signals.
     QMenu *rebuild(const QString &language, bool installsForAllPrograms);
     QMenu *menu() const { return m_menu; }
+    // Actions the menu lists after installing for every program, from the next rebuild on.
+    void setFontActions(const QList<QAction *> &actions) { m_fontActions = actions; }
     // Pops the menu up just below the button's bottom-left corner.
     void popUp();
 
@@ -40,6 +44,7 @@ private:
     QAction *m_specimen;
     QWidget *m_window;
     QPointer<QMenu> m_menu;
+    QList<QAction *> m_fontActions;
 };
 
 } // namespace quillary

@@ -12,7 +12,8 @@ namespace quillary {
 QMessageBox::StandardButton askPlain(QWidget *parent, QMessageBox::Icon icon,
                                      const QString &title, const QString &text,
                                      QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                     const QString &details = QString());
+                                     const QString &details = QString(),
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 } // namespace quillary
 

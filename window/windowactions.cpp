@@ -1,5 +1,7 @@
 #include "window/windowactions.h"
 
+#include "widgets/fontdoctordialog.h"
+
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMenu>
@@ -60,6 +62,9 @@ WindowActions::WindowActions(QWidget *window, QWidget *searchBox, QListWidget *l
     quit = add(window, "quitAction", standard(QKeySequence::Quit, {Qt::CTRL | Qt::Key_Q}));
     copyName = add(window, "copyNameAction", {});
     specimen = add(window, "specimenAction", {});
+    disableFonts = add(window, "disableFontsAction", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
+    enableFonts = add(window, "enableFontsAction", {});
+    fontDoctor = add(window, "fontDoctorAction", {});
 
     const auto pairs = buttonActions();
     for (const auto &[button, action] : pairs)
@@ -101,9 +106,12 @@ void WindowActions::retranslate()
         {quit, QT_TRANSLATE_NOOP("MainWindow", "退出")},
         {copyName, QT_TRANSLATE_NOOP("MainWindow", "复制字体名称")},
         {specimen, QT_TRANSLATE_NOOP("MainWindow", "导出字体样张…")},
+        {disableFonts, QT_TRANSLATE_NOOP("MainWindow", "停用")},
+        {enableFonts, QT_TRANSLATE_NOOP("MainWindow", "启用")},
     };
     for (const auto &[action, name] : names)
         action->setText(QCoreApplication::translate("MainWindow", name));
+    fontDoctor->setText(FontDoctorDialog::actionText());
 
     const auto pairs = buttonActions();
     for (const auto &[button, action] : pairs) {
@@ -142,6 +150,9 @@ QMenu *WindowActions::contextMenu(const QString &family, bool installed, int sel
         menu->addAction(uninstall);
         menu->addAction(exportFile);
     }
+    menu->addSeparator();
+    menu->addAction(disableFonts);
+    menu->addAction(enableFonts);
     menu->addSeparator();
     menu->addAction(copyName);
 

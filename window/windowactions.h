@@ -55,6 +55,10 @@ public:
     QAction *quit = nullptr;
     QAction *copyName = nullptr;
     QAction *specimen = nullptr;
+    // On every selected family; the doctor lives in the header menu.
+    QAction *disableFonts = nullptr;
+    QAction *enableFonts = nullptr;
+    QAction *fontDoctor = nullptr;
 
     // Runs run (while context lives) when the action is triggered, unless a modal dialog is
     // open: the guard stands for shortcuts that reach the window all the same (a key event
