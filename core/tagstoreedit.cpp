@@ -1,6 +1,5 @@
 #include "core/tagstoreedit.h"
 
-#include "core/settingsfile.h"
 #include "core/settingskeys.h"
 
 #include <QDir>

@@ -1,0 +1,202 @@
+// The tag store's editor checked against QSettings, the library whose reading it must keep.
+//
+// Input: the text of a settings file, then a NUL byte, then edits as NUL-separated fields: a
+// field whose first byte picks the edit (add a tag, remove a tag, star, unstar), the family,
+// and for the tag edits the tag. Each edit is written as the window writes one. After every
+// edit, what QSettings reads from a copy of the file must be what it read before the edits with
+// the edits applied, and every key the edits did not touch must read as it did. A write that
+// reports failure must leave the file reading as it did. Anything else aborts.
+
+#include "fuzzsupport.h"
+
+#include "core/settingskeys.h"
+#include "core/tagstore.h"
+#include "core/tagstoreedit.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QMap>
+#include <QSettings>
+#include <QVariant>
+
+using namespace quillary;
+
+namespace {
+
+constexpr int MaxEdits = 8;
+
+struct Edit
+{
+    enum Kind { AddTag, RemoveTag, Star, Unstar } kind;
+    QString family;
+    QString tag;
+};
+
+// What QSettings reads: the store, and every key with its value in a comparable form (a NaN
+// compares unequal to itself as a QVariant, not as its stream bytes).
+struct Reading
+{
+    TagStore store;
+    QMap<QString, QByteArray> values;
+    int size = 0; // the "fontTags" array's size as stored
+};
+
+QByteArray comparable(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << value;
+    return bytes;
+}
+
+Reading readCopy(const QString &path)
+{
+    const QString copy = fuzz::freshPath(QStringLiteral(".conf"));
+    if (QFile::exists(path) && !QFile::copy(path, copy))
+        fuzz::finding(QStringLiteral("cannot copy the settings file"));
+    Reading reading;
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        reading.store = readTagStore(settings);
+        for (auto it = reading.store.tags.begin(); it != reading.store.tags.end();)
+            it = it->isEmpty() ? reading.store.tags.erase(it) : std::next(it);
+        const QStringList keys = settings.allKeys();
+        for (const QString &key : keys)
+            reading.values.insert(key, comparable(settings.value(key)));
+        reading.size = settings.value(QStringLiteral("fontTags/size")).toInt();
+    }
+    QFile::remove(copy);
+    return reading;
+}
+
+QList<Edit> parseEdits(const QList<QByteArray> &fields)
+{
+    QList<Edit> edits;
+    qsizetype i = 0;
+    while (i < fields.size() && edits.size() < MaxEdits) {
+        const QByteArray &op = fields.at(i++);
+        const auto kind = Edit::Kind(op.isEmpty() ? 0 : quint8(op.at(0)) % 4);
+        const QString family = i < fields.size() ? QString::fromUtf8(fields.at(i++)) : QString();
+        QString tag;
+        if (kind == Edit::AddTag || kind == Edit::RemoveTag)
+            tag = i < fields.size() ? QString::fromUtf8(fields.at(i++)) : QString();
+        edits.append({kind, family, tag});
+    }
+    return edits;
+}
+
+TagStore applied(TagStore store, const Edit &edit)
+{
+    switch (edit.kind) {
+    case Edit::AddTag:
+        store.tags[edit.family].insert(edit.tag);
+        break;
+    case Edit::RemoveTag:
+        store.tags[edit.family].remove(edit.tag);
+        break;
+    case Edit::Star:
+        store.favorites.insert(edit.family);
+        break;
+    case Edit::Unstar:
+        store.favorites.remove(edit.family);
+        break;
+    }
+    for (auto it = store.tags.begin(); it != store.tags.end();)
+        it = it->isEmpty() ? store.tags.erase(it) : std::next(it);
+    return store;
+}
+
+// Whether a key of the first reading may read otherwise now: the store's own keys (checked as
+// the store), the keys of entries of the families edited, and entries beyond the stored size,
+// which nothing reads and a grown array may drop.
+bool mayChange(const QString &key, const Reading &first, const QSet<QString> &edited)
+{
+    if (key == settings::Favorites || key == QLatin1String("fontTags/size"))
+        return true;
+    if (!key.startsWith(QLatin1String("fontTags/")))
+        return false;
+    const QString rest = key.mid(9);
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return false;
+    const QString group = rest.left(slash);
+    bool isNumber = false;
+    const int number = group.toInt(&isNumber);
+    if (!isNumber || number < 1 || group != QString::number(number))
+        return false;
+    if (number > first.size)
+        return true;
+    const QByteArray font = first.values.value(QStringLiteral("fontTags/") + group
+                                               + QStringLiteral("/font"));
+    QVariant family;
+    QDataStream in(font);
+    in >> family;
+    return edited.contains(family.toString());
+}
+
+void compare(const Reading &now, const TagStore &expected, const Reading &first,
+             const QSet<QString> &edited)
+{
+    if (now.store.tags != expected.tags)
+        fuzz::finding(QStringLiteral("the tags read differ from the tags expected"));
+    if (now.store.favorites != expected.favorites)
+        fuzz::finding(QStringLiteral("the favourites read differ from those expected"));
+    for (auto it = first.values.cbegin(); it != first.values.cend(); ++it) {
+        if (!mayChange(it.key(), first, edited) && now.values.value(it.key()) != it.value())
+            fuzz::finding(QStringLiteral("an untouched key reads otherwise: ") + it.key());
+    }
+    for (auto it = now.values.cbegin(); it != now.values.cend(); ++it) {
+        if (!first.values.contains(it.key()) && !it.key().startsWith(QLatin1String("fontTags/"))
+            && it.key() != settings::Favorites)
+            fuzz::finding(QStringLiteral("a key appeared: ") + it.key());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzz::initialize(argc, argv, false);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype split = input.indexOf('\0');
+    const QByteArray text = split < 0 ? input : input.left(split);
+    const QList<Edit> edits =
+        split < 0 ? QList<Edit>() : parseEdits(input.mid(split + 1).split('\0'));
+
+    const QString path = fuzz::freshPath(QStringLiteral(".conf"));
+    fuzz::writeFile(path, text);
+    const Reading first = readCopy(path);
+    TagStore expected = first.store;
+    QSet<QString> edited;
+    {
+        TagStoreEditor editor(path);
+        Reading last = first;
+        for (const Edit &edit : edits) {
+            const TagStore next = applied(expected, edit);
+            const TagStoreChange change = diffTagStore(expected, next);
+            TagStore stored;
+            if (!editor.write(change, &stored)) {
+                const Reading now = readCopy(path);
+                if (now.values != last.values)
+                    fuzz::finding(QStringLiteral("a failed write changed the file"));
+                continue;
+            }
+            expected = next;
+            edited.insert(edit.family);
+            if (stored.favorites != expected.favorites
+                || (change.families().contains(edit.family)
+                    && stored.tags.value(edit.family) != expected.tags.value(edit.family)))
+                fuzz::finding(QStringLiteral("the write reported another store than expected"));
+            last = readCopy(path);
+            compare(last, expected, first, edited);
+        }
+    }
+    QFile::remove(path);
+    QFile::remove(editLockPath(path));
+    return 0;
+}
