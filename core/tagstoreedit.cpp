@@ -133,15 +133,15 @@ void rewriteEntries(QSettings &settings, const QList<int> &numbers, const QSet<Q
     }
 }
 
-// Removes the numbered groups in (from, to]: entries beyond the stored size are never read,
-// and a size grown over them would bring them back to life.
-void dropUnreadEntries(QSettings &settings, int from, int to)
+// Removes the numbered groups beyond the stored size: nothing reads them, they may keep tags
+// the user has since removed, and a size grown over them would bring them back to life.
+void dropUnreadEntries(QSettings &settings, int size)
 {
     const QStringList groups = settings.childGroups();
     for (const QString &group : groups) {
         bool isNumber = false;
         const int number = group.toInt(&isNumber);
-        if (isNumber && number > from && number <= to && group == QString::number(number))
+        if (isNumber && number > size && group == QString::number(number))
             settings.remove(group);
     }
 }
@@ -154,9 +154,8 @@ bool appendEntries(QSettings &settings, const TouchedEntries &found,
 {
     if (found.highest > std::numeric_limits<int>::max() - int(added.size()))
         return false;
+    dropUnreadEntries(settings, std::max(found.size, 0));
     const int last = found.highest + int(added.size());
-    if (last > found.size)
-        dropUnreadEntries(settings, std::max(found.size, 0), last);
     int next = found.highest;
     for (auto it = added.cbegin(); it != added.cend(); ++it) {
         ++next;

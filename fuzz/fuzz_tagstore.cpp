@@ -14,10 +14,13 @@
 #include "core/tagstoreedit.h"
 
 #include <QDataStream>
+#include <QDebug>
 #include <QFile>
 #include <QMap>
 #include <QSettings>
 #include <QVariant>
+
+#include <algorithm>
 
 using namespace quillary;
 
@@ -41,8 +44,16 @@ struct Reading
     int size = 0; // the "fontTags" array's size as stored
 };
 
-QByteArray comparable(const QVariant &value)
+// QSettings reads a list with an element that starts with "@" as a list of variants, and the
+// same strings written back by QSettings as a list of strings: the same strings either way.
+QByteArray comparable(QVariant value)
 {
+    if (value.typeId() == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        if (std::all_of(list.cbegin(), list.cend(),
+                        [](const QVariant &v) { return v.typeId() == QMetaType::QString; }))
+            value = value.toStringList();
+    }
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << value;
@@ -134,6 +145,17 @@ bool mayChange(const QString &key, const Reading &first, const QSet<QString> &ed
     return edited.contains(family.toString());
 }
 
+// A value of a reading, for the report.
+QString described(const QByteArray &comparableValue)
+{
+    QVariant value;
+    QDataStream in(comparableValue);
+    in >> value;
+    QString text;
+    QDebug(&text) << value;
+    return text;
+}
+
 void compare(const Reading &now, const TagStore &expected, const Reading &first,
              const QSet<QString> &edited)
 {
@@ -143,7 +165,9 @@ void compare(const Reading &now, const TagStore &expected, const Reading &first,
         fuzz::finding(QStringLiteral("the favourites read differ from those expected"));
     for (auto it = first.values.cbegin(); it != first.values.cend(); ++it) {
         if (!mayChange(it.key(), first, edited) && now.values.value(it.key()) != it.value())
-            fuzz::finding(QStringLiteral("an untouched key reads otherwise: ") + it.key());
+            fuzz::finding(QStringLiteral("an untouched key reads otherwise: ") + it.key() + ": "
+                          + described(it.value()) + " -> "
+                          + described(now.values.value(it.key())));
     }
     for (auto it = now.values.cbegin(); it != now.values.cend(); ++it) {
         if (!first.values.contains(it.key()) && !it.key().startsWith(QLatin1String("fontTags/"))

@@ -251,13 +251,19 @@ void tst_TagStore::editOfAStoreInAnotherShape()
 namespace {
 
 // Every key outside the store with its value: what an edit of the store must leave as it reads.
+// QSettings reads a list whose element starts with "@" as a list of variants, and its own
+// rewrite of the same strings as a list of strings: the strings are what must stay.
 QMap<QString, QVariant> keysBesideTheStore(QSettings &settings)
 {
     QMap<QString, QVariant> values;
     const QStringList keys = settings.allKeys();
     for (const QString &key : keys) {
-        if (!key.startsWith(QLatin1String("fontTags/")) && key != QLatin1String("favorites"))
-            values.insert(key, settings.value(key));
+        if (key.startsWith(QLatin1String("fontTags/")) || key == QLatin1String("favorites"))
+            continue;
+        QVariant value = settings.value(key);
+        if (value.typeId() == QMetaType::QVariantList)
+            value = value.toStringList();
+        values.insert(key, value);
     }
     return values;
 }
@@ -312,6 +318,10 @@ void tst_TagStore::handEditedFileKeepsEveryTag_data()
                       "1\\font=Foo\n[General]\n\nfavorites=Foo\n");
     QTest::newRow("entry with keys of another kind")
         << QByteArray("[fontTags]\n1\\font=Foo\n1\\tags=a\n1\\note=keep me\nsize=1\n");
+    // Found by fuzzing: QSettings reads such a list as variants and its own rewrite as strings.
+    QTest::newRow("list whose first element starts with @, beside the store")
+        << QByteArray("[window]\nrecent=@Fixture At, \"x, y\"\n[fontTags]\n1\\font=Foo\n"
+                      "1\\tags=a\nfavorites=@Foo, b\nsize=1\n");
     QTest::newRow("keys of the store in another section's spelling")
         << QByteArray("[General]\nfontTags\\1\\font=Foo\nfontTags\\1\\tags=a, z\n"
                       "fontTags\\size=1\n");
