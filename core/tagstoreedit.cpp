@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <algorithm>
 #include <limits>
@@ -196,6 +198,121 @@ std::optional<bool> writeFamilyTags(QSettings &settings, const TagStoreChange &c
     return !rewritten.isEmpty() || !added.isEmpty();
 }
 
+// Applies the change to the settings and puts the stored state of what it touched in stored.
+// Whether anything was set; nullopt, with nothing set, when the array has no room for another
+// entry. The tags go first: the one step that can decline does so before anything is set, so
+// that nothing is left pending in QSettings' cache of the file for a later write to pick up.
+std::optional<bool> writeChange(QSettings &settings, const TagStoreChange &change,
+                                TagStore &stored)
+{
+    bool changed = false;
+    if (!change.families().isEmpty()) {
+        settings.beginGroup(settings::FontTags);
+        const std::optional<bool> tagsChanged = writeFamilyTags(settings, change, stored.tags);
+        settings.endGroup();
+        if (!tagsChanged)
+            return std::nullopt;
+        changed = *tagsChanged;
+    }
+    changed |= writeFavorites(settings, change, stored.favorites);
+    return changed;
+}
+
+// Whether QSettings reads the file without a format error, parsed afresh from a copy.
+bool readsCleanly(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("check.conf"));
+    if (!folder.isValid() || !QFile::copy(path, copy))
+        return false;
+    QSettings settings(copy, QSettings::IniFormat);
+    settings.allKeys(); // sections are parsed, and their errors found, when first asked for
+    return settings.status() == QSettings::NoError;
+}
+
+std::optional<QByteArray> fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+void restoreFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
+}
+
+// The keys the store owns: the favourites, the array's size and its entries' font and tags.
+bool isStoreKey(const QString &key)
+{
+    if (key == settings::Favorites)
+        return true;
+    const QString prefix = settings::FontTags + QLatin1Char('/');
+    if (!key.startsWith(prefix))
+        return false;
+    const QStringList parts = key.mid(prefix.size()).split(QLatin1Char('/'));
+    if (parts.size() == 1)
+        return parts.first() == QLatin1String("size");
+    bool isNumber = false;
+    const int number = parts.first().toInt(&isNumber);
+    return parts.size() == 2 && isNumber && parts.first() == QString::number(number)
+           && (parts.at(1) == settings::FontTagsFont || parts.at(1) == settings::FontTagsTags);
+}
+
+// QSettings reads a list whose element starts with "@" as a list of variants, and its own
+// rewrite of the same strings as a list of strings.
+QVariant comparable(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QVariantList)
+        return value;
+    const QVariantList list = value.toList();
+    const bool strings = std::all_of(list.cbegin(), list.cend(), [](const QVariant &item) {
+        return item.typeId() == QMetaType::QString;
+    });
+    return strings ? QVariant(value.toStringList()) : value;
+}
+
+QMap<QString, QSet<QString>> withoutEmptySets(QMap<QString, QSet<QString>> tags)
+{
+    for (auto it = tags.begin(); it != tags.end();)
+        it = it->isEmpty() ? tags.erase(it) : std::next(it);
+    return tags;
+}
+
+// Whether the file reads as the original text with the change applied: the store as expected
+// and every other key as it was. Both are read from copies, beyond the reach of QSettings' cache.
+bool readsAsChanged(const QByteArray &original, const QString &path, const TagStoreChange &change)
+{
+    QTemporaryDir folder;
+    const QString beforePath = folder.filePath(QStringLiteral("before.conf"));
+    const QString afterPath = folder.filePath(QStringLiteral("after.conf"));
+    QFile beforeFile(beforePath);
+    if (!folder.isValid() || !beforeFile.open(QIODevice::WriteOnly)
+        || beforeFile.write(original) != original.size() || !QFile::copy(path, afterPath))
+        return false;
+    beforeFile.close();
+    QSettings before(beforePath, QSettings::IniFormat);
+    QSettings after(afterPath, QSettings::IniFormat);
+    TagStore expected = readTagStore(before);
+    applyTagStoreChange(expected, change);
+    const TagStore read = readTagStore(after);
+    if (withoutEmptySets(expected.tags) != withoutEmptySets(read.tags)
+        || expected.favorites != read.favorites)
+        return false;
+    QStringList keys = before.allKeys() + after.allKeys();
+    keys.removeDuplicates();
+    return std::all_of(keys.cbegin(), keys.cend(), [&](const QString &key) {
+        return isStoreKey(key) || comparable(before.value(key)) == comparable(after.value(key));
+    });
+}
+
 } // namespace
 
 QString editLockPath(const QString &settingsPath)
@@ -349,40 +466,51 @@ bool TagStoreEditor::write(const TagStoreChange &change, TagStore *stored)
 // The edit is made by QSettings itself, so that what it writes is what QSettings reads from
 // the file, whatever a person made of the file by hand. A fresh QSettings reads the file again
 // when it has changed since this process last read it, so the entries edited are the ones
-// stored now, not the ones this instance remembers. The tags go first: the one step that can
-// decline does so before anything is set, so that nothing is left pending in QSettings' cache
-// of the file for a later write to pick up.
+// stored now, not the ones this instance remembers.
+//
+// QSettings also writes a file it reads with a format error (a comment it does not know, a
+// byte-order mark, a broken section header), in its own form, and may then read other keys
+// otherwise than before; its status cannot tell, since it reports a format error only to the
+// QSettings object that first parses the section, and the file's parsed sections are shared by
+// every object of the process. A file this instance did not write itself is therefore read once
+// from a copy first; when it has format errors, it is read again after the write, and when
+// anything but the change reads otherwise, the file gets its old bytes back and the write fails.
 bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
 {
+    std::optional<QByteArray> original;
+    const QFileInfo info(m_path);
+    const bool known = info.exists() && info.size() == m_cleanSize
+                       && info.lastModified() == m_cleanTime;
+    if (!known && !readsCleanly(m_path)) {
+        original = fileBytes(m_path);
+        if (!original)
+            return false;
+    }
     QSettings settings(m_path, QSettings::IniFormat);
     if (settings.status() == QSettings::AccessError)
         return false;
-    bool changed = false;
-    const QSet<QString> families = change.families();
-    if (!families.isEmpty()) {
-        settings.beginGroup(settings::FontTags);
-        const std::optional<bool> tagsChanged = writeFamilyTags(settings, change, stored->tags);
-        settings.endGroup();
-        if (!tagsChanged)
-            return false;
-        changed = *tagsChanged;
-    }
-    changed |= writeFavorites(settings, change, stored->favorites);
-    if (!changed)
-        return true;
+    const std::optional<bool> changed = writeChange(settings, change, *stored);
+    if (!changed || !*changed)
+        return changed.has_value();
     settings.sync();
-    // A file that QSettings read with a format error (a comment it does not know, a byte-order
-    // mark) is written all the same, but the status keeps the read's error and would not show
-    // a failed write: the file is read again instead.
-    switch (settings.status()) {
-    case QSettings::NoError:
-        return true;
-    case QSettings::FormatError:
-        return readsAsStored(m_path, *stored);
-    case QSettings::AccessError:
-        break;
+    bool ok = false;
+    if (settings.status() == QSettings::AccessError)
+        ok = false;
+    else if (original)
+        ok = readsAsChanged(*original, m_path, change);
+    else if (settings.status() == QSettings::NoError)
+        ok = true;
+    else // another program left the file damaged between our read and our write
+        ok = readsAsStored(m_path, *stored);
+    if (original && !ok)
+        restoreFile(m_path, *original);
+    if (ok) {
+        // QSettings' own text of the file, which it reads without a format error.
+        const QFileInfo written(m_path);
+        m_cleanSize = written.size();
+        m_cleanTime = written.lastModified();
     }
-    return false;
+    return ok;
 }
 
 bool TagStoreEditor::clear()

@@ -90,6 +90,10 @@ private:
     // change notice that finds the file so is our own write.
     qint64 m_knownSize = -1;
     QDateTime m_knownTime;
+    // Size and modification time of the file after this instance's last write: QSettings' own
+    // text, which it reads without a format error.
+    qint64 m_cleanSize = -1;
+    QDateTime m_cleanTime;
 };
 
 // The lock file that serialises edits of one settings file between processes.

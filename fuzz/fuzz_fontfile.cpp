@@ -14,6 +14,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <cstdio>
+
 using namespace quillary;
 
 namespace {
@@ -34,6 +36,9 @@ void readFamilies(const QStringList &families)
             fuzz::finding(QStringLiteral("a face and a reason to decline it: ") + family);
         if (fontFileDeclineKey(why).isEmpty())
             fuzz::finding(QStringLiteral("a reason without a name"));
+        if (qEnvironmentVariableIsSet("QUILLARY_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(family),
+                         face ? "read" : fontFileDeclineKey(why).data());
         facts.category(family);
         facts.style(family);
         facts.figures(family);

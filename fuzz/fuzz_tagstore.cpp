@@ -1,8 +1,8 @@
 // The tag store's editor checked against QSettings, the library whose reading it must keep.
 //
 // Input: the text of a settings file, then a NUL byte, then edits as NUL-separated fields: a
-// field whose first byte picks the edit (add a tag, remove a tag, star, unstar), the family,
-// and for the tag edits the tag. Each edit is written as the window writes one. After every
+// field whose first byte modulo 4 picks the edit (0 add a tag, 1 remove a tag, 2 star, 3 unstar;
+// the seeds write "0" to "3"), the family, and for the tag edits the tag. Each edit is written as the window writes one. After every
 // edit, what QSettings reads from a copy of the file must be what it read before the edits with
 // the edits applied, and every key the edits did not touch must read as it did. A write that
 // reports failure must leave the file reading as it did. Anything else aborts.
@@ -21,6 +21,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 using namespace quillary;
 
@@ -42,6 +44,9 @@ struct Reading
     TagStore store;
     QMap<QString, QByteArray> values;
     int size = 0; // the "fontTags" array's size as stored
+    // Kept open to read keys the reading does not list: QSettings answers a key spelled another
+    // way ("a//b", "/a") as its plain form.
+    std::shared_ptr<QSettings> settings;
 };
 
 // QSettings reads a list with an element that starts with "@" as a list of variants, and the
@@ -60,24 +65,30 @@ QByteArray comparable(QVariant value)
     return bytes;
 }
 
+// Copies are read once each and kept by their reading; QSettings reads a file when it is opened.
 Reading readCopy(const QString &path)
 {
     const QString copy = fuzz::freshPath(QStringLiteral(".conf"));
     if (QFile::exists(path) && !QFile::copy(path, copy))
         fuzz::finding(QStringLiteral("cannot copy the settings file"));
     Reading reading;
-    {
-        QSettings settings(copy, QSettings::IniFormat);
-        reading.store = readTagStore(settings);
-        for (auto it = reading.store.tags.begin(); it != reading.store.tags.end();)
-            it = it->isEmpty() ? reading.store.tags.erase(it) : std::next(it);
-        const QStringList keys = settings.allKeys();
-        for (const QString &key : keys)
-            reading.values.insert(key, comparable(settings.value(key)));
-        reading.size = settings.value(QStringLiteral("fontTags/size")).toInt();
-    }
+    reading.settings = std::make_shared<QSettings>(copy, QSettings::IniFormat);
+    QSettings &settings = *reading.settings;
+    reading.store = readTagStore(settings);
+    for (auto it = reading.store.tags.begin(); it != reading.store.tags.end();)
+        it = it->isEmpty() ? reading.store.tags.erase(it) : std::next(it);
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys)
+        reading.values.insert(key, comparable(settings.value(key)));
+    reading.size = settings.value(QStringLiteral("fontTags/size")).toInt();
     QFile::remove(copy);
     return reading;
+}
+
+QByteArray valueOf(const Reading &reading, const QString &key)
+{
+    const auto it = reading.values.constFind(key);
+    return it != reading.values.cend() ? *it : comparable(reading.settings->value(key));
 }
 
 QList<Edit> parseEdits(const QList<QByteArray> &fields)
@@ -163,16 +174,13 @@ void compare(const Reading &now, const TagStore &expected, const Reading &first,
         fuzz::finding(QStringLiteral("the tags read differ from the tags expected"));
     if (now.store.favorites != expected.favorites)
         fuzz::finding(QStringLiteral("the favourites read differ from those expected"));
-    for (auto it = first.values.cbegin(); it != first.values.cend(); ++it) {
-        if (!mayChange(it.key(), first, edited) && now.values.value(it.key()) != it.value())
-            fuzz::finding(QStringLiteral("an untouched key reads otherwise: ") + it.key() + ": "
-                          + described(it.value()) + " -> "
-                          + described(now.values.value(it.key())));
-    }
-    for (auto it = now.values.cbegin(); it != now.values.cend(); ++it) {
-        if (!first.values.contains(it.key()) && !it.key().startsWith(QLatin1String("fontTags/"))
-            && it.key() != settings::Favorites)
-            fuzz::finding(QStringLiteral("a key appeared: ") + it.key());
+    QStringList keys = first.values.keys() + now.values.keys();
+    keys.removeDuplicates();
+    for (const QString &key : std::as_const(keys)) {
+        if (!mayChange(key, first, edited) && valueOf(now, key) != valueOf(first, key))
+            fuzz::finding(QStringLiteral("an untouched key reads otherwise: ") + key + ": "
+                          + described(valueOf(first, key)) + " -> "
+                          + described(valueOf(now, key)));
     }
 }
 
@@ -204,9 +212,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const TagStore next = applied(expected, edit);
             const TagStoreChange change = diffTagStore(expected, next);
             TagStore stored;
-            if (!editor.write(change, &stored)) {
+            const bool ok = editor.write(change, &stored);
+            if (qEnvironmentVariableIsSet("QUILLARY_FUZZ_VERBOSE"))
+                std::fprintf(stderr, "edit %d of %s: %s\n", int(edit.kind),
+                             qPrintable(edit.family), ok ? "written" : "failed");
+            if (!ok) {
                 const Reading now = readCopy(path);
-                if (now.values != last.values)
+                if (now.values != last.values || now.store.tags != last.store.tags
+                    || now.store.favorites != last.store.favorites)
                     fuzz::finding(QStringLiteral("a failed write changed the file"));
                 continue;
             }

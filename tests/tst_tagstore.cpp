@@ -35,6 +35,7 @@ private slots:
     void handEditedFileKeepsEveryTag_data();
     void handEditedFileKeepsEveryTag();
     void editWithoutRoomIsReported();
+    void editThatWouldChangeOtherKeysIsRefused();
     void rewriteDropsStaleEntries_data();
     void rewriteDropsStaleEntries();
     void writeLeavesOtherKeysAlone();
@@ -380,6 +381,23 @@ void tst_TagStore::editWithoutRoomIsReported()
     const quillary::TagStore read = quillary::readTagStore(*reopenCopy(path));
     QCOMPARE(read.tags, (TagMap{{"Last", {"t"}}}));
     QVERIFY(read.favorites.isEmpty());
+}
+
+// Found by fuzzing: a section header broken over two lines reads as a key QSettings cannot
+// answer, and its own rewrite of the file answers it. The edit would change a key beside the
+// store, so it is refused and the file keeps its bytes.
+void tst_TagStore::editThatWouldChangeOtherKeysIsRefused()
+{
+    const QByteArray text("[General]\nfavorites=Foo\n[\nindow]\rgeometry=@Rect(1 2 3 4)\r");
+    const QString path = writtenFile(QStringLiteral("misread"), text);
+    quillary::TagStoreChange change;
+    change.addedTags.insert(QStringLiteral("Foo"), {QStringLiteral("new")});
+    quillary::TagStoreEditor editor(path);
+    quillary::TagStore stored;
+    QVERIFY(!editor.write(change, &stored));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
 }
 
 void tst_TagStore::layout()
