@@ -50,9 +50,14 @@ struct Reading
 };
 
 // QSettings reads a list with an element that starts with "@" as a list of variants, and the
-// same strings written back by QSettings as a list of strings: the same strings either way.
+// same strings written back by QSettings as a list of strings: the same strings either way. A
+// null and an empty text (or byte array) are equal to every reader too.
 QByteArray comparable(QVariant value)
 {
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        value = QVariant(QString(QLatin1String("")));
+    if (value.typeId() == QMetaType::QByteArray && value.toByteArray().isNull())
+        value = QVariant(QByteArray(""));
     if (value.typeId() == QMetaType::QVariantList) {
         const QVariantList list = value.toList();
         if (std::all_of(list.cbegin(), list.cend(),
