@@ -1,5 +1,5 @@
 // The font-file reader on arbitrary bytes as a font file: the bytes are registered as an
-// application font (as an installed file is), and every family they give is read the ways the
+// application font the way an installed file is, and every family they give is read the ways the
 // program reads one — the reader's figures and its reasons to decline, the family's facts, the
 // coverage from fontconfig — and the file itself as the safe-file reader reads it.
 
@@ -8,6 +8,7 @@
 #include "core/coverage.h"
 #include "core/familyfacts.h"
 #include "core/fontfilemetrics.h"
+#include "core/fontsetlock.h"
 #include "core/safefile.h"
 
 #include <QFile>
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (readRegularFile(path, read) && read != bytes)
         fuzz::finding(QStringLiteral("the safe-file reader read other bytes than the file's"));
 
-    const int id = QFontDatabase::addApplicationFont(path);
+    const int id = addApplicationFontFile(path);
     if (id >= 0) {
         QStringList families = QFontDatabase::applicationFontFamilies(id);
         families.removeDuplicates();

@@ -74,8 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = fuzz::freshPath(QStringLiteral(".conf"));
     fuzz::writeFile(path, bytes);
 
-    if (checkSettingsFile(path).outcome != SettingsFileCheck::Usable)
-        fuzz::finding(QStringLiteral("a small regular settings file not usable"));
+    // A file that may hold serialised data is moved aside whole, and the program never reads it.
+    const SettingsFileCheck first = checkSettingsFile(path);
+    if (first.outcome == SettingsFileCheck::MovedAside) {
+        QFile moved(first.movedTo);
+        if (QFile::exists(path) || !moved.open(QIODevice::ReadOnly) || moved.readAll() != bytes)
+            fuzz::finding(QStringLiteral("a settings file moved aside other than whole"));
+        moved.close();
+        QFile::remove(first.movedTo);
+        return 0;
+    }
+    if (first.outcome != SettingsFileCheck::Usable)
+        fuzz::finding(QStringLiteral("a small regular settings file left alone"));
     readKeys(path);
 
     // The same file over the size limit is moved aside whole.
