@@ -218,20 +218,6 @@ std::optional<bool> writeChange(QSettings &settings, const TagStoreChange &chang
     return changed;
 }
 
-// Whether QSettings reads the file without a format error, parsed afresh from a copy.
-bool readsCleanly(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return true;
-    QTemporaryDir folder;
-    const QString copy = folder.filePath(QStringLiteral("check.conf"));
-    if (!folder.isValid() || !QFile::copy(path, copy))
-        return false;
-    QSettings settings(copy, QSettings::IniFormat);
-    settings.allKeys(); // sections are parsed, and their errors found, when first asked for
-    return settings.status() == QSettings::NoError;
-}
-
 std::optional<QByteArray> fileBytes(const QString &path)
 {
     QFile file(path);
@@ -468,20 +454,18 @@ bool TagStoreEditor::write(const TagStoreChange &change, TagStore *stored)
 // when it has changed since this process last read it, so the entries edited are the ones
 // stored now, not the ones this instance remembers.
 //
-// QSettings also writes a file it reads with a format error (a comment it does not know, a
-// byte-order mark, a broken section header), in its own form, and may then read other keys
-// otherwise than before; its status cannot tell, since it reports a format error only to the
-// QSettings object that first parses the section, and the file's parsed sections are shared by
-// every object of the process. A file this instance did not write itself is therefore read once
-// from a copy first; when it has format errors, it is read again after the write, and when
-// anything but the change reads otherwise, the file gets its old bytes back and the write fails.
+// QSettings writes the file in its own form, which it reads exactly as it read what it wrote.
+// A file in another form (written by hand or by another program: comments, broken section
+// headers, keys spelled with extra slashes) it may read otherwise once rewritten, and its status
+// cannot tell: it reports a format error only to the QSettings object that first parses the
+// section, and the parsed file is shared by every object of the process. So the first write to
+// a file that this instance did not write itself is read back from a copy: when anything but the
+// change reads otherwise, the file gets its old bytes back and the write fails.
 bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
 {
     std::optional<QByteArray> original;
     const QFileInfo info(m_path);
-    const bool known = info.exists() && info.size() == m_cleanSize
-                       && info.lastModified() == m_cleanTime;
-    if (!known && !readsCleanly(m_path)) {
+    if (!info.exists() || info.size() != m_ownSize || info.lastModified() != m_ownTime) {
         original = fileBytes(m_path);
         if (!original)
             return false;
@@ -500,15 +484,14 @@ bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
         ok = readsAsChanged(*original, m_path, change);
     else if (settings.status() == QSettings::NoError)
         ok = true;
-    else // another program left the file damaged between our read and our write
+    else // the parsed file is shared: an error another object found in it
         ok = readsAsStored(m_path, *stored);
     if (original && !ok)
         restoreFile(m_path, *original);
     if (ok) {
-        // QSettings' own text of the file, which it reads without a format error.
         const QFileInfo written(m_path);
-        m_cleanSize = written.size();
-        m_cleanTime = written.lastModified();
+        m_ownSize = written.size();
+        m_ownTime = written.lastModified();
     }
     return ok;
 }

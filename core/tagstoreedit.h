@@ -91,9 +91,9 @@ private:
     qint64 m_knownSize = -1;
     QDateTime m_knownTime;
     // Size and modification time of the file after this instance's last write: QSettings' own
-    // text, which it reads without a format error.
-    qint64 m_cleanSize = -1;
-    QDateTime m_cleanTime;
+    // text, which it reads back exactly.
+    qint64 m_ownSize = -1;
+    QDateTime m_ownTime;
 };
 
 // The lock file that serialises edits of one settings file between processes.

@@ -175,8 +175,11 @@ QString described(const QByteArray &comparableValue)
 void compare(const Reading &now, const TagStore &expected, const Reading &first,
              const QSet<QString> &edited)
 {
-    if (now.store.tags != expected.tags)
-        fuzz::finding(QStringLiteral("the tags read differ from the tags expected"));
+    if (now.store.tags != expected.tags) {
+        QString text;
+        QDebug(&text) << now.store.tags << "expected" << expected.tags;
+        fuzz::finding(QStringLiteral("the tags read differ from the tags expected: ") + text);
+    }
     if (now.store.favorites != expected.favorites)
         fuzz::finding(QStringLiteral("the favourites read differ from those expected"));
     QStringList keys = first.values.keys() + now.values.keys();

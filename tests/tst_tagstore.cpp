@@ -35,6 +35,7 @@ private slots:
     void handEditedFileKeepsEveryTag_data();
     void handEditedFileKeepsEveryTag();
     void editWithoutRoomIsReported();
+    void editThatWouldChangeOtherKeysIsRefused_data();
     void editThatWouldChangeOtherKeysIsRefused();
     void rewriteDropsStaleEntries_data();
     void rewriteDropsStaleEntries();
@@ -383,13 +384,25 @@ void tst_TagStore::editWithoutRoomIsReported()
     QVERIFY(read.favorites.isEmpty());
 }
 
-// Found by fuzzing: a section header broken over two lines reads as a key QSettings cannot
-// answer, and its own rewrite of the file answers it. The edit would change a key beside the
-// store, so it is refused and the file keeps its bytes.
+void tst_TagStore::editThatWouldChangeOtherKeysIsRefused_data()
+{
+    // Both found by fuzzing.
+    QTest::addColumn<QByteArray>("fileText");
+    // A key QSettings lists and cannot answer; its own rewrite of the file answers it.
+    QTest::newRow("section header broken over two lines")
+        << QByteArray("[General]\nfavorites=Foo\n[\nindow]\rgeometry=@Rect(1 2 3 4)\r");
+    // The last entry of the family "" is read through the key with the slash; once QSettings has
+    // rewritten it, the earlier entry's tags would be the family's.
+    QTest::newRow("key spelled with a trailing slash")
+        << QByteArray("[fontTags]\n1\\tags=code, mono\n2\\tags/=body\nsize=2\n");
+}
+
+// Files in a form of their own that QSettings reads otherwise once it has rewritten them: the
+// edit would change what is read beside it, so it is refused and the file keeps its bytes.
 void tst_TagStore::editThatWouldChangeOtherKeysIsRefused()
 {
-    const QByteArray text("[General]\nfavorites=Foo\n[\nindow]\rgeometry=@Rect(1 2 3 4)\r");
-    const QString path = writtenFile(QStringLiteral("misread"), text);
+    QFETCH(QByteArray, fileText);
+    const QString path = writtenFile(QStringLiteral("misread"), fileText);
     quillary::TagStoreChange change;
     change.addedTags.insert(QStringLiteral("Foo"), {QStringLiteral("new")});
     quillary::TagStoreEditor editor(path);
@@ -397,7 +410,7 @@ void tst_TagStore::editThatWouldChangeOtherKeysIsRefused()
     QVERIFY(!editor.write(change, &stored));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), text);
+    QCOMPARE(file.readAll(), fileText);
 }
 
 void tst_TagStore::layout()
