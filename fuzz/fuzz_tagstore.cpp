@@ -133,9 +133,9 @@ TagStore applied(TagStore store, const Edit &edit)
     return store;
 }
 
-// Whether a key of the first reading may read otherwise now: the store's own keys (checked as
-// the store), the keys of entries of the families edited, and entries beyond the stored size,
-// which nothing reads and a grown array may drop.
+// Whether a key may read otherwise now than in the first reading: the store's own keys (checked
+// as the store), the keys of entries of the families edited, entries made for them, and entries
+// beyond the stored size, which nothing reads and a grown array may drop.
 bool mayChange(const QString &key, const Reading &first, const QSet<QString> &edited)
 {
     if (key == settings::Favorites || key == QLatin1String("fontTags/size"))
@@ -152,6 +152,11 @@ bool mayChange(const QString &key, const Reading &first, const QSet<QString> &ed
     if (!isNumber || number < 1 || group != QString::number(number))
         return false;
     if (number > first.size)
+        return true;
+    // An entry that was not there: the next number free below the stored size takes new ones.
+    const QString entry = QStringLiteral("fontTags/") + group + QLatin1Char('/');
+    const auto next = first.values.lowerBound(entry);
+    if (next == first.values.cend() || !next.key().startsWith(entry))
         return true;
     const QByteArray font = first.values.value(QStringLiteral("fontTags/") + group
                                                + QStringLiteral("/font"));
