@@ -218,6 +218,45 @@ std::optional<bool> writeChange(QSettings &settings, const TagStoreChange &chang
     return changed;
 }
 
+// Whether QSettings reads every text the change brings back as it was given: a family name as a
+// value, each new tag and favourite alone, in a list and as a value. It does not for every text
+// (a U+FEFF right after a character it writes as an escape is lost when it reads the line), and
+// it writes each value and list element on its own, so a small file shows it.
+bool textsSurviveQSettings(const TagStoreChange &change)
+{
+    QStringList texts(change.addedFavorites.cbegin(), change.addedFavorites.cend());
+    for (auto it = change.addedTags.cbegin(); it != change.addedTags.cend(); ++it)
+        texts += QStringList(it->cbegin(), it->cend());
+    const QSet<QString> families = change.families();
+    texts += QStringList(families.cbegin(), families.cend());
+    if (texts.isEmpty())
+        return true;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("texts.conf"));
+    const QString copy = folder.filePath(QStringLiteral("read.conf"));
+    {
+        QSettings written(path, QSettings::IniFormat);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString key = QString::number(i);
+            written.setValue(key + QStringLiteral("/value"), texts.at(i));
+            written.setValue(key + QStringLiteral("/one"), QStringList{texts.at(i)});
+            written.setValue(key + QStringLiteral("/two"), QStringList{texts.at(i), texts.at(i)});
+        }
+    }
+    if (!folder.isValid() || !QFile::copy(path, copy))
+        return false;
+    QSettings read(copy, QSettings::IniFormat);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString key = QString::number(i);
+        if (read.value(key + QStringLiteral("/value")).toString() != texts.at(i)
+            || read.value(key + QStringLiteral("/one")).toStringList() != QStringList{texts.at(i)}
+            || read.value(key + QStringLiteral("/two")).toStringList()
+                   != QStringList{texts.at(i), texts.at(i)})
+            return false;
+    }
+    return true;
+}
+
 std::optional<QByteArray> fileBytes(const QString &path)
 {
     QFile file(path);
@@ -463,6 +502,8 @@ bool TagStoreEditor::write(const TagStoreChange &change, TagStore *stored)
 // change reads otherwise, the file gets its old bytes back and the write fails.
 bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
 {
+    if (!textsSurviveQSettings(change))
+        return false;
     std::optional<QByteArray> original;
     const QFileInfo info(m_path);
     if (!info.exists() || info.size() != m_ownSize || info.lastModified() != m_ownTime) {

@@ -35,6 +35,7 @@ private slots:
     void handEditedFileKeepsEveryTag_data();
     void handEditedFileKeepsEveryTag();
     void editWithoutRoomIsReported();
+    void textQSettingsCannotKeepIsRefused();
     void editThatWouldChangeOtherKeysIsRefused_data();
     void editThatWouldChangeOtherKeysIsRefused();
     void rewriteDropsStaleEntries_data();
@@ -382,6 +383,23 @@ void tst_TagStore::editWithoutRoomIsReported()
     const quillary::TagStore read = quillary::readTagStore(*reopenCopy(path));
     QCOMPARE(read.tags, (TagMap{{"Last", {"t"}}}));
     QVERIFY(read.favorites.isEmpty());
+}
+
+// Found by fuzzing: QSettings writes U+000E as an escape and drops the U+FEFF after it when it
+// reads the line. The edit is refused rather than stored as another tag.
+void tst_TagStore::textQSettingsCannotKeepIsRefused()
+{
+    const QByteArray text("[fontTags]\n1\\font=Foo\n1\\tags=kept\nsize=1\n");
+    const QString path = writtenFile(QStringLiteral("unkept"), text);
+    quillary::TagStoreChange change;
+    change.addedTags.insert(QStringLiteral("Foo"),
+                            {QString(QChar(0x0e)) + QChar(0xfeff) + QStringLiteral("Bar")});
+    quillary::TagStoreEditor editor(path);
+    quillary::TagStore stored;
+    QVERIFY(!editor.write(change, &stored));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
 }
 
 void tst_TagStore::editThatWouldChangeOtherKeysIsRefused_data()
