@@ -312,7 +312,7 @@ QMap<QString, QSet<QString>> withoutEmptySets(QMap<QString, QSet<QString>> tags)
 }
 
 // Whether the file reads as the original text with the change applied: the store as expected
-// and every other key as it was. Both are read from copies, beyond the reach of QSettings' cache.
+// and every other key of the original as it was. Both are read from copies, beyond the reach of QSettings' cache.
 bool readsAsChanged(const QByteArray &original, const QString &path, const TagStoreChange &change)
 {
     QTemporaryDir folder;
@@ -331,8 +331,10 @@ bool readsAsChanged(const QByteArray &original, const QString &path, const TagSt
     if (withoutEmptySets(expected.tags) != withoutEmptySets(read.tags)
         || expected.favorites != read.favorites)
         return false;
-    QStringList keys = before.allKeys() + after.allKeys();
-    keys.removeDuplicates();
+    // Keys that appear are left out: the file's parsed keys are shared by every QSettings object
+    // of the process, and the write also stores what another one set and could not write yet.
+    // A key spelled otherwise than QSettings spells it is listed before and so still compared.
+    const QStringList keys = before.allKeys();
     return std::all_of(keys.cbegin(), keys.cend(), [&](const QString &key) {
         return isStoreKey(key) || comparable(before.value(key)) == comparable(after.value(key));
     });

@@ -187,9 +187,10 @@ void compare(const Reading &now, const TagStore &expected, const Reading &first,
     }
     if (now.store.favorites != expected.favorites)
         fuzz::finding(QStringLiteral("the favourites read differ from those expected"));
-    QStringList keys = first.values.keys() + now.values.keys();
-    keys.removeDuplicates();
-    for (const QString &key : std::as_const(keys)) {
+    // Keys that were not listed may appear: the editor's write also stores what other QSettings
+    // objects of the process set. A key QSettings reads under another spelling is listed.
+    const QStringList keys = first.values.keys();
+    for (const QString &key : keys) {
         if (!mayChange(key, first, edited) && valueOf(now, key) != valueOf(first, key))
             fuzz::finding(QStringLiteral("an untouched key reads otherwise: ") + key + ": "
                           + described(valueOf(first, key)) + " -> "
