@@ -25,6 +25,9 @@ bool takeFontDrop(QDropEvent *event)
 
 bool isFontFileName(const QString &fileName)
 {
+    // No file system takes a NUL in a name: what follows it would never be the file opened.
+    if (fileName.contains(QChar(0)))
+        return false;
     static const QStringList suffixes = {QStringLiteral("ttf"), QStringLiteral("otf"),
                                          QStringLiteral("woff"), QStringLiteral("woff2"),
                                          QStringLiteral("ttc")};

@@ -12,7 +12,8 @@ namespace quillary {
 
 // Whether a file name ends in one of the suffixes the install dialog offers (.ttf, .otf, .woff,
 // .woff2, .ttc), in any letter case. Only the name is judged: whether the file really is a font
-// is left to the font database, as it is for files picked in the dialog.
+// is left to the font database, as it is for files picked in the dialog. A name that holds a NUL
+// character is none: no file system takes one.
 bool isFontFileName(const QString &fileName);
 
 // The local paths of dropped URLs, in their order, when every URL is a local file with a font

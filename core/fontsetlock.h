@@ -12,7 +12,9 @@ namespace quillary {
 // for such work to end and such work waits for it.
 QReadWriteLock &fontSetLock();
 
-// QFontDatabase::addApplicationFont and removeApplicationFont, with the font set locked.
+// QFontDatabase::addApplicationFont and removeApplicationFont, with the font set locked. A file
+// that is a compressed stream (gzip, compress, bzip2) is refused (-1) without being handed over:
+// the toolkit's font library would unpack it, slowly, as a font of another kind.
 int addApplicationFontFile(const QString &path);
 bool removeApplicationFontFile(int id);
 

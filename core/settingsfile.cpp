@@ -1,10 +1,12 @@
 #include "core/settingsfile.h"
 
+#include "core/safefile.h"
 #include "core/settingskeys.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,6 +23,32 @@ QTemporaryDir *scratchSettingsFolder()
     return folder;
 }
 
+// Whether the text may hold a value that QSettings reads as serialised data ("@Variant(...)"):
+// a count in such data makes Qt reserve memory for that many items before it finds the data
+// short, gigabytes that a machine with less memory cannot give, and the program would end at
+// every start. The program never writes one. The test is wider than QSettings' reading: any
+// escape may stand for any character, and quotes or a line continuation may come between, so a
+// text it passes holds none. "@@" is QSettings' own escape of a text that starts with "@".
+bool maySerialiseData(const QString &text)
+{
+    static const QRegularExpression pattern = [] {
+        const QString gap = QStringLiteral(R"((?:"|\\\r?\n[ \t]*)*)");
+        const QString escape = QStringLiteral(R"(\\(?:x[0-9a-fA-F]{1,4}|[0-7]{1,3}|.))");
+        QString expression = QStringLiteral("(?<!@)(?:@|%1)").arg(escape);
+        for (const QChar c : QStringLiteral("Variant("))
+            expression += gap + QStringLiteral("(?:%1|%2)")
+                                    .arg(QRegularExpression::escape(QString(c)), escape);
+        return QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption);
+    }();
+    return text.contains(pattern);
+}
+
+bool holdsSerialisedData(const QString &path, qint64 maxSize)
+{
+    QByteArray bytes;
+    return readRegularFile(path, bytes, maxSize) && maySerialiseData(QString::fromUtf8(bytes));
+}
+
 QString freeDamagedName(const QString &path)
 {
     QString candidate = path + QStringLiteral(".damaged");
@@ -32,7 +60,8 @@ QString freeDamagedName(const QString &path)
 
 } // namespace
 
-// QFileInfo answers from stat(): nothing here opens the file, which for a FIFO would block.
+// QFileInfo answers from stat(), and the text is read only from a regular file opened without
+// blocking: a FIFO would block a plain open.
 SettingsFileCheck checkSettingsFile(const QString &path, qint64 maxSize)
 {
     SettingsFileCheck check;
@@ -42,7 +71,7 @@ SettingsFileCheck checkSettingsFile(const QString &path, qint64 maxSize)
     if (!info.exists())
         return check;
     // isFile() follows links: a link to a regular file of a sane size is as good as the file.
-    if (info.isFile() && info.size() <= maxSize)
+    if (info.isFile() && info.size() <= maxSize && !holdsSerialisedData(path, maxSize))
         return check;
     if (info.isFile() && !info.isSymLink()) {
         const QString target = freeDamagedName(path);
@@ -90,7 +119,8 @@ QList<SettingsFileCheck> prepareSettingsFiles()
     const QString scratch = scratchSettingsFolder()->path();
     for (const QString &path : paths) {
         const QFileInfo info(path);
-        if (!info.isFile() || info.size() > MaxSettingsFileSize)
+        if (!info.isFile() || info.size() > MaxSettingsFileSize
+            || holdsSerialisedData(path, MaxSettingsFileSize))
             continue;
         const QString copy = scratch + path.mid(base.size());
         QDir().mkpath(QFileInfo(copy).absolutePath());

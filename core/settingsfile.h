@@ -16,7 +16,7 @@ struct SettingsFileCheck
 {
     enum Outcome {
         Usable,     // missing, or a regular file of a sane size
-        MovedAside, // a regular file too large: renamed to movedTo
+        MovedAside, // a regular file too large, or with serialised data: renamed to movedTo
         LeftAlone,  // not a regular file (a FIFO, a device, a socket, a folder), or one that
                     // could not be renamed: it is not opened in this run
     };
@@ -25,8 +25,10 @@ struct SettingsFileCheck
     QString movedTo;
 };
 
-// Checks the file at path before anything opens it, without opening it. A regular file larger
-// than maxSize is renamed with the suffix ".damaged" (".damaged.2" and on when that is taken).
+// Checks the file at path before anything else opens it; only a regular file is read. A regular
+// file larger than maxSize, or one that may hold a value QSettings reads as serialised data
+// ("@Variant(...)", which the program never writes and whose counts make Qt reserve gigabytes),
+// is renamed with the suffix ".damaged" (".damaged.2" and on when that is taken).
 SettingsFileCheck checkSettingsFile(const QString &path, qint64 maxSize = MaxSettingsFileSize);
 
 // The native settings file of (organisation, application), worked out without QSettings, whose

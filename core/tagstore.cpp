@@ -9,27 +9,20 @@
 
 namespace quillary {
 
-namespace {
-
-// The indices (from 0) of the array entries that are present, in ascending order, up to the
-// stored size. Must run inside beginReadArray, where the entries are the child groups "1" to
-// "<size>".
-QList<int> presentEntries(QSettings &settings, int size)
+QList<int> storedEntryNumbers(QSettings &settings, int size)
 {
-    QList<int> indices;
+    QList<int> numbers;
     const QStringList groups = settings.childGroups();
     for (const QString &group : groups) {
         bool ok = false;
         const int number = group.toInt(&ok);
         // "01" or "+1" would name entry 1 a second time.
         if (ok && number >= 1 && number <= size && group == QString::number(number))
-            indices.append(number - 1);
+            numbers.append(number);
     }
-    std::sort(indices.begin(), indices.end());
-    return indices;
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
-
-} // namespace
 
 QString displayedTag(const QString &tag)
 {
@@ -50,8 +43,8 @@ TagStore readTagStore(QSettings &settings)
 {
     TagStore store;
     const int size = settings.beginReadArray(settings::FontTags);
-    for (const int index : presentEntries(settings, size)) {
-        settings.setArrayIndex(index);
+    for (const int number : storedEntryNumbers(settings, size)) {
+        settings.setArrayIndex(number - 1);
         const QString family = settings.value(settings::FontTagsFont).toString();
         const QStringList tags = settings.value(settings::FontTagsTags).toStringList();
         store.tags.insert(family, QSet<QString>(tags.cbegin(), tags.cend()));

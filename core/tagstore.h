@@ -31,6 +31,12 @@ QString displayedTag(const QString &tag);
 // structures; a family repeated in the array keeps the tags of its last entry.
 TagStore readTagStore(QSettings &settings);
 
+// The numbers of the "fontTags" entries that readTagStore reads, ascending: the child groups of
+// the current group spelled as numbers from 1 up to size ("01" or "+1" are other groups). Call
+// it inside beginGroup(settings::FontTags) with the stored "size". Of two entries of one family
+// the one with the higher number is the family's.
+QList<int> storedEntryNumbers(QSettings &settings, int size);
+
 // Writes the tags as the "fontTags" array (one entry per family, in ascending name order) and
 // the favourites as the "favorites" list, then syncs. The old array is removed first, so no
 // entry of an earlier, longer array stays behind. Other keys of the settings are left alone.

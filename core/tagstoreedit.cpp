@@ -1,8 +1,6 @@
 #include "core/tagstoreedit.h"
 
-#include "core/settingsfile.h"
 #include "core/settingskeys.h"
-#include "core/tagstorefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +9,12 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace quillary {
 
@@ -35,10 +37,307 @@ QSet<QString> toSet(const QStringList &list)
     return QSet<QString>(list.cbegin(), list.cend());
 }
 
+// The one place a change meets the tags of one family, in memory and in the file alike.
+void applyTagChange(QSet<QString> &tags, const TagStoreChange &change, const QString &family)
+{
+    tags.unite(change.addedTags.value(family));
+    tags.subtract(change.removedTags.value(family));
+}
+
 bool written(QSettings &settings)
 {
     settings.sync();
     return settings.status() == QSettings::NoError;
+}
+
+// Whether a fresh read of the file gives the tags of the changed families and the favourites
+// that the edit stored. It reads a copy: QSettings would answer a read of the file itself from
+// its own cache of what it wrote.
+bool readsAsStored(const QString &path, const TagStore &stored)
+{
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("check.conf"));
+    if (!folder.isValid() || !QFile::copy(path, copy))
+        return false;
+    QSettings settings(copy, QSettings::IniFormat);
+    const TagStore read = readTagStore(settings);
+    for (auto it = stored.tags.cbegin(); it != stored.tags.cend(); ++it) {
+        if (read.tags.value(it.key()) != it.value())
+            return false;
+    }
+    return read.favorites == stored.favorites;
+}
+
+QString entryKey(int number, QLatin1StringView key)
+{
+    return QString::number(number) + QLatin1Char('/') + key;
+}
+
+// The favourites with the change applied; sets the key only when the set changes.
+bool writeFavorites(QSettings &settings, const TagStoreChange &change, QSet<QString> &stored)
+{
+    const QSet<QString> before = toSet(settings.value(settings::Favorites).toStringList());
+    stored = before;
+    stored.unite(change.addedFavorites);
+    stored.subtract(change.removedFavorites);
+    if (stored == before)
+        return false;
+    settings.setValue(settings::Favorites, sortedList(stored));
+    return true;
+}
+
+// The entries of the families a change touches, as readTagStore finds them. Runs inside
+// beginGroup(settings::FontTags).
+struct TouchedEntries
+{
+    int size = 0;       // as stored
+    int highest = 0;    // the highest entry number read, 0 for none
+    QMap<QString, QList<int>> numbersOf; // family -> its entries, ascending
+    QMap<QString, QSet<QString>> tagsOf; // family -> the tags of its last entry
+};
+
+TouchedEntries readTouchedEntries(QSettings &settings, const QSet<QString> &families)
+{
+    TouchedEntries found;
+    found.size = settings.value(QStringLiteral("size")).toInt();
+    const QList<int> numbers = storedEntryNumbers(settings, found.size);
+    if (!numbers.isEmpty())
+        found.highest = numbers.last();
+    for (const int number : numbers) {
+        const QString family = settings.value(entryKey(number, settings::FontTagsFont)).toString();
+        if (!families.contains(family))
+            continue;
+        found.numbersOf[family].append(number);
+        // Ascending numbers: the last entry read is the one the reader keeps.
+        found.tagsOf[family] =
+            toSet(settings.value(entryKey(number, settings::FontTagsTags)).toStringList());
+    }
+    return found;
+}
+
+// Gives every entry of a family the family's new tags. A family left without tags keeps no
+// entry; an entry that holds keys of another kind as well keeps them, and only loses its tags.
+void rewriteEntries(QSettings &settings, const QList<int> &numbers, const QSet<QString> &tags)
+{
+    const QStringList list = sortedList(tags);
+    for (const int number : numbers) {
+        if (!list.isEmpty()) {
+            settings.setValue(entryKey(number, settings::FontTagsTags), list);
+            continue;
+        }
+        const QString group = QString::number(number);
+        settings.beginGroup(group);
+        QStringList keys = settings.allKeys();
+        settings.endGroup();
+        keys.removeOne(settings::FontTagsFont);
+        keys.removeOne(settings::FontTagsTags);
+        settings.remove(keys.isEmpty() ? group : entryKey(number, settings::FontTagsTags));
+    }
+}
+
+// Removes the numbered groups beyond the stored size: nothing reads them, they may keep tags
+// the user has since removed, and a size grown over them would bring them back to life.
+void dropUnreadEntries(QSettings &settings, int size)
+{
+    const QStringList groups = settings.childGroups();
+    for (const QString &group : groups) {
+        bool isNumber = false;
+        const int number = group.toInt(&isNumber);
+        if (isNumber && number > size && group == QString::number(number))
+            settings.remove(group);
+    }
+}
+
+// Adds one entry after the last one read for each family, and grows the size over them when
+// it must. A damaged size of two billion must not be counted on from; false when no entry
+// number is left.
+bool appendEntries(QSettings &settings, const TouchedEntries &found,
+                   const QMap<QString, QSet<QString>> &added)
+{
+    if (found.highest > std::numeric_limits<int>::max() - int(added.size()))
+        return false;
+    dropUnreadEntries(settings, std::max(found.size, 0));
+    const int last = found.highest + int(added.size());
+    int next = found.highest;
+    for (auto it = added.cbegin(); it != added.cend(); ++it) {
+        ++next;
+        settings.setValue(entryKey(next, settings::FontTagsFont), it.key());
+        settings.setValue(entryKey(next, settings::FontTagsTags), sortedList(it.value()));
+    }
+    if (last > found.size)
+        settings.setValue(QStringLiteral("size"), last);
+    return true;
+}
+
+// Applies the change to the tags of its families, inside beginGroup(settings::FontTags), and
+// puts their new tags in stored. Whether the file changes; nullopt, with nothing set, when the
+// array has no room for another entry.
+std::optional<bool> writeFamilyTags(QSettings &settings, const TagStoreChange &change,
+                                    QMap<QString, QSet<QString>> &stored)
+{
+    const QSet<QString> families = change.families();
+    const TouchedEntries found = readTouchedEntries(settings, families);
+    QMap<QString, QSet<QString>> rewritten;
+    QMap<QString, QSet<QString>> added;
+    for (const QString &family : families) {
+        QSet<QString> tags = found.tagsOf.value(family);
+        const QSet<QString> before = tags;
+        applyTagChange(tags, change, family);
+        stored.insert(family, tags);
+        if (found.numbersOf.contains(family)) {
+            if (tags != before)
+                rewritten.insert(family, tags);
+        } else if (!tags.isEmpty()) {
+            added.insert(family, tags);
+        }
+    }
+    if (!added.isEmpty() && !appendEntries(settings, found, added))
+        return std::nullopt;
+    for (auto it = rewritten.cbegin(); it != rewritten.cend(); ++it)
+        rewriteEntries(settings, found.numbersOf.value(it.key()), it.value());
+    return !rewritten.isEmpty() || !added.isEmpty();
+}
+
+// Applies the change to the settings and puts the stored state of what it touched in stored.
+// Whether anything was set; nullopt, with nothing set, when the array has no room for another
+// entry. The tags go first: the one step that can decline does so before anything is set, so
+// that nothing is left pending in QSettings' cache of the file for a later write to pick up.
+std::optional<bool> writeChange(QSettings &settings, const TagStoreChange &change,
+                                TagStore &stored)
+{
+    bool changed = false;
+    if (!change.families().isEmpty()) {
+        settings.beginGroup(settings::FontTags);
+        const std::optional<bool> tagsChanged = writeFamilyTags(settings, change, stored.tags);
+        settings.endGroup();
+        if (!tagsChanged)
+            return std::nullopt;
+        changed = *tagsChanged;
+    }
+    changed |= writeFavorites(settings, change, stored.favorites);
+    return changed;
+}
+
+// Whether QSettings reads every text the change brings back as it was given: a family name as a
+// value, each new tag and favourite alone, in a list and as a value. It does not for every text
+// (a U+FEFF right after a character it writes as an escape is lost when it reads the line), and
+// it writes each value and list element on its own, so a small file shows it.
+bool textsSurviveQSettings(const TagStoreChange &change)
+{
+    QStringList texts(change.addedFavorites.cbegin(), change.addedFavorites.cend());
+    for (auto it = change.addedTags.cbegin(); it != change.addedTags.cend(); ++it)
+        texts += QStringList(it->cbegin(), it->cend());
+    const QSet<QString> families = change.families();
+    texts += QStringList(families.cbegin(), families.cend());
+    if (texts.isEmpty())
+        return true;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("texts.conf"));
+    const QString copy = folder.filePath(QStringLiteral("read.conf"));
+    {
+        QSettings written(path, QSettings::IniFormat);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString key = QString::number(i);
+            written.setValue(key + QStringLiteral("/value"), texts.at(i));
+            written.setValue(key + QStringLiteral("/one"), QStringList{texts.at(i)});
+            written.setValue(key + QStringLiteral("/two"), QStringList{texts.at(i), texts.at(i)});
+        }
+    }
+    if (!folder.isValid() || !QFile::copy(path, copy))
+        return false;
+    QSettings read(copy, QSettings::IniFormat);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString key = QString::number(i);
+        if (read.value(key + QStringLiteral("/value")).toString() != texts.at(i)
+            || read.value(key + QStringLiteral("/one")).toStringList() != QStringList{texts.at(i)}
+            || read.value(key + QStringLiteral("/two")).toStringList()
+                   != QStringList{texts.at(i), texts.at(i)})
+            return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+void restoreFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
+}
+
+// The keys the store owns: the favourites, the array's size and its entries' font and tags.
+bool isStoreKey(const QString &key)
+{
+    if (key == settings::Favorites)
+        return true;
+    const QString prefix = settings::FontTags + QLatin1Char('/');
+    if (!key.startsWith(prefix))
+        return false;
+    const QStringList parts = key.mid(prefix.size()).split(QLatin1Char('/'));
+    if (parts.size() == 1)
+        return parts.first() == QLatin1String("size");
+    bool isNumber = false;
+    const int number = parts.first().toInt(&isNumber);
+    return parts.size() == 2 && isNumber && parts.first() == QString::number(number)
+           && (parts.at(1) == settings::FontTagsFont || parts.at(1) == settings::FontTagsTags);
+}
+
+// QSettings reads a list whose element starts with "@" as a list of variants, and its own
+// rewrite of the same strings as a list of strings.
+QVariant comparable(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QVariantList)
+        return value;
+    const QVariantList list = value.toList();
+    const bool strings = std::all_of(list.cbegin(), list.cend(), [](const QVariant &item) {
+        return item.typeId() == QMetaType::QString;
+    });
+    return strings ? QVariant(value.toStringList()) : value;
+}
+
+QMap<QString, QSet<QString>> withoutEmptySets(QMap<QString, QSet<QString>> tags)
+{
+    for (auto it = tags.begin(); it != tags.end();)
+        it = it->isEmpty() ? tags.erase(it) : std::next(it);
+    return tags;
+}
+
+// Whether the file reads as the original text with the change applied: the store as expected
+// and every other key of the original as it was. Both are read from copies, beyond the reach of QSettings' cache.
+bool readsAsChanged(const QByteArray &original, const QString &path, const TagStoreChange &change)
+{
+    QTemporaryDir folder;
+    const QString beforePath = folder.filePath(QStringLiteral("before.conf"));
+    const QString afterPath = folder.filePath(QStringLiteral("after.conf"));
+    QFile beforeFile(beforePath);
+    if (!folder.isValid() || !beforeFile.open(QIODevice::WriteOnly)
+        || beforeFile.write(original) != original.size() || !QFile::copy(path, afterPath))
+        return false;
+    beforeFile.close();
+    QSettings before(beforePath, QSettings::IniFormat);
+    QSettings after(afterPath, QSettings::IniFormat);
+    TagStore expected = readTagStore(before);
+    applyTagStoreChange(expected, change);
+    const TagStore read = readTagStore(after);
+    if (withoutEmptySets(expected.tags) != withoutEmptySets(read.tags)
+        || expected.favorites != read.favorites)
+        return false;
+    // Keys that appear are left out: the file's parsed keys are shared by every QSettings object
+    // of the process, and the write also stores what another one set and could not write yet.
+    // A key spelled otherwise than QSettings spells it is listed before and so still compared.
+    const QStringList keys = before.allKeys();
+    return std::all_of(keys.cbegin(), keys.cend(), [&](const QString &key) {
+        return isStoreKey(key) || comparable(before.value(key)) == comparable(after.value(key));
+    });
 }
 
 } // namespace
@@ -153,11 +452,8 @@ TagStoreChange diffTagStore(const TagStore &from, const TagStore &to)
 
 void applyTagStoreChange(TagStore &store, const TagStoreChange &change)
 {
-    for (const QString &family : change.families()) {
-        QSet<QString> &tags = store.tags[family];
-        tags.unite(change.addedTags.value(family));
-        tags.subtract(change.removedTags.value(family));
-    }
+    for (const QString &family : change.families())
+        applyTagChange(store.tags[family], change, family);
     store.favorites.unite(change.addedFavorites);
     store.favorites.subtract(change.removedFavorites);
 }
@@ -181,144 +477,66 @@ bool TagStoreEditor::write(const TagStoreChange &change, TagStore *stored)
     if (changedBefore)
         QMetaObject::invokeMethod(this, &TagStoreEditor::changedElsewhere, Qt::QueuedConnection);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    std::optional<bool> ok = writeInPlace(change, stored);
-    if (!ok) {
-        // QSettings takes its own lock only while it writes, not while it reads: our lock
-        // spans the whole read, change and write.
-        QLockFile lock(editLockPath(m_path));
-        lock.setStaleLockTime(StaleLockMs);
-        // A folder that cannot hold the lock file cannot hold the settings either; the write
-        // below finds that out and reports it.
-        if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError)
-            return false;
-        ok = writeLocked(change, stored);
-    }
-    noteOwnWrite();
-    return *ok;
-}
-
-// The fast way: only the lines of the entries changed are replaced in the file's text, under
-// the lock file "<settings>.lock" that QSettings takes while it writes, so that neither another
-// process's QSettings nor another instance's edit writes the file between our read and our
-// write.
-std::optional<bool> TagStoreEditor::writeInPlace(const TagStoreChange &change, TagStore *stored)
-{
-    const QFileInfo info(m_path);
-    if (!info.isFile() || info.size() > MaxSettingsFileSize)
-        return std::nullopt;
-    QLockFile settingsLock(m_path + QStringLiteral(".lock"));
-    settingsLock.setStaleLockTime(StaleLockMs);
-    if (!settingsLock.tryLock(LockWaitMs))
-        return std::nullopt;
-
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray text = file.readAll();
-    file.close();
-    TagStore result;
-    const std::optional<QByteArray> patched = inifile::applyChange(text, change, &result);
-    if (!patched)
-        return std::nullopt;
-    *stored = std::move(result);
-    if (*patched == text)
-        return true;
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
+    // QSettings takes its own lock only while it writes, not while it reads: our lock spans the
+    // whole read, change and write.
+    QLockFile lock(editLockPath(m_path));
+    lock.setStaleLockTime(StaleLockMs);
+    // A folder that cannot hold the lock file cannot hold the settings either; the write below
+    // finds that out and reports it.
+    if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError)
         return false;
-    return out.write(*patched) == patched->size() && out.commit();
+    const bool ok = writeLocked(change, stored);
+    noteOwnWrite();
+    return ok;
 }
 
-// A fresh QSettings reads the file again when it has changed since this process last read it,
-// so the entries edited are the ones stored now, not the ones this instance remembers.
+// The edit is made by QSettings itself, so that what it writes is what QSettings reads from
+// the file, whatever a person made of the file by hand. A fresh QSettings reads the file again
+// when it has changed since this process last read it, so the entries edited are the ones
+// stored now, not the ones this instance remembers.
+//
+// QSettings writes the file in its own form, which it reads exactly as it read what it wrote.
+// A file in another form (written by hand or by another program: comments, broken section
+// headers, keys spelled with extra slashes) it may read otherwise once rewritten, and its status
+// cannot tell: it reports a format error only to the QSettings object that first parses the
+// section, and the parsed file is shared by every object of the process. So the first write to
+// a file that this instance did not write itself is read back from a copy: when anything but the
+// change reads otherwise, the file gets its old bytes back and the write fails.
 bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
 {
+    if (!textsSurviveQSettings(change))
+        return false;
+    std::optional<QByteArray> original;
+    const QFileInfo info(m_path);
+    if (!info.exists() || info.size() != m_ownSize || info.lastModified() != m_ownTime) {
+        original = fileBytes(m_path);
+        if (!original)
+            return false;
+    }
     QSettings settings(m_path, QSettings::IniFormat);
     if (settings.status() == QSettings::AccessError)
         return false;
-    bool changed = false;
-
-    QSet<QString> favorites = toSet(settings.value(settings::Favorites).toStringList());
-    const QSet<QString> favoritesBefore = favorites;
-    favorites.unite(change.addedFavorites);
-    favorites.subtract(change.removedFavorites);
-    if (favorites != favoritesBefore) {
-        settings.setValue(settings::Favorites, sortedList(favorites));
-        changed = true;
+    const std::optional<bool> changed = writeChange(settings, change, *stored);
+    if (!changed || !*changed)
+        return changed.has_value();
+    settings.sync();
+    bool ok = false;
+    if (settings.status() == QSettings::AccessError)
+        ok = false;
+    else if (original)
+        ok = readsAsChanged(*original, m_path, change);
+    else if (settings.status() == QSettings::NoError)
+        ok = true;
+    else // the parsed file is shared: an error another object found in it
+        ok = readsAsStored(m_path, *stored);
+    if (original && !ok)
+        restoreFile(m_path, *original);
+    if (ok) {
+        const QFileInfo written(m_path);
+        m_ownSize = written.size();
+        m_ownTime = written.lastModified();
     }
-    stored->favorites = favorites;
-
-    const QSet<QString> families = change.families();
-    if (!families.isEmpty()) {
-        settings.beginGroup(settings::FontTags);
-        const int size = settings.value(QStringLiteral("size")).toInt();
-        // Every entry of a family is edited, so the one the reader keeps (the last) is right
-        // whichever it is.
-        QMap<QString, QStringList> groupsOf;
-        QMap<QString, QSet<QString>> before;
-        QStringList stale;
-        int highest = 0;
-        const QStringList groups = settings.childGroups();
-        for (const QString &group : groups) {
-            bool isNumber = false;
-            const int number = group.toInt(&isNumber);
-            if (!isNumber || number < 1 || group != QString::number(number))
-                continue;
-            // Entries beyond the stored size are never read; the next entry appended would
-            // bring one back to life.
-            if (number > size) {
-                stale.append(group);
-                continue;
-            }
-            highest = std::max(highest, number);
-            const QString family =
-                settings.value(group + QLatin1Char('/') + settings::FontTagsFont).toString();
-            if (!families.contains(family))
-                continue;
-            groupsOf[family].append(group);
-            before[family] = toSet(
-                settings.value(group + QLatin1Char('/') + settings::FontTagsTags).toStringList());
-        }
-        for (const QString &group : std::as_const(stale)) {
-            settings.remove(group);
-            changed = true;
-        }
-
-        // New entries follow the last one present: a damaged size of two billion must not be
-        // counted on from.
-        int next = highest;
-        for (const QString &family : families) {
-            QSet<QString> tags = before.value(family);
-            tags.unite(change.addedTags.value(family));
-            tags.subtract(change.removedTags.value(family));
-            stored->tags.insert(family, tags);
-            QStringList familyGroups = groupsOf.value(family);
-            if (familyGroups.isEmpty()) {
-                if (tags.isEmpty())
-                    continue;
-                familyGroups.append(QString::number(++next));
-                settings.setValue(familyGroups.first() + QLatin1Char('/') + settings::FontTagsFont,
-                                  family);
-            } else if (tags == before.value(family)) {
-                continue;
-            } else if (tags.isEmpty()) {
-                // A family without tags keeps no entry; the reader skips the gap.
-                for (const QString &group : std::as_const(familyGroups))
-                    settings.remove(group);
-                changed = true;
-                continue;
-            }
-            for (const QString &group : std::as_const(familyGroups))
-                settings.setValue(group + QLatin1Char('/') + settings::FontTagsTags,
-                                  sortedList(tags));
-            changed = true;
-        }
-        if (next != highest)
-            settings.setValue(QStringLiteral("size"), next);
-        settings.endGroup();
-    }
-
-    return !changed || written(settings);
+    return ok;
 }
 
 bool TagStoreEditor::clear()

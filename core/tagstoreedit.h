@@ -11,8 +11,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <optional>
-
 namespace quillary {
 
 // What one instance changed in the store since it last read or wrote it: tags added and
@@ -41,11 +39,12 @@ TagStoreChange diffTagStore(const TagStore &from, const TagStore &to);
 void applyTagStoreChange(TagStore &store, const TagStoreChange &change);
 
 // The tag and favourite store as several running instances share it. A write changes only the
-// entries the change touches: under a lock file next to the settings ("<settings>.lock", the one
-// QSettings takes while it writes; "<settings>.edit-lock" when QSettings itself has to make the
-// edit, see tagstorefile.h) it re-reads those entries
-// (another instance may have changed them), applies the change and writes them back. Nothing is
-// ever written from a snapshot of memory, so an instance never undoes what another one saved.
+// keys of the entries the change touches: under a lock file next to the settings
+// ("<settings>.edit-lock") it re-reads those entries with QSettings (another instance may have
+// changed them), applies the change and lets QSettings write them back. Nothing is ever written
+// from a snapshot of memory, so an instance never undoes what another one saved; and since
+// QSettings both reads and writes the file, an edit of a file a person wrote by hand lands as
+// QSettings reads it, or write() reports the failure.
 //
 // The file is watched: when another process changes it, changedElsewhere() is emitted and the
 // owner reads the store again with load().
@@ -65,7 +64,8 @@ public:
     // Writes the change. On success returns true and fills `stored` with the stored state of
     // what the change touched: the tag sets of its families and the whole favourite set, which
     // hold the other instances' edits too. On failure (a read-only or full folder, a settings
-    // "file" that is a folder, a lock held too long) nothing is known to be written.
+    // "file" that is a folder, a lock held too long, an array with no entry number left) nothing
+    // is known to be written.
     bool write(const TagStoreChange &change, TagStore *stored);
 
     // Removes every key of the settings file, tags and favourites with the rest (the reset).
@@ -80,7 +80,6 @@ signals:
 
 private:
     bool writeLocked(const TagStoreChange &change, TagStore *stored);
-    std::optional<bool> writeInPlace(const TagStoreChange &change, TagStore *stored);
     void onWatched();
     void watch();
 
@@ -91,6 +90,10 @@ private:
     // change notice that finds the file so is our own write.
     qint64 m_knownSize = -1;
     QDateTime m_knownTime;
+    // Size and modification time of the file after this instance's last write: QSettings' own
+    // text, which it reads back exactly.
+    qint64 m_ownSize = -1;
+    QDateTime m_ownTime;
 };
 
 // The lock file that serialises edits of one settings file between processes.

@@ -117,6 +117,14 @@ void tst_BadFonts::initTestCase()
     QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
     m_runtimeBad.append({QStringLiteral("file without read permission"), unreadable});
 
+    // Found by fuzzing: a few kilobytes of gzip stream that the font library unpacks as a font
+    // of another kind, for over half a minute under the sanitizers.
+    const QString compressed = m_runtime.filePath(QStringLiteral("compressed.ttf"));
+    QVERIFY(QFile::copy(QStringLiteral(QUILLARY_SOURCE_DIR "/fuzz/regressions/fontfile/"
+                                       "gzip-stream-timeout"),
+                        compressed));
+    m_runtimeBad.append({QStringLiteral("compressed stream"), compressed});
+
     const QString vanishing = m_runtime.filePath(QStringLiteral("vanishing.ttf"));
     m_runtimeBad.append({QStringLiteral("path that vanished after the pick"), vanishing});
 

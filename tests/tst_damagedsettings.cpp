@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "core/settingsfile.h"
 #include "core/settingskeys.h"
 #include "mainwindow.h"
 
@@ -17,6 +18,7 @@
 #include <QRect>
 #include <QSettings>
 #include <QSlider>
+#include <QTemporaryDir>
 
 using namespace quillary::test;
 namespace keys = quillary::settings;
@@ -57,6 +59,8 @@ private slots:
     void settingsFileThatIsAFolder();
     void unwritableSettingsAreToldAndRetried_data();
     void unwritableSettingsAreToldAndRetried();
+    void serialisedDataIsMovedAside_data();
+    void serialisedDataIsMovedAside();
 };
 
 void tst_DamagedSettings::init()
@@ -373,6 +377,50 @@ void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
     QCOMPARE(StringSet(stored.cbegin(), stored.cend()),
              StringSet({"Fixture Sans", "Fixture Mono", "Fixture Tall"}));
     w.close();
+}
+
+void tst_DamagedSettings::serialisedDataIsMovedAside_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("movedAside");
+
+    // Found by fuzzing: the data of a polygon that claims more points than memory can hold.
+    QTest::newRow("serialised polygon")
+        << QByteArray("[General]\nfavorites=@Variant(\\0\\0\\0[General]2)\n") << true;
+    QTest::newRow("serialised value after a list separator")
+        << QByteArray("[fontTags]\n1\\tags=a, @Variant(\\0\\0\\0\\x7f)\n") << true;
+    QTest::newRow("at sign written as an escape")
+        << QByteArray("[window]\ngeometry=\\x40Variant(\\0)\n") << true;
+    QTest::newRow("quotes inside the marker")
+        << QByteArray("[window]\ngeometry=@\"Var\"iant(\\0)\n") << true;
+    QTest::newRow("marker continued on the next line")
+        << QByteArray("[window]\ngeometry=@Vari\\\n  ant(\\0)\n") << true;
+    QTest::newRow("tags that only look like the marker, as QSettings writes them")
+        << QByteArray("[fontTags]\n1\\font=@@Fixture At\n1\\tags=@@Invalid(), @@Variant(x), @@\n"
+                      "size=1\n")
+        << false;
+    QTest::newRow("a word that ends in the marker's letters")
+        << QByteArray("[General]\nfavorites=Invariant(Sans)\n") << false;
+}
+
+// QSettings reads "@Variant(...)" through QDataStream, which reserves memory for as many items
+// as the data claims: such a file is moved aside before anything reads it.
+void tst_DamagedSettings::serialisedDataIsMovedAside()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, movedAside);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("settings.conf"));
+    writeFile(path, text);
+    const quillary::SettingsFileCheck check = quillary::checkSettingsFile(path);
+    QCOMPARE(check.outcome, movedAside ? quillary::SettingsFileCheck::MovedAside
+                                       : quillary::SettingsFileCheck::Usable);
+    QCOMPARE(QFileInfo::exists(path), !movedAside);
+    if (movedAside) {
+        QFile moved(check.movedTo);
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), text);
+    }
 }
 
 QUILLARY_TEST_MAIN(tst_DamagedSettings)

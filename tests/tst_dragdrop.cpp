@@ -196,6 +196,9 @@ void tst_DragDrop::droppedFontFiles_data()
     QTest::newRow("suffix that only starts like a font suffix")
         << QList<QUrl>{file("/f/a.woff3"), file("/f/b.ttfx")} << QStringList();
     QTest::newRow("name without a suffix") << QList<QUrl>{file("/f/ttf")} << QStringList();
+    QTest::newRow("percent-encoded NUL in the name")
+        << QList<QUrl>{file("/f/a.ttf"), QUrl(QStringLiteral("file:///f/a%00b.ttf"))}
+        << QStringList();
 }
 
 void tst_DragDrop::droppedFontFiles()
@@ -223,6 +226,12 @@ void tst_DragDrop::fontFileArguments_data()
         << QStringList{"fonts/a.woff2"} << QStringList{cwd + "/fonts/a.woff2"};
     QTest::newRow("other arguments passed over")
         << QStringList{"--help", "/f/a.ttf", "/f/notes.txt"} << QStringList{"/f/a.ttf"};
+    // Found by fuzzing: the part after a NUL is no file's name, and the absolute path made of the
+    // whole was not absolute.
+    QTest::newRow("name with a NUL passed over")
+        << QStringList{QStringLiteral("file:/\x10") + QChar(0) + QStringLiteral("//home/x.woff2"),
+                       "/f/a.ttf"}
+        << QStringList{"/f/a.ttf"};
 }
 
 void tst_DragDrop::fontFileArguments()

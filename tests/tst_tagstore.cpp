@@ -28,10 +28,16 @@ private slots:
     void roundTrip();
 
     void layout();
-    void editsInPlaceReadBackThroughQSettings_data() { roundTrip_data(); }
-    void editsInPlaceReadBackThroughQSettings();
+    void editsReadBackThroughQSettings_data() { roundTrip_data(); }
+    void editsReadBackThroughQSettings();
     void editOfAStoreInAnotherShape_data();
     void editOfAStoreInAnotherShape();
+    void handEditedFileKeepsEveryTag_data();
+    void handEditedFileKeepsEveryTag();
+    void editWithoutRoomIsReported();
+    void textQSettingsCannotKeepIsRefused();
+    void editThatWouldChangeOtherKeysIsRefused_data();
+    void editThatWouldChangeOtherKeysIsRefused();
     void rewriteDropsStaleEntries_data();
     void rewriteDropsStaleEntries();
     void writeLeavesOtherKeysAlone();
@@ -41,6 +47,7 @@ private slots:
 
 private:
     QString freshPath(const QString &name) const;
+    QString writtenFile(const QString &name, const QByteArray &text) const;
     // A copy of the file on disk, opened on its own.
     std::unique_ptr<QSettings> reopenCopy(const QString &path);
 
@@ -52,6 +59,15 @@ QString tst_TagStore::freshPath(const QString &name) const
 {
     const QString path = m_dir.filePath(name + QStringLiteral(".conf"));
     QFile::remove(path);
+    return path;
+}
+
+QString tst_TagStore::writtenFile(const QString &name, const QByteArray &text) const
+{
+    const QString path = freshPath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        failTest(QStringLiteral("cannot write ") + path);
     return path;
 }
 
@@ -127,15 +143,15 @@ void tst_TagStore::roundTrip()
     QCOMPARE(read.favorites, favorites);
 }
 
-// An edit replaces only the lines of the entries it changes (the line written by hand stays),
-// and QSettings reads back exactly what was added, whatever characters the names hold; taking
-// the edit back leaves what was there before.
-void tst_TagStore::editsInPlaceReadBackThroughQSettings()
+// QSettings reads back exactly what an edit added, whatever characters the names hold, beside a
+// line written by hand and a key of another kind; taking the edit back leaves what was there
+// before.
+void tst_TagStore::editsReadBackThroughQSettings()
 {
     QFETCH(TagMap, tags);
     QFETCH(StringSet, favorites);
 
-    const QString path = freshPath(QStringLiteral("inplace"));
+    const QString path = freshPath(QStringLiteral("edited"));
     const quillary::TagStore base{{{"Base Family", {"base"}}, {"Fixture Tall", {"kept"}}},
                                   {"Base Family"}};
     {
@@ -158,11 +174,6 @@ void tst_TagStore::editsInPlaceReadBackThroughQSettings()
     quillary::TagStore stored;
     QVERIFY(editor.write(quillary::diffTagStore(base, wanted), &stored));
     QCOMPARE(stored.favorites, wanted.favorites);
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("; written by hand"));
-    }
     auto copy = reopenCopy(path);
     quillary::TagStore read = quillary::readTagStore(*copy);
     // A family whose set stays empty is not written at all.
@@ -238,6 +249,186 @@ void tst_TagStore::editOfAStoreInAnotherShape()
     QCOMPARE(read.tags, after.tags);
     QCOMPARE(read.favorites, after.favorites);
     QCOMPARE(stored.tags.value("Fixture Mono"), after.tags.value("Fixture Mono"));
+}
+
+namespace {
+
+// Every key outside the store with its value: what an edit of the store must leave as it reads.
+// QSettings reads a list whose element starts with "@" as a list of variants, and its own
+// rewrite of the same strings as a list of strings: the strings are what must stay.
+QMap<QString, QVariant> keysBesideTheStore(QSettings &settings)
+{
+    QMap<QString, QVariant> values;
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys) {
+        if (key.startsWith(QLatin1String("fontTags/")) || key == QLatin1String("favorites"))
+            continue;
+        QVariant value = settings.value(key);
+        if (value.typeId() == QMetaType::QVariantList)
+            value = value.toStringList();
+        values.insert(key, value);
+    }
+    return values;
+}
+
+// A family without tags and a family without an entry are the same to the store.
+TagMap withoutEmptySets(TagMap tags)
+{
+    for (auto it = tags.begin(); it != tags.end();)
+        it = it->isEmpty() ? tags.erase(it) : std::next(it);
+    return tags;
+}
+
+} // namespace
+
+void tst_TagStore::handEditedFileKeepsEveryTag_data()
+{
+    // Files as a person leaves them after editing by hand; each edit adds a tag to Foo, takes
+    // "a" from it, and moves the star from Foo to Bar.
+    QTest::addColumn<QByteArray>("fileText");
+    QTest::newRow("family stored twice, with a key QSettings escapes")
+        << QByteArray("[window]\nlast%20folder=/home\n[fontTags]\n2\\font=Foo\n2\\tags=old\n"
+                      "10\\font=Foo\n10\\tags=current, a\nsize=10\n");
+    QTest::newRow("family stored twice, in the file's order")
+        << QByteArray("[fontTags]\n1\\font=Foo\n1\\tags=current\n2\\font=Bar\n2\\tags=b\n"
+                      "3\\font=Foo\n3\\tags=older\nsize=3\n");
+    QTest::newRow("inline comment after a value")
+        << QByteArray("[General]\nfavorites=Foo ; the one I use\n[fontTags]\n1\\font=Foo ; body\n"
+                      "1\\tags=a, b ; mine\n2\\font=Bar\n2\\tags=c\nsize=2 ; two\n");
+    QTest::newRow("inline comment after a section header")
+        << QByteArray("[fontTags] ; my tags\n1\\font=Foo\n1\\tags=a, b\n2\\font=Bar\n2\\tags=c\n"
+                      "size=2\n[General] ; stars\nfavorites=Foo\n");
+    QTest::newRow("section header in another letter case")
+        << QByteArray("[FontTags]\n1\\font=Foo\n1\\tags=a\nsize=1\n[fontTags]\n1\\font=Bar\n"
+                      "1\\tags=c\nsize=1\n");
+    QTest::newRow("spaces inside the brackets")
+        << QByteArray("[ fontTags ]\n1\\font=Foo\n1\\tags=a\nsize=1\n[fontTags]\n1\\font=Bar\n"
+                      "1\\tags=c\nsize=1\n");
+    QTest::newRow("carriage returns only")
+        << QByteArray("[General]\rfavorites=Foo, Baz\r[fontTags]\r1\\font=Foo\r1\\tags=a, b\r"
+                      "2\\font=Bar\r2\\tags=c\rsize=2\r");
+    QTest::newRow("escapes in values")
+        << QByteArray("[fontTags]\n1\\font=Foo\n1\\tags=\\x4e2d\\x6587, tab\\there, \"a, b\", a\n"
+                      "2\\font=\"Bar\"\n2\\tags=back\\\\slash, \\\"q\\\", \\0101\nsize=2\n");
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[General]\nfavorites=Foo\n[fontTags]\n1\\font=Foo\n1\\tags=a, b\n"
+                      "size=1\n");
+    QTest::newRow("comment lines of another kind")
+        << QByteArray("# tags of my fonts\n[fontTags]\n1\\font=Foo\n1\\tags=a, b\n"
+                      "// do not touch\nsize=1\n[window]\ngeometry=@Rect(1 2 3 4)\n");
+    QTest::newRow("blank lines and reordered keys")
+        << QByteArray("\n\n[fontTags]\nsize=2\n\n2\\tags=c\n1\\tags=a\n2\\font=Bar\n\n"
+                      "1\\font=Foo\n[General]\n\nfavorites=Foo\n");
+    QTest::newRow("entry with keys of another kind")
+        << QByteArray("[fontTags]\n1\\font=Foo\n1\\tags=a\n1\\note=keep me\nsize=1\n");
+    // Found by fuzzing: QSettings reads such a list as variants and its own rewrite as strings.
+    QTest::newRow("list whose first element starts with @, beside the store")
+        << QByteArray("[window]\nrecent=@Fixture At, \"x, y\"\n[fontTags]\n1\\font=Foo\n"
+                      "1\\tags=a\nfavorites=@Foo, b\nsize=1\n");
+    QTest::newRow("keys of the store in another section's spelling")
+        << QByteArray("[General]\nfontTags\\1\\font=Foo\nfontTags\\1\\tags=a, z\n"
+                      "fontTags\\size=1\n");
+}
+
+// Whatever a person made of the file, the edit gives what QSettings read before with the edit
+// applied, and every key beside the store reads as it did.
+void tst_TagStore::handEditedFileKeepsEveryTag()
+{
+    QFETCH(QByteArray, fileText);
+    const QString path = writtenFile(QStringLiteral("hand"), fileText);
+    const QString reference = writtenFile(QStringLiteral("hand-reference"), fileText);
+
+    quillary::TagStore before;
+    QMap<QString, QVariant> others;
+    {
+        QSettings settings(reference, QSettings::IniFormat);
+        before = quillary::readTagStore(settings);
+        others = keysBesideTheStore(settings);
+    }
+    quillary::TagStore after = before;
+    after.tags["Foo"].insert(QStringLiteral("new"));
+    after.tags["Foo"].remove(QStringLiteral("a"));
+    after.favorites.remove(QStringLiteral("Foo"));
+    after.favorites.insert(QStringLiteral("Bar"));
+
+    quillary::TagStoreEditor editor(path);
+    quillary::TagStore stored;
+    QVERIFY(editor.write(quillary::diffTagStore(before, after), &stored));
+    auto copy = reopenCopy(path);
+    const quillary::TagStore read = quillary::readTagStore(*copy);
+    QCOMPARE(withoutEmptySets(read.tags), withoutEmptySets(after.tags));
+    QCOMPARE(read.favorites, after.favorites);
+    QCOMPARE(keysBesideTheStore(*copy), others);
+    QCOMPARE(stored.tags.value("Foo"), after.tags.value("Foo"));
+    QCOMPARE(stored.favorites, after.favorites);
+}
+
+// An array whose last entry has the highest number there is takes no new entry: the edit is
+// reported as failed and the file keeps what it held.
+void tst_TagStore::editWithoutRoomIsReported()
+{
+    const QByteArray text("[fontTags]\n2147483647\\font=Last\n2147483647\\tags=t\n"
+                          "size=2147483647\n");
+    const QString path = writtenFile(QStringLiteral("full"), text);
+    quillary::TagStore stored;
+    quillary::TagStoreChange change;
+    change.addedTags.insert(QStringLiteral("Foo"), {QStringLiteral("new")});
+    change.addedFavorites.insert(QStringLiteral("Foo"));
+    quillary::TagStoreEditor editor(path);
+    QVERIFY(!editor.write(change, &stored));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
+    const quillary::TagStore read = quillary::readTagStore(*reopenCopy(path));
+    QCOMPARE(read.tags, (TagMap{{"Last", {"t"}}}));
+    QVERIFY(read.favorites.isEmpty());
+}
+
+// Found by fuzzing: QSettings writes U+000E as an escape and drops the U+FEFF after it when it
+// reads the line. The edit is refused rather than stored as another tag.
+void tst_TagStore::textQSettingsCannotKeepIsRefused()
+{
+    const QByteArray text("[fontTags]\n1\\font=Foo\n1\\tags=kept\nsize=1\n");
+    const QString path = writtenFile(QStringLiteral("unkept"), text);
+    quillary::TagStoreChange change;
+    change.addedTags.insert(QStringLiteral("Foo"),
+                            {QString(QChar(0x0e)) + QChar(0xfeff) + QStringLiteral("Bar")});
+    quillary::TagStoreEditor editor(path);
+    quillary::TagStore stored;
+    QVERIFY(!editor.write(change, &stored));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
+}
+
+void tst_TagStore::editThatWouldChangeOtherKeysIsRefused_data()
+{
+    // Both found by fuzzing.
+    QTest::addColumn<QByteArray>("fileText");
+    // A key QSettings lists and cannot answer; its own rewrite of the file answers it.
+    QTest::newRow("section header broken over two lines")
+        << QByteArray("[General]\nfavorites=Foo\n[\nindow]\rgeometry=@Rect(1 2 3 4)\r");
+    // The last entry of the family "" is read through the key with the slash; once QSettings has
+    // rewritten it, the earlier entry's tags would be the family's.
+    QTest::newRow("key spelled with a trailing slash")
+        << QByteArray("[fontTags]\n1\\tags=code, mono\n2\\tags/=body\nsize=2\n");
+}
+
+// Files in a form of their own that QSettings reads otherwise once it has rewritten them: the
+// edit would change what is read beside it, so it is refused and the file keeps its bytes.
+void tst_TagStore::editThatWouldChangeOtherKeysIsRefused()
+{
+    QFETCH(QByteArray, fileText);
+    const QString path = writtenFile(QStringLiteral("misread"), fileText);
+    quillary::TagStoreChange change;
+    change.addedTags.insert(QStringLiteral("Foo"), {QStringLiteral("new")});
+    quillary::TagStoreEditor editor(path);
+    quillary::TagStore stored;
+    QVERIFY(!editor.write(change, &stored));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), fileText);
 }
 
 void tst_TagStore::layout()

@@ -1,0 +1,55 @@
+// Drop and command-line path handling on arbitrary URL lists and arguments: the input's lines
+// are the URLs of one drop and, as they stand, the arguments of one command line.
+
+#include "fuzzsupport.h"
+
+#include "core/fontdrop.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QUrl>
+
+using namespace quillary;
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzz::initialize(argc, argv, false);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+
+    QList<QUrl> urls;
+    for (const QString &line : lines)
+        urls << QUrl(line) << QUrl::fromUserInput(line) << QUrl::fromLocalFile(line);
+    const QStringList dropped = droppedFontFiles(urls);
+    // A drop is taken whole or not at all, and only as local font files.
+    if (!dropped.isEmpty() && dropped.size() != urls.size())
+        fuzz::finding(QStringLiteral("part of a drop taken"));
+    for (qsizetype i = 0; i < dropped.size(); ++i) {
+        if (!urls.at(i).isLocalFile() || dropped.at(i) != urls.at(i).toLocalFile()
+            || !isFontFileName(dropped.at(i)))
+            fuzz::finding(QStringLiteral("dropped path that is no local font file: ")
+                          + dropped.at(i));
+    }
+
+    const QStringList arguments = fontFileArguments(lines);
+    qsizetype next = 0;
+    for (const QString &path : arguments) {
+        if (!QFileInfo(path).isAbsolute() || !isFontFileName(path))
+            fuzz::finding(QStringLiteral("argument path that is no absolute font file: ") + path);
+        // In the arguments' order, each from an argument with a font file name.
+        while (next < lines.size()
+               && (!isFontFileName(lines.at(next))
+                   || QFileInfo(lines.at(next)).absoluteFilePath() != path))
+            ++next;
+        if (next == lines.size())
+            fuzz::finding(QStringLiteral("argument path from no argument: ") + path);
+        ++next;
+    }
+    return 0;
+}
