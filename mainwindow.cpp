@@ -26,6 +26,7 @@
 #include "window/previewpanel.h"
 #include "window/statusline.h"
 #include "window/tagcommands.h"
+#include "window/typographycontroller.h"
 #include "window/windowactions.h"
 
 #include <QClipboard>
@@ -109,9 +110,13 @@ void MainWindow::buildParts()
     m_descriptions = std::make_unique<FamilyDescriptions>(*m_familyFacts);
     m_tags = new FamilyTags(this);
     m_familyList = new FamilyList(ui->fontList, *m_tags, *m_status, this);
+    m_typography = new TypographyController({ui->typographyButton, ui->typographyPanel,
+                                             ui->previewModeCombo, ui->previewStack,
+                                             ui->previewLabel, ui->waterfallView},
+                                            this);
     m_preview = new PreviewPanel({ui->textEdit, ui->presetComboBox, ui->fontSizeSlider,
                                   ui->fontSizeLabel, ui->previewLabel},
-                                 this);
+                                 *m_typography, this);
     m_filter = new FamilyFilter(*m_familyList, *m_familyFacts, ui->languageFilter, *m_status,
                                 [this] { return m_preview->sampleText(); }, this);
     m_info = std::make_unique<InfoPanel>(ui->infoTextEdit, *m_descriptions, *m_familyList,
@@ -558,6 +563,7 @@ void MainWindow::applyLanguage(const QString &language)
     // The form's size label names the form's size; the slider may stand elsewhere.
     m_preview->showSizeLabel(ui->fontSizeSlider->value());
     m_actions->retranslate();
+    m_typography->setLanguage(language);
     initPresetComboBox();
     setupMainMenu();
 }
@@ -599,13 +605,14 @@ void MainWindow::loadSettings()
     if (state.presetIndex >= 0 && state.presetIndex < ui->presetComboBox->count())
         ui->presetComboBox->setCurrentIndex(state.presetIndex);
     m_filter->setLanguageKey(state.languageFilter);
+    m_typography->setModeKey(state.previewMode);
 }
 
 void MainWindow::saveSettings()
 {
     const WindowSettings::SaveOutcome outcome = WindowSettings::save(
         {geometry(), m_language->current(), ui->textEdit->text(), ui->fontSizeSlider->value(),
-         ui->presetComboBox->currentIndex(), m_filter->languageKey()});
+         ui->presetComboBox->currentIndex(), m_filter->languageKey(), m_typography->modeKey()});
     if (outcome == WindowSettings::SaveOutcome::Unchanged)
         return;
     m_tags->noteOwnWrite();
@@ -663,6 +670,7 @@ void MainWindow::performReset()
     ui->presetComboBox->setCurrentIndex(0);
     ui->searchEdit->clear();
     m_filter->setLanguageKey(QString());
+    m_typography->setMode(TypographyController::Mode::Sample);
     applyLanguage(language::defaultCode());
     recordLanguage(language::defaultCode(), false);
     loadFontList();

@@ -74,6 +74,7 @@ WindowState WindowSettings::load(const QSize &minimum, const QSize &maximum)
     const QVariant filter = settings.value(keys::PreviewLanguageFilter);
     state.languageFilter =
         filter.typeId() == QMetaType::QString ? filter.toString() : QString();
+    state.previewMode = settings.value(keys::PreviewMode).toString();
     return state;
 }
 
@@ -87,6 +88,7 @@ WindowSettings::SaveOutcome WindowSettings::save(const WindowState &state)
         {keys::PreviewFontSize, state.fontSize},
         {keys::PreviewPresetIndex, state.presetIndex},
         {keys::PreviewLanguageFilter, state.languageFilter},
+        {keys::PreviewMode, state.previewMode},
     };
     bool changed = false;
     for (const auto &[key, value] : values) {

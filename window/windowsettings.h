@@ -20,6 +20,7 @@ struct WindowState
     int fontSize = 0;
     int presetIndex = 0;
     QString languageFilter;
+    QString previewMode;
 };
 
 // The window's settings file: its keys, the language record, and telling the user once per run
