@@ -111,7 +111,7 @@ void MainWindow::buildParts()
     m_tags = new FamilyTags(this);
     m_familyList = new FamilyList(ui->fontList, *m_tags, *m_status, this);
     m_typography = new TypographyController({ui->typographyButton, ui->typographyPanel,
-                                             ui->previewModeCombo, ui->previewStack,
+                                             ui->previewModeCombo, ui->waterfallScrollArea,
                                              ui->previewLabel, ui->waterfallView},
                                             this);
     m_preview = new PreviewPanel({ui->textEdit, ui->presetComboBox, ui->fontSizeSlider,

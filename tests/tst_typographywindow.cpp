@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
-#include <QStackedWidget>
 #include <QToolButton>
 
 using namespace quillary::test;
@@ -194,20 +193,20 @@ void tst_TypographyWindow::waterfallShowsOneLinePerSize()
     MainWindow w;
     showExposed(&w);
     auto *mode = child<QComboBox>(&w, "previewModeCombo");
-    auto *stack = child<QStackedWidget>(&w, "previewStack");
+    auto *view = child<quillary::SampleTextView>(&w, "previewLabel");
+    auto *scroll = child<QScrollArea>(&w, "waterfallScrollArea");
     auto *waterfall = child<quillary::WaterfallView>(&w, "waterfallView");
     QCOMPARE(mode->count(), 2);
     QCOMPARE(mode->currentIndex(), 0);
-    QCOMPARE(stack->currentIndex(), 0);
+    QVERIFY(view->isVisible());
     QVERIFY(!waterfall->isVisible());
 
     child<QLineEdit>(&w, "textEdit")->setText(Sample);
     QVERIFY(showFamily(w, FeaturesFamily));
     mode->setCurrentIndex(1);
-    QCOMPARE(stack->currentIndex(), 1);
+    QVERIFY(!view->isVisible());
     QVERIFY(waterfall->isVisible());
     QCOMPARE(waterfall->text(), Sample);
-    auto *scroll = child<QScrollArea>(&w, "waterfallScrollArea");
     QVERIFY(scroll->widgetResizable());
     QCOMPARE(scroll->widget(), static_cast<QWidget *>(waterfall));
     QTRY_COMPARE(waterfall->baselines().size(), quillary::waterfallPointSizes().size());
@@ -231,7 +230,7 @@ void tst_TypographyWindow::modeIsStoredAndReset()
     MainWindow w;
     auto *mode = child<QComboBox>(&w, "previewModeCombo");
     QCOMPARE(mode->currentIndex(), 1);
-    QCOMPARE(child<QStackedWidget>(&w, "previewStack")->currentIndex(), 1);
+    QVERIFY(child<QScrollArea>(&w, "waterfallScrollArea")->isVisibleTo(&w));
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Yes);
@@ -241,7 +240,8 @@ void tst_TypographyWindow::modeIsStoredAndReset()
     reset->trigger();
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(mode->currentIndex(), 0);
-    QCOMPARE(child<QStackedWidget>(&w, "previewStack")->currentIndex(), 0);
+    QVERIFY(!child<QScrollArea>(&w, "waterfallScrollArea")->isVisibleTo(&w));
+    QVERIFY(child<QWidget>(&w, "previewLabel")->isVisibleTo(&w));
     w.close();
     QCOMPARE(storedMode().toString(), QStringLiteral("sample"));
 }

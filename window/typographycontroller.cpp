@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -32,9 +31,9 @@ TypographyController::TypographyController(const Widgets &widgets, QObject *pare
     connect(m_widgets.panel, &TypographyPanel::settingsChanged, this,
             &TypographyController::applySettings);
     fillModes();
-    m_widgets.stack->setCurrentIndex(0);
-    connect(m_widgets.mode, &QComboBox::currentIndexChanged, m_widgets.stack,
-            &QStackedWidget::setCurrentIndex);
+    showMode(m_widgets.mode->currentIndex());
+    connect(m_widgets.mode, &QComboBox::currentIndexChanged, this,
+            &TypographyController::showMode);
     // A font installed or removed may move the family to another file. Read again once the
     // window has rebuilt its list, which gives fontconfig the toolkit's current fonts.
     if (qGuiApp) {
@@ -56,6 +55,13 @@ void TypographyController::fillModes()
     box->addItem(QCoreApplication::translate("MainWindow", "样张"));
     box->addItem(QCoreApplication::translate("MainWindow", "瀑布"));
     box->setCurrentIndex(index);
+}
+
+void TypographyController::showMode(int index)
+{
+    const bool waterfall = index == 1;
+    m_widgets.view->setVisible(!waterfall);
+    m_widgets.waterfallArea->setVisible(waterfall);
 }
 
 void TypographyController::setLanguage(const QString &language)

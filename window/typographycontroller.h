@@ -7,7 +7,6 @@
 #include <QString>
 
 class QComboBox;
-class QStackedWidget;
 class QToolButton;
 
 namespace quillary {
@@ -31,7 +30,10 @@ public:
         QToolButton *button;
         TypographyPanel *panel;
         QComboBox *mode;
-        QStackedWidget *stack; // page 0 the sample, page 1 the waterfall's scroll area
+        // Shown in the sample's place in waterfall mode. Not a stacked widget: its layout would
+        // ask the hidden sample for its height at more widths, each a shaping in the drawing
+        // thread on every click.
+        QWidget *waterfallArea;
         SampleTextView *view;
         WaterfallView *waterfall;
     };
@@ -59,6 +61,7 @@ public:
     void setModeKey(const QString &key);
 
 private:
+    void showMode(int index);
     void readFace();
     void applySettings(const TypographySettings &settings);
     void fillModes();
