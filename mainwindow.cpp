@@ -31,6 +31,7 @@
 #include "window/specimenexport.h"
 #include "window/statusline.h"
 #include "window/tagcommands.h"
+#include "window/typographycontroller.h"
 #include "window/windowactions.h"
 
 #include <QClipboard>
@@ -118,9 +119,13 @@ void MainWindow::buildParts()
     m_descriptions = std::make_unique<FamilyDescriptions>(*m_familyFacts);
     m_tags = new FamilyTags(this);
     m_familyList = new FamilyList(ui->fontList, *m_tags, *m_status, this);
+    m_typography = new TypographyController({ui->typographyButton, ui->typographyPanel,
+                                             ui->previewModeCombo, ui->waterfallScrollArea,
+                                             ui->previewLabel, ui->waterfallView},
+                                            this);
     m_preview = new PreviewPanel({ui->textEdit, ui->presetComboBox, ui->fontSizeSlider,
                                   ui->fontSizeLabel, ui->previewLabel},
-                                 this);
+                                 *m_typography, this);
     m_filter = new FamilyFilter(*m_familyList, *m_familyFacts, ui->languageFilter,
                                 ui->propertyFilter, *m_status,
                                 [this] { return m_preview->sampleText(); }, this);
@@ -653,6 +658,7 @@ void MainWindow::applyLanguage(const QString &language)
     // The form's size label names the form's size; the slider may stand elsewhere.
     m_preview->showSizeLabel(ui->fontSizeSlider->value());
     m_actions->retranslate();
+    m_typography->setLanguage(language);
     initPresetComboBox();
     setupMainMenu();
 }
@@ -695,13 +701,15 @@ void MainWindow::loadSettings()
         ui->presetComboBox->setCurrentIndex(state.presetIndex);
     m_filter->setLanguageKey(state.languageFilter);
     m_filter->setPropertyKey(state.propertyFilter);
+    m_typography->setModeKey(state.previewMode);
 }
 
 void MainWindow::saveSettings()
 {
     const WindowSettings::SaveOutcome outcome = WindowSettings::save(
         {geometry(), m_language->current(), ui->textEdit->text(), ui->fontSizeSlider->value(),
-         ui->presetComboBox->currentIndex(), m_filter->languageKey(), m_filter->propertyKey()});
+         ui->presetComboBox->currentIndex(), m_filter->languageKey(), m_filter->propertyKey(),
+         m_typography->modeKey()});
     if (outcome == WindowSettings::SaveOutcome::Unchanged)
         return;
     m_tags->noteOwnWrite();
@@ -760,6 +768,7 @@ void MainWindow::performReset()
     ui->searchEdit->clear();
     m_filter->setLanguageKey(QString());
     m_filter->setPropertyKey(0);
+    m_typography->setMode(TypographyController::Mode::Sample);
     applyLanguage(language::defaultCode());
     recordLanguage(language::defaultCode(), false);
     loadFontList();

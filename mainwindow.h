@@ -10,6 +10,8 @@
 //   m_familyList       the font list's rows, favourite marks, search index and current family
 //   m_filter           search, tag, language and property filters; the shown count
 //   m_preview          preset texts, sample text, size and the preview itself
+//   m_typography       the features and axes panel, the face the preview is shaped from, and
+//                      the preview's mode (sample or waterfall)
 //   m_info             the information panel
 //   m_actions          every command with its shortcut, the buttons and the context menu
 //   m_headerMenu       the header's menu
@@ -64,6 +66,7 @@ class PreviewPanel;
 class SpecimenExport;
 class StatusLine;
 class TagCommands;
+class TypographyController;
 class WindowActions;
 namespace test { class MainWindowTestAccess; }
 } // namespace quillary
@@ -176,6 +179,7 @@ private:
     quillary::FamilyList *m_familyList = nullptr;
     quillary::FamilyFilter *m_filter = nullptr;
     quillary::PreviewPanel *m_preview = nullptr;
+    quillary::TypographyController *m_typography = nullptr;
     std::unique_ptr<quillary::InfoPanel> m_info;
     quillary::WindowActions *m_actions = nullptr;
     quillary::HeaderMenu *m_headerMenu = nullptr;

@@ -22,6 +22,8 @@ inline constexpr QLatin1StringView PreviewFontSize("preview/fontSize");
 // The preview's size on a first start, after a reset and for the default-size command.
 inline constexpr int DefaultPreviewFontSize = 24;
 inline constexpr QLatin1StringView PreviewPresetIndex("preview/presetIndex");
+// The preview's mode: "sample" (the default) or "waterfall".
+inline constexpr QLatin1StringView PreviewMode("preview/mode");
 // The language filter's choice: empty for every language, ":sample" for the families that draw
 // the sample text, otherwise a language key (core/coverage.h).
 inline constexpr QLatin1StringView PreviewLanguageFilter("preview/languageFilter");

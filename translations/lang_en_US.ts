@@ -212,6 +212,18 @@
         <translation>Added to favorites: </translation>
     </message>
     <message>
+        <source>特性与轴</source>
+        <translation>Features &amp;&amp; Axes</translation>
+    </message>
+    <message>
+        <source>样张</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>瀑布</source>
+        <translation>Waterfall</translation>
+    </message>
+    <message>
         <source>字号: %1</source>
         <translation>Font Size: %1</translation>
     </message>

@@ -212,6 +212,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>特性与轴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>瀑布</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>字号: %1</source>
         <translation type="unfinished"></translation>
     </message>

@@ -212,6 +212,18 @@
         <translation>已添加到收藏: </translation>
     </message>
     <message>
+        <source>特性与轴</source>
+        <translation>特性與軸</translation>
+    </message>
+    <message>
+        <source>样张</source>
+        <translation>樣張</translation>
+    </message>
+    <message>
+        <source>瀑布</source>
+        <translation>瀑布</translation>
+    </message>
+    <message>
         <source>字号: %1</source>
         <translation>字號: %1</translation>
     </message>

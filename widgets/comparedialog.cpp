@@ -26,7 +26,7 @@ CompareDialog::CompareDialog(const QString &title, QWidget *parent) : QDialog(pa
 }
 
 void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFamily> &families,
-                               const QString &limitNote)
+                               const QString &limitNote, const TypographySettings &typography)
 {
     auto *dialogLayout = new QVBoxLayout(this);
     if (!limitNote.isEmpty()) {
@@ -60,6 +60,7 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
         auto *sampleLabel = new SampleTextView(group);
         sampleLabel->setObjectName(QStringLiteral("sampleLabel"));
         sampleLabel->setPreferredWidth(SampleWidth);
+        sampleLabel->setTypesetting(compared.face, typography);
         sampleLabel->setFont(familyFont(compared.family, 16));
         sampleLabel->setWordWrap(true);
         sampleLabel->setText(sampleText);

@@ -1,6 +1,8 @@
 #ifndef QUILLARY_COMPAREDIALOG_H
 #define QUILLARY_COMPAREDIALOG_H
 
+#include "core/typography.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -9,12 +11,14 @@ class QVBoxLayout;
 
 namespace quillary {
 
-// One family as the comparison shows it: its name and the translated line of details under
-// its sample.
+// One family as the comparison shows it: its name, the translated line of details under its
+// sample, and the file of its regular face (regularFaceFile; invalid leaves the sample to the
+// toolkit's drawing).
 struct ComparedFamily
 {
     QString family;
     QString details;
+    FaceFile face = {};
 };
 
 // Families one below the other, each drawing the same sample text at 16 points with its details
@@ -32,9 +36,10 @@ public:
     explicit CompareDialog(const QString &title, QWidget *parent = nullptr);
 
     // One group box per family, in order (at most MaxSamples of them; the caller names only
-    // those). limitNote, when not empty, is shown above them as one line.
+    // those). limitNote, when not empty, is shown above them as one line. Every sample is
+    // shaped with typography's features and axis values, each family taking those it has.
     void setSamples(const QString &sampleText, const QList<ComparedFamily> &families,
-                    const QString &limitNote);
+                    const QString &limitNote, const TypographySettings &typography = {});
 };
 
 } // namespace quillary

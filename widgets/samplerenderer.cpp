@@ -6,6 +6,7 @@
 #include "core/glyphfallback.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMutexLocker>
 #include <QReadLocker>
 
@@ -38,7 +39,11 @@ SampleRenderer::~SampleRenderer()
     // before it ends. The bare worker object may go anywhere once nothing runs in it.
     if (m_thread.isRunning()) {
         QMetaObject::invokeMethod(
-            m_worker, [this] { delete std::exchange(m_chooser, nullptr); },
+            m_worker,
+            [this] {
+                delete std::exchange(m_chooser, nullptr);
+                delete std::exchange(m_faces, nullptr);
+            },
             Qt::BlockingQueuedConnection);
     }
     m_thread.quit();
@@ -46,7 +51,7 @@ SampleRenderer::~SampleRenderer()
     delete m_worker;
 }
 
-void SampleRenderer::ask(SampleTextView *view, const SampleRequest &request, bool draw)
+void SampleRenderer::ask(SampleTextView *view, const TypesetRequest &request, bool draw)
 {
     m_views.insert(view->m_id, view);
     const QMutexLocker locker(&m_lock);
@@ -58,8 +63,8 @@ void SampleRenderer::ask(SampleTextView *view, const SampleRequest &request, boo
         if (!waiting.measured.sameSampleAs(request))
             waiting.widths.clear();
         waiting.measured = request;
-        if (!waiting.widths.contains(request.lineWidth))
-            waiting.widths.append(request.lineWidth);
+        if (!waiting.widths.contains(request.sample.lineWidth))
+            waiting.widths.append(request.sample.lineWidth);
     }
     if (!m_wakePosted) {
         m_wakePosted = true;
@@ -121,22 +126,31 @@ void SampleRenderer::workOne()
         m_waiting.erase(first);
     }
     if (!m_chooser) {
-        // Made here, so that it and the faces it keeps belong to this thread.
+        // Made here, so that they and the faces they keep belong to this thread. The chooser
+        // hears of font database changes as an event of this thread; the faces are forgotten
+        // at the same moment.
         m_chooser = new GlyphFallback;
         m_chooser->setParent(m_worker);
+        m_faces = new TypesetFaces;
+        connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, m_worker,
+                [this] {
+                    if (m_faces)
+                        m_faces->clear();
+                });
     }
     SampleResult result;
     {
         const QReadLocker fontSet(&fontSetLock());
         m_chooser->setLanguage(waiting.language);
-        if (waiting.draw)
-            result.image = drawSample(*waiting.draw, *m_chooser);
+        if (waiting.draw) {
+            result.image = drawTypesetSample(*waiting.draw, *m_chooser, m_faces);
+            result.drawn = *waiting.draw;
+        }
         result.measured = waiting.measured;
         for (const int width : std::as_const(waiting.widths)) {
-            SampleRequest request = waiting.measured;
-            request.lineWidth = width;
-            SampleLayout layout;
-            result.heights.insert(width, layout.layOut(request, *m_chooser));
+            TypesetRequest request = waiting.measured;
+            request.sample.lineWidth = width;
+            result.heights.insert(width, TypesetLayout().layOut(request, *m_chooser, m_faces));
         }
     }
     {

@@ -2,6 +2,7 @@
 #define QUILLARY_SAMPLERENDERER_H
 
 #include "core/samplelayout.h"
+#include "core/typeset.h"
 
 #include <QHash>
 #include <QList>
@@ -24,7 +25,8 @@ class SampleTextView;
 struct SampleResult
 {
     std::optional<SampleImage> image;
-    SampleRequest measured;
+    TypesetRequest drawn; // what the image was drawn for
+    TypesetRequest measured;
     QHash<int, qreal> heights;
 };
 
@@ -44,7 +46,7 @@ public:
     static SampleRenderer &shared();
 
     // Asks for an image of request, or (draw false) only for the height at its line width.
-    void ask(SampleTextView *view, const SampleRequest &request, bool draw);
+    void ask(SampleTextView *view, const TypesetRequest &request, bool draw);
 
     // A view was painted: work waiting starts right after this paint.
     void viewPainted();
@@ -61,8 +63,8 @@ private:
     struct Waiting
     {
         QString language;
-        std::optional<SampleRequest> draw;
-        SampleRequest measured;
+        std::optional<TypesetRequest> draw;
+        TypesetRequest measured;
         QList<int> widths;
     };
 
@@ -78,6 +80,7 @@ private:
     QTimer m_unpaintedWake;
     QObject *m_worker = nullptr;
     GlyphFallback *m_chooser = nullptr; // the worker's child, in the drawing thread
+    TypesetFaces *m_faces = nullptr;    // the faces loaded in the drawing thread, kept there
 
     QMutex m_lock;
     QHash<quint64, Waiting> m_waiting;

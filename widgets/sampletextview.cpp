@@ -34,6 +34,7 @@ SampleTextView::SampleTextView(QWidget *parent) : QLabel(parent), m_background(b
                     [] { ++fontSetChanges; });
         Q_UNUSED(counting);
         connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
+            m_faces.clear();
             update();
             updateGeometry();
         });
@@ -72,6 +73,16 @@ void SampleTextView::setPreferredWidth(int width)
     updateGeometry();
 }
 
+void SampleTextView::setTypesetting(const FaceFile &face, const TypographySettings &typography)
+{
+    if (face == m_face && typography == m_typography)
+        return;
+    m_face = face;
+    m_typography = typography;
+    update();
+    updateGeometry();
+}
+
 QColor SampleTextView::fallbackColour() const
 {
     QColor colour = palette().color(foregroundRole());
@@ -85,28 +96,25 @@ int SampleTextView::lineWidthFor(int viewWidth) const
     return qMax(1, viewWidth - margins.left() - margins.right() - 2 * SampleSideMargin);
 }
 
-SampleRequest SampleTextView::requestFor(int viewWidth) const
+TypesetRequest SampleTextView::requestFor(int viewWidth) const
 {
-    return SampleRequest{text(),
-                         font(),
-                         palette().color(foregroundRole()),
-                         fallbackColour(),
-                         lineWidthFor(viewWidth),
-                         devicePixelRatioF(),
-                         fontSetChanges};
+    return TypesetRequest{SampleRequest{text(), font(), palette().color(foregroundRole()),
+                                        fallbackColour(), lineWidthFor(viewWidth),
+                                        devicePixelRatioF(), fontSetChanges},
+                          m_face, m_typography, qreal(logicalDpiY())};
 }
 
-const SampleLayout &SampleTextView::laidOut(const SampleRequest &request) const
+const TypesetLayout &SampleTextView::laidOut(const TypesetRequest &request) const
 {
     if (!m_layout || request != m_laid) {
-        m_layout = std::make_unique<SampleLayout>();
-        m_layout->layOut(request, GlyphFallback::shared());
+        m_layout = std::make_unique<TypesetLayout>();
+        m_layout->layOut(request, GlyphFallback::shared(), &m_faces);
         m_laid = request;
     }
     return *m_layout;
 }
 
-void SampleTextView::askToDraw(const SampleRequest &request) const
+void SampleTextView::askToDraw(const TypesetRequest &request) const
 {
     if (m_hasAsked && request == m_asked)
         return;
@@ -115,14 +123,14 @@ void SampleTextView::askToDraw(const SampleRequest &request) const
     SampleRenderer::shared().ask(const_cast<SampleTextView *>(this), request, true);
 }
 
-std::optional<qreal> SampleTextView::knownHeight(const SampleRequest &request) const
+std::optional<qreal> SampleTextView::knownHeight(const TypesetRequest &request) const
 {
     if (!m_measured.sameSampleAs(request)) {
         m_measured = request;
         m_heights.clear();
         m_measuring.clear();
     }
-    const auto known = m_heights.constFind(request.lineWidth);
+    const auto known = m_heights.constFind(request.sample.lineWidth);
     if (known != m_heights.constEnd())
         return *known;
     return std::nullopt;
@@ -131,17 +139,18 @@ std::optional<qreal> SampleTextView::knownHeight(const SampleRequest &request) c
 void SampleTextView::takeResult(const SampleResult &result)
 {
     bool newHeights = false;
-    const SampleRequest current = requestFor(width());
+    const TypesetRequest current = requestFor(width());
     knownHeight(current); // forgets heights of an earlier text
     if (result.image) {
         // Any image that arrives is newer than the one shown, even when a newer one is asked.
         const qreal shownHeight = m_hasImage ? m_image.height : provisionalHeight();
         m_image = *result.image;
+        m_imageRequest = result.drawn;
         m_hasImage = true;
         update();
         newHeights = std::ceil(m_image.height) != std::ceil(shownHeight);
-        if (m_image.request.sameSampleAs(current))
-            m_heights.insert(m_image.request.lineWidth, m_image.height);
+        if (m_imageRequest.sameSampleAs(current))
+            m_heights.insert(m_imageRequest.sample.lineWidth, m_image.height);
     }
     if (result.measured.sameSampleAs(current)) {
         for (auto it = result.heights.cbegin(); it != result.heights.cend(); ++it) {
@@ -170,16 +179,16 @@ bool SampleTextView::isUpToDate() const
 {
     if (!m_background)
         return true;
-    const SampleRequest request = requestFor(width());
-    return (m_hasImage && m_image.request == request) || (m_layout && m_laid == request);
+    const TypesetRequest request = requestFor(width());
+    return (m_hasImage && m_imageRequest == request) || (m_layout && m_laid == request);
 }
 
 int SampleTextView::textHeight(int width) const
 {
-    const SampleRequest request = requestFor(width);
+    const TypesetRequest request = requestFor(width);
     if (!m_background)
         return int(std::ceil(laidOut(request).height()));
-    if (m_hasImage && m_image.request == request)
+    if (m_hasImage && m_imageRequest == request)
         return int(std::ceil(m_image.height));
     if (const std::optional<qreal> known = knownHeight(request))
         return int(std::ceil(*known));
@@ -190,8 +199,8 @@ int SampleTextView::textHeight(int width) const
     // geometry, and the layout asks again.
     if (width == this->width()) {
         askToDraw(request);
-    } else if (!m_measuring.contains(request.lineWidth)) {
-        m_measuring.insert(request.lineWidth);
+    } else if (!m_measuring.contains(request.sample.lineWidth)) {
+        m_measuring.insert(request.sample.lineWidth);
         SampleRenderer::shared().ask(const_cast<SampleTextView *>(this), request, false);
     }
     return int(std::ceil(m_hasImage ? m_image.height : provisionalHeight()));
@@ -199,18 +208,9 @@ int SampleTextView::textHeight(int width) const
 
 QList<SampleTextView::DrawnRun> SampleTextView::drawnRuns() const
 {
-    const SampleLayout &layout = laidOut(requestFor(width()));
-    const QColor textColour = palette().color(foregroundRole());
     QList<DrawnRun> runs;
-    for (const auto &paragraph : layout.paragraphs()) {
-        for (const QTextLayout::FormatRange &range : paragraph->formats) {
-            const bool fallback = range.format.hasProperty(QTextFormat::ForegroundBrush);
-            const QColor colour = fallback ? range.format.foreground().color() : textColour;
-            for (const QGlyphRun &glyphs :
-                 paragraph->layout.glyphRuns(range.start, range.length))
-                runs.append(DrawnRun{glyphs, colour, fallback});
-        }
-    }
+    for (const TypesetRun &run : laidOut(requestFor(width())).glyphRuns())
+        runs.append(DrawnRun{run.glyphs, run.colour, run.fallback});
     return runs;
 }
 
@@ -242,8 +242,8 @@ void SampleTextView::paintEvent(QPaintEvent *event)
     QFrame::paintEvent(event);
 
     const QRect area = contentsRect();
-    const SampleRequest request = requestFor(width());
-    const SampleLayout *layout = nullptr;
+    const TypesetRequest request = requestFor(width());
+    const TypesetLayout *layout = nullptr;
     qreal height = 0;
     qreal shift = 0;
     if (!m_background) {
@@ -257,18 +257,18 @@ void SampleTextView::paintEvent(QPaintEvent *event)
             askToDraw(request);
             SampleRenderer::shared().viewPainted();
         }
-        int drawnWidth = m_image.request.lineWidth;
+        int drawnWidth = m_imageRequest.sample.lineWidth;
         if (inPlace) {
             layout = m_layout.get();
             height = layout->height();
-            drawnWidth = m_laid.lineWidth;
+            drawnWidth = m_laid.sample.lineWidth;
         } else if (!m_hasImage) {
             return;
         } else {
             height = m_image.height;
         }
         // What was drawn for another width stays centred until its successor arrives.
-        shift = (request.lineWidth - drawnWidth) / 2.0;
+        shift = (request.sample.lineWidth - drawnWidth) / 2.0;
     }
     // Centred in the part that shows: a window too small for the view's minimum height hides
     // its lower part, and the text must not be centred into the hidden part.

@@ -2,6 +2,8 @@
 #define QUILLARY_SAMPLETEXTVIEW_H
 
 #include "core/samplelayout.h"
+#include "core/typeset.h"
+#include "core/typography.h"
 
 #include <QColor>
 #include <QGlyphRun>
@@ -61,6 +63,13 @@ public:
     // The width the view asks its layout for (its size hint's width).
     void setPreferredWidth(int width);
 
+    // Shapes the text from face's own file (regularFaceFile of the font's family) with the
+    // features and axis values of typography. An invalid face leaves the drawing to the toolkit's
+    // matching of the font, as without a call.
+    void setTypesetting(const FaceFile &face, const TypographySettings &typography);
+    FaceFile face() const { return m_face; }
+    TypographySettings typography() const { return m_typography; }
+
     // One stretch of glyphs as the view draws it now, with the colour it is drawn in. Laid out
     // in the calling thread, also for a view that draws in the background.
     struct DrawnRun
@@ -90,14 +99,14 @@ protected:
 
 private:
     friend class SampleRenderer;
-    SampleRequest requestFor(int viewWidth) const;
+    TypesetRequest requestFor(int viewWidth) const;
     int lineWidthFor(int viewWidth) const;
     // The layout of request in this thread, kept until another request is laid out.
-    const SampleLayout &laidOut(const SampleRequest &request) const;
+    const TypesetLayout &laidOut(const TypesetRequest &request) const;
     // Asks for request to be drawn in the background, unless it is the last one asked for.
-    void askToDraw(const SampleRequest &request) const;
+    void askToDraw(const TypesetRequest &request) const;
     // The height of the request's sample at its line width, when measured in the background.
-    std::optional<qreal> knownHeight(const SampleRequest &request) const;
+    std::optional<qreal> knownHeight(const TypesetRequest &request) const;
     void takeResult(const SampleResult &result);
     // A height for text not drawn yet: one line of the font's size per line of the text.
     qreal provisionalHeight() const;
@@ -105,17 +114,23 @@ private:
     int m_preferredWidth = 100;
     bool m_background = false;
     quint64 m_id = 0;
+    FaceFile m_face;
+    TypographySettings m_typography;
 
-    mutable std::unique_ptr<SampleLayout> m_layout;
-    mutable SampleRequest m_laid;
+    // The faces this thread's layouts have loaded, kept for the next sample.
+    mutable TypesetFaces m_faces;
+    mutable std::unique_ptr<TypesetLayout> m_layout;
+    mutable TypesetRequest m_laid;
 
-    mutable SampleRequest m_asked;
+    mutable TypesetRequest m_asked;
     mutable bool m_hasAsked = false;
     SampleImage m_image;
+    // The whole request the image was drawn for (the image's own request is its sample's).
+    TypesetRequest m_imageRequest;
     bool m_hasImage = false;
     // Heights of the current sample measured in the background, by line width, and the line
     // widths asked for and not measured yet.
-    mutable SampleRequest m_measured;
+    mutable TypesetRequest m_measured;
     mutable QHash<int, qreal> m_heights;
     mutable QSet<int> m_measuring;
 };

@@ -3,6 +3,7 @@
 #include "core/familyfacts.h"
 #include "core/listexport.h"
 #include "core/similarfonts.h"
+#include "core/typography.h"
 #include "widgets/charmapdialog.h"
 #include "widgets/comparedialog.h"
 #include "window/familydescriptions.h"
@@ -44,15 +45,17 @@ void FamilyDialogs::compareSelected()
     }
     QList<ComparedFamily> shown;
     for (const QString &family : selected.mid(0, CompareDialog::MaxSamples)) {
-        shown.append({family, QCoreApplication::translate("MainWindow", "样式: %1 | 分类: %2")
-                                  .arg(m_descriptions.style(family), m_descriptions.category(family))});
+        shown.append({family,
+                      QCoreApplication::translate("MainWindow", "样式: %1 | 分类: %2")
+                          .arg(m_descriptions.style(family), m_descriptions.category(family)),
+                      regularFaceFile(family)});
     }
     const QString limitNote =
         selected.size() > shown.size()
             ? QCoreApplication::translate("MainWindow", "只显示前 %n 种字体", nullptr, int(shown.size()))
             : QString();
     CompareDialog dialog(QCoreApplication::translate("MainWindow", "字体比较"), m_window);
-    dialog.setSamples(m_preview.sampleText(), shown, limitNote);
+    dialog.setSamples(m_preview.sampleText(), shown, limitNote, m_preview.typography());
     dialog.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "core/familyfont.h"
 #include "core/settingskeys.h"
 #include "widgets/sampletextview.h"
+#include "window/typographycontroller.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -41,9 +42,11 @@ const PresetText presetTexts[] = {
 
 } // namespace
 
-PreviewPanel::PreviewPanel(const Widgets &widgets, QObject *parent)
+PreviewPanel::PreviewPanel(const Widgets &widgets, TypographyController &typography,
+                           QObject *parent)
     : QObject(parent)
     , m_widgets(widgets)
+    , m_typography(typography)
 {
 }
 
@@ -92,6 +95,8 @@ void PreviewPanel::showFamily(const QString &family)
 {
     if (family.isEmpty())
         return;
+    // The face first: the view lays its text out again for the new font at once.
+    m_typography.showFamily(family, sampleText());
     SampleTextView *view = m_widgets.view;
     view->setFont(familyFont(family, m_widgets.size->value()));
     view->setTextFormat(Qt::PlainText);
@@ -120,6 +125,11 @@ QStringList PreviewPanel::presetPreviews() const
     for (int i = 0; i < m_widgets.presets->count(); ++i)
         previews << m_widgets.presets->itemData(i, Qt::UserRole).toString();
     return previews;
+}
+
+TypographySettings PreviewPanel::typography() const
+{
+    return m_typography.settings();
 }
 
 QString PreviewPanel::sampleText() const

@@ -1,6 +1,8 @@
 #ifndef QUILLARY_PREVIEWPANEL_H
 #define QUILLARY_PREVIEWPANEL_H
 
+#include "core/typography.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@ class QSlider;
 namespace quillary {
 
 class SampleTextView;
+class TypographyController;
 
 // The preview: the sample text (typed, or one of the preset texts while the box is empty) in
 // the current family at the slider's size.
@@ -33,7 +36,9 @@ public:
     // How far the size commands move the size.
     static constexpr int SizeStep = 2;
 
-    explicit PreviewPanel(const Widgets &widgets, QObject *parent = nullptr);
+    // typography shapes what the view (and the waterfall) show from the family's own file.
+    PreviewPanel(const Widgets &widgets, TypographyController &typography,
+                 QObject *parent = nullptr);
 
     // The view's and the slider's set-up; once, after the form is built.
     void setUp();
@@ -45,8 +50,11 @@ public:
     // Puts a preset's preview text into the text box, overwriting whatever was typed.
     void usePreset(int index);
 
-    // Draws the sample text in family (nothing without a family).
+    // Draws the sample text in family (nothing without a family), with the features and axes
+    // the typography panel has for it.
     void showFamily(const QString &family);
+    // The features and axes the preview is drawn with now.
+    TypographySettings typography() const;
     void showSizeLabel(int size);
     void changeSize(int step);
     void resetSize();
@@ -60,6 +68,7 @@ public:
 
 private:
     Widgets m_widgets;
+    TypographyController &m_typography;
 };
 
 } // namespace quillary

@@ -78,6 +78,7 @@ WindowState WindowSettings::load(const QSize &minimum, const QSize &maximum)
     state.propertyFilter = settings.value(keys::PreviewPropertyFilter, 0).toInt(&propertyOk);
     if (!propertyOk)
         state.propertyFilter = 0;
+    state.previewMode = settings.value(keys::PreviewMode).toString();
     return state;
 }
 
@@ -92,6 +93,7 @@ WindowSettings::SaveOutcome WindowSettings::save(const WindowState &state)
         {keys::PreviewPresetIndex, state.presetIndex},
         {keys::PreviewLanguageFilter, state.languageFilter},
         {keys::PreviewPropertyFilter, state.propertyFilter},
+        {keys::PreviewMode, state.previewMode},
     };
     bool changed = false;
     for (const auto &[key, value] : values) {

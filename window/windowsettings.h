@@ -21,6 +21,7 @@ struct WindowState
     int presetIndex = 0;
     QString languageFilter;
     int propertyFilter = 0;
+    QString previewMode;
 };
 
 // The window's settings file: its keys, the language record, and telling the user once per run

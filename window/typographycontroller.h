@@ -1,0 +1,77 @@
+#ifndef QUILLARY_TYPOGRAPHYCONTROLLER_H
+#define QUILLARY_TYPOGRAPHYCONTROLLER_H
+
+#include "core/typography.h"
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QToolButton;
+
+namespace quillary {
+
+class SampleTextView;
+class TypographyPanel;
+class WaterfallView;
+
+// What the preview draws beyond the family's default shape: the features and axes the
+// typography panel sets (shown beside the preview by a checkable button), the face file they
+// are shaped from, and the preview's mode (the sample, or the waterfall of sizes). The sample
+// view and the waterfall draw from the family's own file with the panel's settings; a family
+// the file reader cannot place keeps the toolkit's drawing and an empty panel.
+class TypographyController : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Widgets
+    {
+        QToolButton *button;
+        TypographyPanel *panel;
+        QComboBox *mode;
+        // Shown in the sample's place in waterfall mode. Not a stacked widget: its layout would
+        // ask the hidden sample for its height at more widths, each a shaping in the drawing
+        // thread on every click.
+        QWidget *waterfallArea;
+        SampleTextView *view;
+        WaterfallView *waterfall;
+    };
+
+    enum class Mode { Sample, Waterfall };
+
+    explicit TypographyController(const Widgets &widgets, QObject *parent = nullptr);
+
+    // The mode box's entries in the catalogue in force, and the language the face's own names
+    // are read in (a code such as "zh_CN"); re-reads the shown family's names.
+    void setLanguage(const QString &language);
+
+    // Shapes the preview and the waterfall of family from its own file, showing text. Reads
+    // the face again only when the family changes.
+    void showFamily(const QString &family, const QString &text);
+
+    // The panel's settings for the family shown: what the comparison applies to every family.
+    TypographySettings settings() const;
+
+    Mode mode() const;
+    void setMode(Mode mode);
+    // The mode as stored in the settings file ("sample", "waterfall"), and back; anything else
+    // reads as the sample.
+    QString modeKey() const;
+    void setModeKey(const QString &key);
+
+private:
+    void showMode(int index);
+    void readFace();
+    void applySettings(const TypographySettings &settings);
+    void fillModes();
+
+    Widgets m_widgets;
+    QString m_family;
+    QString m_nameLanguage;
+    FaceFile m_face;
+};
+
+} // namespace quillary
+
+#endif
