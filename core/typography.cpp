@@ -7,15 +7,19 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+
+#include "fontconfigsets.h"
 #endif
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace quillary {
@@ -398,52 +402,125 @@ struct Candidate
     int distance = 0;
 };
 
-QList<Candidate> candidatesFor(const QByteArray &family, const QByteArray &foundry)
+// The same order for every listing: a variable face first, then the face nearest regular, then
+// by file and index, so the same fonts always give the same face.
+bool betterCandidate(const Candidate &a, const Candidate &b)
 {
-    QList<Candidate> found;
-    FcPattern *pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
-    if (!foundry.isEmpty())
-        FcPatternAddString(pattern, FC_FOUNDRY,
-                           reinterpret_cast<const FcChar8 *>(foundry.constData()));
-    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
-                                            FC_VARIABLE, FC_SCALABLE, nullptr);
-    FcFontSet *sets[2];
-    int setCount = 0;
-    for (const FcSetName name : {FcSetSystem, FcSetApplication}) {
-        if (FcFontSet *set = FcConfigGetFonts(nullptr, name))
-            sets[setCount++] = set;
+    if (a.variable != b.variable)
+        return a.variable;
+    if (a.distance != b.distance)
+        return a.distance < b.distance;
+    if (a.path != b.path)
+        return a.path < b.path;
+    return a.index < b.index;
+}
+
+// fontconfig compares family and foundry names without regard to case or blanks.
+QString nameKey(const QString &name)
+{
+    QString key = name.toCaseFolded();
+    key.remove(QLatin1Char(' '));
+    return key;
+}
+
+std::optional<Candidate> candidateOf(FcPattern *face)
+{
+    FcChar8 *file = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file
+        || FcPatternGetBool(face, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
+        return std::nullopt;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+    FcPatternGetInteger(face, FC_INDEX, 0, &index);
+    FcPatternGetInteger(face, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(face, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(face, FC_WIDTH, 0, &width);
+    FcBool variable = FcFalse;
+    FcPatternGetBool(face, FC_VARIABLE, 0, &variable);
+    Candidate candidate;
+    candidate.path = QFile::decodeName(reinterpret_cast<const char *>(file));
+    candidate.index = index & 0xFFFF;
+    candidate.variable = variable || (index >> 16) != 0;
+    candidate.distance = qAbs(weight - FC_WEIGHT_REGULAR) + qAbs(width - FC_WIDTH_NORMAL)
+                         + (slant != FC_SLANT_ROMAN ? 1000 : 0);
+    return candidate;
+}
+
+// The best face of every family name (and of every "family" + foundry pair), made in one walk
+// over fontconfig's sets and made again only when those sets change: a listing per family
+// walks every installed face, tens of milliseconds per click with 50,000 of them.
+class RegularFaceIndex
+{
+public:
+    std::optional<Candidate> find(const QString &family, const QString &foundry)
+    {
+        const QMutexLocker locker(&m_mutex);
+        refreshIfStale();
+        const auto found = m_best.constFind(keyOf(family, foundry));
+        if (found == m_best.constEnd())
+            return std::nullopt;
+        return *found;
     }
-    FcFontSet *list = FcFontSetList(nullptr, sets, setCount, pattern, objects);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    if (!list)
-        return found;
-    for (int i = 0; i < list->nfont; ++i) {
-        FcPattern *face = list->fonts[i];
-        FcChar8 *file = nullptr;
-        FcBool scalable = FcFalse;
-        if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file
-            || FcPatternGetBool(face, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
-            continue;
-        int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN,
-            width = FC_WIDTH_NORMAL;
-        FcPatternGetInteger(face, FC_INDEX, 0, &index);
-        FcPatternGetInteger(face, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(face, FC_SLANT, 0, &slant);
-        FcPatternGetInteger(face, FC_WIDTH, 0, &width);
-        FcBool variable = FcFalse;
-        FcPatternGetBool(face, FC_VARIABLE, 0, &variable);
-        Candidate candidate;
-        candidate.path = QFile::decodeName(reinterpret_cast<const char *>(file));
-        candidate.index = index & 0xFFFF;
-        candidate.variable = variable || (index >> 16) != 0;
-        candidate.distance = qAbs(weight - FC_WEIGHT_REGULAR) + qAbs(width - FC_WIDTH_NORMAL)
-                             + (slant != FC_SLANT_ROMAN ? 1000 : 0);
-        found.append(candidate);
+
+private:
+    static QString keyOf(const QString &family, const QString &foundry)
+    {
+        return foundry.isEmpty() ? nameKey(family)
+                                 : nameKey(family) + QLatin1Char('\n') + nameKey(foundry);
     }
-    FcFontSetDestroy(list);
-    return found;
+
+    void offer(const QString &key, const Candidate &candidate)
+    {
+        auto it = m_best.find(key);
+        if (it == m_best.end())
+            m_best.insert(key, candidate);
+        else if (betterCandidate(candidate, *it))
+            *it = candidate;
+    }
+
+    void refreshIfStale()
+    {
+        FcConfig *config = FcConfigGetCurrent();
+        FcFontSet *system = FcConfigGetFonts(config, FcSetSystem);
+        FcFontSet *application = FcConfigGetFonts(config, FcSetApplication);
+        const int systemCount = system ? system->nfont : 0;
+        const int applicationCount = application ? application->nfont : 0;
+        if (system == m_system && application == m_application && systemCount == m_systemCount
+            && applicationCount == m_applicationCount)
+            return;
+        m_system = system;
+        m_application = application;
+        m_systemCount = systemCount;
+        m_applicationCount = applicationCount;
+        m_best.clear();
+        forEachFontconfigFace([this](FcPattern *face, bool) {
+            const std::optional<Candidate> candidate = candidateOf(face);
+            if (!candidate)
+                return;
+            const QString foundry = fontconfigString(face, FC_FOUNDRY, 0);
+            for (int n = 0;; ++n) {
+                const QString family = fontconfigString(face, FC_FAMILY, n);
+                if (family.isNull())
+                    break;
+                offer(keyOf(family, QString()), *candidate);
+                if (!foundry.isEmpty())
+                    offer(keyOf(family, foundry), *candidate);
+            }
+        });
+    }
+
+    QMutex m_mutex;
+    QHash<QString, Candidate> m_best;
+    FcFontSet *m_system = nullptr;
+    FcFontSet *m_application = nullptr;
+    int m_systemCount = -1;
+    int m_applicationCount = -1;
+};
+
+RegularFaceIndex &regularFaceIndex()
+{
+    static RegularFaceIndex index;
+    return index;
 }
 
 } // namespace
@@ -452,27 +529,16 @@ FaceFile regularFaceFile(const QString &family)
 {
     if (family.isEmpty() || isGenericFamilyName(family))
         return {};
-    QList<Candidate> candidates = candidatesFor(family.toUtf8(), QByteArray());
-    if (candidates.isEmpty()) {
+    std::optional<Candidate> best = regularFaceIndex().find(family, QString());
+    if (!best) {
         static const QRegularExpression foundryName(QStringLiteral("^(.+) \\[([^\\]]+)\\]$"));
         const QRegularExpressionMatch match = foundryName.match(family);
         if (match.hasMatch())
-            candidates = candidatesFor(match.captured(1).toUtf8(), match.captured(2).toUtf8());
+            best = regularFaceIndex().find(match.captured(1), match.captured(2));
     }
-    if (candidates.isEmpty())
+    if (!best)
         return {};
-    // The listing's order is fontconfig's cache order: sort so the same fonts always give the
-    // same face.
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
-        if (a.variable != b.variable)
-            return a.variable;
-        if (a.distance != b.distance)
-            return a.distance < b.distance;
-        if (a.path != b.path)
-            return a.path < b.path;
-        return a.index < b.index;
-    });
-    return FaceFile{candidates.first().path, candidates.first().index};
+    return FaceFile{best->path, best->index};
 }
 
 #else
