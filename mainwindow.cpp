@@ -141,8 +141,9 @@ void MainWindow::buildParts()
     m_firstPaint = new FirstPaintGate(ui->fontList->viewport(), ui->previewLabel, this);
     m_headerDrag = std::make_unique<HeaderDrag>(this, ui->headerFrame);
     m_tagCommands = std::make_unique<TagCommands>(*m_familyList, *m_tags, *m_status);
-    m_dialogs = std::make_unique<FamilyDialogs>(this, *m_familyList, *m_descriptions, *m_preview,
-                                                *m_status);
+    m_dialogs = std::make_unique<FamilyDialogs>(
+        this, *m_familyList, *m_descriptions, *m_preview, *m_status,
+        [this](const QStringList &families) { m_filter->showOnly(families); });
     m_specimens = std::make_unique<SpecimenExport>(this, *m_familyList, *m_familyFacts, *m_preview,
                                                    *m_status);
     m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
@@ -241,7 +242,13 @@ void MainWindow::wireActions()
         ui->searchEdit->setFocus(Qt::ShortcutFocusReason);
         ui->searchEdit->selectAll();
     });
-    WindowActions::bind(a.clearSearch, this, [this] { ui->searchEdit->clear(); });
+    // An empty box sends no change, yet Esc still clears a "show in list" of similar families.
+    WindowActions::bind(a.clearSearch, this, [this] {
+        if (ui->searchEdit->text().isEmpty())
+            onSearchFonts(QString());
+        else
+            ui->searchEdit->clear();
+    });
     WindowActions::bind(a.sizeUp, this, [this] { m_preview->changeSize(PreviewPanel::SizeStep); });
     WindowActions::bind(a.sizeDown, this, [this] { m_preview->changeSize(-PreviewPanel::SizeStep); });
     WindowActions::bind(a.sizeReset, this, [this] { m_preview->resetSize(); });

@@ -8,7 +8,8 @@
 //   m_tags             core: the tag and favourite store, shared with other instances
 //   m_installedFonts   core: the font files this program installed, and their uninstall
 //   m_familyList       the font list's rows, favourite marks, search index and current family
-//   m_filter           search, tag, language and property filters; the shown count
+//   m_filter           search, tag, language and property filters, the similar families
+//                      shown in the list; the shown count
 //   m_preview          preset texts, sample text, size and the preview itself
 //   m_typography       the features and axes panel, the face the preview is shaped from, and
 //                      the preview's mode (sample or waterfall)

@@ -192,7 +192,7 @@ struct Bench
         double shownAt = 0;
         dialogs.arm([&](QDialog *dialog) {
             shownAt = nowMs();
-            clickButton(qobject_cast<QMessageBox *>(dialog), QMessageBox::Ok);
+            dialog->accept();
         });
         const double start = nowMs();
         quillary::test::child<QPushButton>(&window, QStringLiteral("similarFontsButton"))->click();

@@ -2,6 +2,7 @@
 
 #include "core/familyfacts.h"
 #include "mainwindow.h"
+#include "widgets/similarfontsdialog.h"
 #include "window/familydescriptions.h"
 
 #include <QDialog>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QUrl>
 
 #include <memory>
@@ -481,31 +483,38 @@ void tst_HostileNames::similarFontsNamesTheFamily()
     select(*window, listed);
     const QStringList similar = MainWindowTestAccess::findSimilarFonts(*window, listed);
 
+    // The names of a result are the rows of the dialog's full list, each read as it stands.
     QString text;
     bool verbatim = false;
+    bool ranked = false;
+    QStringList listedSimilar;
     DialogAnswerer answerer;
     answerer.answerWith([&](QWidget *widget) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (box) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget)) {
             text = box->text();
             verbatim = showsVerbatim(box->textFormat(), box->text());
             box->accept();
-        } else {
-            static_cast<QDialog *>(widget)->reject();
+            return;
         }
+        if (auto *dialog = qobject_cast<quillary::SimilarFontsDialog *>(widget)) {
+            ranked = true;
+            const QAbstractItemModel *model =
+                child<QTreeView>(dialog, "similarDetailsView")->model();
+            for (int row = 0; model && row < model->rowCount(); ++row)
+                listedSimilar.append(model->index(row, 0).data().toString());
+        }
+        static_cast<QDialog *>(widget)->reject();
     });
     click(*window, "similarFontsButton");
     QCOMPARE(answerer.pending(), 0);
 
-    QVERIFY2(verbatim, qPrintable(text));
     if (similar.isEmpty()) {
+        QVERIFY2(verbatim, qPrintable(text));
         QCOMPARE(text, QString::fromUtf8("未找到相似字体"));
         return;
     }
-    QVERIFY2(text.startsWith(QString::fromUtf8("与 '") + listed + QString::fromUtf8("' 相似的字体:\n\n")),
-             qPrintable(text));
-    for (const QString &other : similar)
-        QVERIFY2(text.contains(other), qPrintable(other));
+    QVERIFY(ranked);
+    QCOMPARE(listedSimilar, similar);
 }
 
 void tst_HostileNames::listExportReadsBack_data()

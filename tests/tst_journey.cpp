@@ -2,6 +2,7 @@
 
 #include "core/settingskeys.h"
 #include "mainwindow.h"
+#include "widgets/similarfontsdialog.h"
 #include "window/applicationstartup.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QUrl>
 
 #include <memory>
@@ -558,16 +560,18 @@ void tst_Journey::characterMap()
 void tst_Journey::similarFonts()
 {
     clickRow(QStringLiteral("Fixture Latin"));
-    QString text;
+    int listed = 0;
     DialogAnswerer answerer;
-    answer(answerer, QStringLiteral("similar-fonts"), [&text](QWidget *dialog) {
-        if (auto *box = qobject_cast<QMessageBox *>(dialog))
-            text = box->text();
-        pressButton(dialog, QMessageBox::Ok);
+    answer(answerer, QStringLiteral("similar-fonts"), [&listed](QWidget *dialog) {
+        if (auto *similar = qobject_cast<quillary::SimilarFontsDialog *>(dialog)) {
+            if (auto *view = similar->findChild<QTreeView *>(QStringLiteral("similarClosestView")))
+                listed = view->model() ? view->model()->rowCount() : 0;
+        }
+        static_cast<QDialog *>(dialog)->reject();
     });
     clickButton("similarFontsButton");
     checkAnswered(answerer);
-    QVERIFY2(text.startsWith(QString::fromUtf8("与 'Fixture Latin' 相似的字体:\n\n")), qPrintable(text));
+    QVERIFY(listed > 0);
 }
 
 void tst_Journey::install()

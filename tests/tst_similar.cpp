@@ -2,13 +2,71 @@
 
 #include "core/similarfonts.h"
 #include "mainwindow.h"
+#include "widgets/similarfontsdialog.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
+#include <QTreeView>
 
 using namespace quillary::test;
+
+namespace {
+
+// What the similar-families dialog listed.
+struct SimilarResult
+{
+    bool seen = false;
+    QString title;
+    QStringList closest; // the names above the details
+    QStringList all;     // the names of the details
+    bool moreNote = false;
+};
+
+QStringList names(QTreeView *view)
+{
+    QStringList texts;
+    for (int row = 0; view->model() && row < view->model()->rowCount(); ++row)
+        texts.append(view->model()->index(row, 0).data().toString());
+    return texts;
+}
+
+// Reads the next dialog into result, which must be the similar families' one, then closes it,
+// through its "show in list" button when showInList.
+void answerSimilar(DialogAnswerer &answerer, SimilarResult &result, bool showInList = false)
+{
+    answerer.answerWith([&result, showInList](QWidget *widget) {
+        auto *dialog = qobject_cast<quillary::SimilarFontsDialog *>(widget);
+        if (!dialog) {
+            static_cast<QDialog *>(widget)->reject();
+            return;
+        }
+        result.seen = true;
+        result.title = dialog->windowTitle();
+        result.closest = names(child<QTreeView>(dialog, "similarClosestView"));
+        result.all = names(child<QTreeView>(dialog, "similarDetailsView"));
+        result.moreNote = dialog->findChild<QWidget *>(QStringLiteral("similarMoreLabel"));
+        if (showInList)
+            child<QPushButton>(dialog, "showInListButton")->click();
+        else
+            dialog->reject();
+    });
+}
+
+QSet<QString> visibleFamilies(QListWidget *list)
+{
+    QSet<QString> visible;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->isRowHidden(row))
+            visible.insert(list->item(row)->text());
+    }
+    return visible;
+}
+
+} // namespace
 
 class tst_Similar : public QObject
 {
@@ -31,6 +89,8 @@ private slots:
     void skipsItselfAndKeepsDuplicates();
     void longResultFitsTheScreen_data();
     void longResultFitsTheScreen();
+    void showInListNarrowsTheList_data();
+    void showInListNarrowsTheList();
 };
 
 void tst_Similar::init()
@@ -163,16 +223,17 @@ void tst_Similar::oneNameResult()
     QCOMPARE(list->currentItem()->text(), family);
 
     DialogAnswerer answerer;
-    answerer.answerMessageBox(QMessageBox::Ok);
+    SimilarResult result;
+    answerSimilar(answerer, result);
     child<QPushButton>(&w, "similarFontsButton")->click();
 
     QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
     QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().title, QStringLiteral("相似字体"));
-    QCOMPARE(answerer.seen().first().text,
-             QStringLiteral("与 '%1' 相似的字体:\n\n\u2022 %2\n").arg(family, similar));
-    QCOMPARE(answerer.seen().first().icon, QMessageBox::Information);
+    QVERIFY(result.seen);
+    QCOMPARE(result.title, QStringLiteral("相似字体"));
+    QCOMPARE(result.closest, QStringList{similar});
+    QCOMPARE(result.all, QStringList{similar});
+    QVERIFY(!result.moreNote);
 }
 
 void tst_Similar::includesRowsHiddenBySearch()
@@ -186,13 +247,13 @@ void tst_Similar::includesRowsHiddenBySearch()
     QVERIFY(!list->isRowHidden(list->currentRow()));
 
     DialogAnswerer answerer;
-    answerer.answerMessageBox(QMessageBox::Ok);
+    SimilarResult result;
+    answerSimilar(answerer, result);
     child<QPushButton>(&w, "similarFontsButton")->click();
 
     QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().text,
-             QStringLiteral("与 'Fixture Script' 相似的字体:\n\n\u2022 Fixture Handwriting Display\n"));
+    QVERIFY(result.seen);
+    QCOMPARE(result.closest, QStringList{QStringLiteral("Fixture Handwriting Display")});
     QVERIFY(list->isRowHidden(hidden));
 }
 
@@ -206,13 +267,13 @@ void tst_Similar::searchesCurrentItemNotSelection()
     familyItem(list, QStringLiteral("Fixture Script"))->setSelected(true);
 
     DialogAnswerer answerer;
-    answerer.answerMessageBox(QMessageBox::Ok);
+    SimilarResult result;
+    answerSimilar(answerer, result);
     child<QPushButton>(&w, "similarFontsButton")->click();
 
     QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().text,
-             QStringLiteral("与 'Fixture Display' 相似的字体:\n\n\u2022 Fixture Decorative\n"));
+    QVERIFY(result.seen);
+    QCOMPARE(result.closest, QStringList{QStringLiteral("Fixture Decorative")});
     QCOMPARE(list->selectedItems().size(), 2);
 }
 
@@ -257,29 +318,92 @@ void tst_Similar::longResultFitsTheScreen()
     const QStringList similar(results, QStringLiteral("Fixture Decorative"));
 
     DialogAnswerer answerer;
-    QString text;
-    QString details;
-    answerer.answerWith([&text, &details](QWidget *widget) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (box) {
-            text = box->text();
-            details = box->detailedText();
-        }
-        static_cast<QDialog *>(widget)->reject();
-    });
+    SimilarResult result;
+    answerSimilar(answerer, result);
     child<QPushButton>(&w, "similarFontsButton")->click();
     QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QVERIFY(result.seen);
 
-    const QString heading = QStringLiteral("与 'Fixture Display' 相似的字体:\n\n");
-    if (!shortened) {
-        QCOMPARE(text, quillary::similarFontsMessage(heading, similar));
-        QVERIFY(details.isEmpty());
-        return;
+    QCOMPARE(result.closest, similar.mid(0, 30));
+    QCOMPARE(result.all, similar);
+    QCOMPARE(result.moreNote, shortened);
+}
+
+void tst_Similar::showInListNarrowsTheList_data()
+{
+    QTest::addColumn<bool>("byEscape");
+
+    QTest::newRow("Esc in the search box clears it") << true;
+    QTest::newRow("the tag filter's show all clears it") << false;
+}
+
+// The chosen family and its similar ones, as a filter that the language filter narrows further
+// and that Esc in the (empty) search box or the tag filter's "show all" clears.
+void tst_Similar::showInListNarrowsTheList()
+{
+    QFETCH(bool, byEscape);
+
+    MainWindow w;
+    showExposed(&w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *list = child<QListWidget>(&w, "fontList");
+    auto *languages = child<QComboBox>(&w, "languageFilter");
+    const QString family = QStringLiteral("Fixture Sans");
+    list->setCurrentRow(familyRow(list, family));
+
+    QStringList similar = MainWindowTestAccess::findSimilarFonts(w, family);
+    QVERIFY(similar.size() >= 2);
+    QSet<QString> expected(similar.cbegin(), similar.cend());
+    expected.insert(family);
+    const QSet<QString> every = visibleFamilies(list);
+    QVERIFY(every.size() > expected.size());
+
+    // The languages are offered once the window has painted. English leaves out some of the
+    // similar families and keeps some others.
+    QTRY_VERIFY(languages->count() > 3);
+    const int english = languages->findData(QStringLiteral("en"));
+    QVERIFY(english > 0);
+    languages->setCurrentIndex(english);
+    const QSet<QString> englishOnly = visibleFamilies(list);
+    QVERIFY(!expected.contains(englishOnly));
+
+    DialogAnswerer answerer;
+    SimilarResult result;
+    answerSimilar(answerer, result, true);
+    child<QPushButton>(&w, "similarFontsButton")->click();
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QVERIFY(result.seen);
+    const QSet<QString> narrowed = visibleFamilies(list);
+    QCOMPARE(narrowed, QSet<QString>(expected).intersect(englishOnly));
+    QVERIFY(!narrowed.isEmpty());
+    QVERIFY(narrowed.size() < expected.size());
+    QCOMPARE(statusText(w),
+             QStringLiteral("显示 %1 / %2 种字体").arg(narrowed.size()).arg(list->count()));
+
+    // Every language: the similar families alone.
+    languages->setCurrentIndex(0);
+    QCOMPARE(visibleFamilies(list), expected);
+    languages->setCurrentIndex(english);
+
+    if (byEscape) {
+        // Shortcuts only reach the active window, which the closed dialog may still hold.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *search = child<QLineEdit>(&w, "searchEdit");
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
+        QVERIFY(search->text().isEmpty());
+        QTest::keyClick(search, Qt::Key_Escape);
+    } else {
+        answerer.answerInput(QString());
+        child<QPushButton>(&w, "filterTagButton")->click();
+        QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
     }
-    QCOMPARE(text, quillary::similarFontsMessage(heading, similar.mid(0, 30))
-                       + QStringLiteral("…另有 %1 种字体\n").arg(results - 30));
-    QCOMPARE(text.count(QChar(0x2022)), 30);
-    QCOMPARE(details.split(QLatin1Char('\n')), similar);
+    // The language filter stays, now over every row.
+    QCOMPARE(visibleFamilies(list), englishOnly);
+    languages->setCurrentIndex(0);
+    QCOMPARE(visibleFamilies(list), every);
 }
 
 QUILLARY_TEST_MAIN(tst_Similar)

@@ -2,14 +2,13 @@
 
 #include "core/familyfacts.h"
 #include "core/listexport.h"
-#include "core/similarfonts.h"
 #include "core/typography.h"
 #include "widgets/charmapdialog.h"
 #include "widgets/comparedialog.h"
+#include "widgets/similarfontsdialog.h"
 #include "window/familydescriptions.h"
 #include "window/familylist.h"
 #include "window/listexporter.h"
-#include "window/messages.h"
 #include "window/previewpanel.h"
 #include "window/statusline.h"
 
@@ -22,12 +21,14 @@
 namespace quillary {
 
 FamilyDialogs::FamilyDialogs(QWidget *window, FamilyList &list, FamilyDescriptions &descriptions,
-                             const PreviewPanel &preview, StatusLine &status)
+                             const PreviewPanel &preview, StatusLine &status,
+                             std::function<void(const QStringList &)> showInList)
     : m_window(window)
     , m_list(list)
     , m_descriptions(descriptions)
     , m_preview(preview)
     , m_status(status)
+    , m_showInList(std::move(showInList))
 {
 }
 
@@ -66,38 +67,37 @@ void FamilyDialogs::showCharacterMap(const QString &family)
     dialog.exec();
 }
 
+QList<RankedFamily> FamilyDialogs::rankSimilar(const QString &family)
+{
+    FamilyFacts &facts = m_descriptions.facts();
+    return rankSimilarFamilies(
+        family, m_list.families(), [&facts](const QString &name) { return facts.category(name); },
+        [&facts](const QString &name) { return facts.design(name); });
+}
+
 QStringList FamilyDialogs::similarFamilies(const QString &family)
 {
-    return sameCategoryFamilies(family, m_list.families(), [this](const QString &name) {
-        return m_descriptions.facts().category(name);
-    });
+    return rankedNames(rankSimilar(family));
 }
 
 void FamilyDialogs::showSimilar(const QString &family)
 {
     if (!m_descriptions.measureAll(m_window, m_list.families()))
         return;
-    const QStringList similar = similarFamilies(family);
-    if (similar.isEmpty()) {
+    const QList<RankedFamily> ranked = rankSimilar(family);
+    if (ranked.isEmpty()) {
         QMessageBox::information(m_window, QCoreApplication::translate("MainWindow", "查找结果"),
                                  QCoreApplication::translate("MainWindow", "未找到相似字体"),
                                  QMessageBox::Ok);
         return;
     }
-    showSimilarBox(family, similar);
-}
-
-// A box that fits on the screen whatever the number of names: beyond the first names one line
-// says how many more there are, and the details hold the whole list to scroll through and copy.
-void FamilyDialogs::showSimilarBox(const QString &family, const QStringList &similar)
-{
-    const int more = int(similar.size()) - SimilarFontsShown;
-    const QString message = similarFontsShortMessage(
-        QCoreApplication::translate("MainWindow", "与 '%1' 相似的字体:\n\n").arg(family), similar,
-        QCoreApplication::translate("MainWindow", "…另有 %n 种字体", nullptr, more));
-    askPlain(m_window, QMessageBox::Information,
-             QCoreApplication::translate("MainWindow", "相似字体"), message, QMessageBox::Ok,
-             more > 0 ? similarFontsDetails(similar) : QString());
+    SimilarFontsDialog dialog(m_window);
+    dialog.setResult(family,
+                     QCoreApplication::translate("MainWindow", "与 '%1' 相似的字体:\n\n").arg(family),
+                     ranked);
+    QObject::connect(&dialog, &SimilarFontsDialog::showInListRequested, &dialog,
+                     [this](const QStringList &families) { m_showInList(families); });
+    dialog.exec();
 }
 
 // The file is written beside the target and then renamed over it, which would replace a device

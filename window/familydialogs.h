@@ -1,8 +1,13 @@
 #ifndef QUILLARY_FAMILYDIALOGS_H
 #define QUILLARY_FAMILYDIALOGS_H
 
+#include "core/similarrank.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
@@ -18,26 +23,31 @@ class StatusLine;
 class FamilyDialogs
 {
 public:
+    // showInList: the similar-families box asks for these families (the chosen one first) to be
+    // the only ones the main list shows.
     FamilyDialogs(QWidget *window, FamilyList &list, FamilyDescriptions &descriptions,
-                  const PreviewPanel &preview, StatusLine &status);
+                  const PreviewPanel &preview, StatusLine &status,
+                  std::function<void(const QStringList &)> showInList);
 
     // Compares the selected families; warns when fewer than two are selected.
     void compareSelected();
     void showCharacterMap(const QString &family);
-    // The families among all rows (hidden ones too) whose category is that of family.
+    // The families among all rows (hidden ones too) whose category is that of family, closest
+    // to it first (rankSimilarFamilies).
     QStringList similarFamilies(const QString &family);
     void showSimilar(const QString &family);
     // Asks for a file and writes every row into it in the format its name asks for.
     void exportList();
 
 private:
-    void showSimilarBox(const QString &family, const QStringList &similar);
+    QList<RankedFamily> rankSimilar(const QString &family);
 
     QWidget *m_window;
     FamilyList &m_list;
     FamilyDescriptions &m_descriptions;
     const PreviewPanel &m_preview;
     StatusLine &m_status;
+    std::function<void(const QStringList &)> m_showInList;
 };
 
 } // namespace quillary

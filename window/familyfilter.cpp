@@ -53,6 +53,7 @@ FamilyFilter::FamilyFilter(FamilyList &list, FamilyFacts &facts, QComboBox *lang
 void FamilyFilter::search(const QString &text)
 {
     FamilySearchIndex &index = m_list.searchIndex();
+    m_shownFamilies.reset();
     m_textFilterRows = index.matches(text, m_list.rowTags());
     apply(anyChosen());
 }
@@ -60,8 +61,15 @@ void FamilyFilter::search(const QString &text)
 void FamilyFilter::filterByTag(const QString &tag)
 {
     FamilySearchIndex &index = m_list.searchIndex();
+    m_shownFamilies.reset();
     m_textFilterRows = index.tagFilterMatches(tag, m_list.rowTags());
     apply(anyChosen());
+}
+
+void FamilyFilter::showOnly(const QStringList &families)
+{
+    m_shownFamilies = QSet<QString>(families.cbegin(), families.cend());
+    apply(true);
 }
 
 void FamilyFilter::chooseLanguage(int index)
@@ -169,8 +177,15 @@ void FamilyFilter::apply(bool reportCount)
     if (m_coverageEntries.size() != index.size())
         m_coverageEntries = coverage.entriesOf(index.families());
 
-    QList<bool> shown = m_textFilterRows;
-    shown.resize(index.size(), true);
+    QList<bool> shown;
+    if (m_shownFamilies) {
+        shown.reserve(index.size());
+        for (const QString &family : index.families())
+            shown.append(m_shownFamilies->contains(family));
+    } else {
+        shown = m_textFilterRows;
+        shown.resize(index.size(), true);
+    }
     if (m_languageKey == SampleTextFilter) {
         m_languageFilterRows = coverage.drawing(m_coverageEntries, m_sampleText());
     } else if (m_languageKey == DisabledFilter) {

@@ -3,11 +3,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 
@@ -18,7 +20,8 @@ class FamilyList;
 class PropertyFilter;
 class StatusLine;
 
-// Which rows of the font list show: the latest search or tag filter, the language filter
+// Which rows of the font list show: the latest search, tag filter or chosen set of families
+// ("show in list" of the similar families), the language filter
 // beside the search box (every language, the families that draw the sample text, the families
 // disabled for every program, or one language) and the property filter beside it. A row shows
 // when all of them accept it; the header then says how many show.
@@ -36,6 +39,10 @@ public:
     void search(const QString &text);
     // Shows the rows with exactly this tag; an empty tag shows every row.
     void filterByTag(const QString &tag);
+    // Shows only the rows of these families, in place of the search or tag filter, until the
+    // next search or tag filter (an empty search or tag shows every row again). The rows are
+    // decided by name, so the choice still holds after the list is built anew.
+    void showOnly(const QStringList &families);
 
     // The language filter's key: empty for every language, or as stored in the settings.
     QString languageKey() const { return m_languageKey; }
@@ -83,6 +90,7 @@ private:
     // language filter each accept, row by row.
     QList<int> m_coverageEntries;
     QList<bool> m_textFilterRows;
+    std::optional<QSet<QString>> m_shownFamilies;
     QList<bool> m_languageFilterRows;
     QTimer m_sampleFilterTimer;
 };
