@@ -48,6 +48,9 @@ SampleRenderer::~SampleRenderer()
     }
     m_thread.quit();
     m_thread.wait();
+    // A thread that had already ended took no faces with it: they go here, after it.
+    delete std::exchange(m_chooser, nullptr);
+    delete std::exchange(m_faces, nullptr);
     delete m_worker;
 }
 
