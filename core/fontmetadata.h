@@ -35,7 +35,7 @@ Q_DECLARE_FLAGS(ColourFormats, ColourFormat)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ColourFormats)
 
 // What OS/2 fsType allows a document that uses the font to do with it. When several of the
-// bits 1-3 are set, the least restrictive one counts, as the OpenType specification says.
+// bits 1-3 are set, the least restrictive one counts, as the OpenType format defines it.
 enum class EmbeddingKind {
     Unknown,         // the face has no OS/2 table or Type 1 fsType entry
     Installable,     // bits 0-3 clear: no restriction
