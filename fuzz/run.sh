@@ -13,9 +13,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 if [ $# -gt 0 ]; then shift; fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fontfile tagstore settings fontdrop)
+[ ${#targets[@]} -gt 0 ] || targets=(fontfile facereaders tagstore settings fontdrop)
 
-packages=(clang libclang-rt-14-dev cmake ninja-build qt6-base-dev libfreetype-dev
+packages=(clang libclang-rt-14-dev cmake ninja-build qt6-base-dev libfreetype-dev libharfbuzz-dev pkg-config
           libfontconfig-dev fontconfig libicu-dev)
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
@@ -39,7 +39,7 @@ for target in "${targets[@]}"; do
   corpus=${corpus:-$scratch/$target}
   mkdir -p "$corpus"
   max_len=8192
-  [ "$target" = fontfile ] && max_len=262144
+  case $target in fontfile|facereaders) max_len=262144 ;; esac
   dict=()
   [ -f "$root/fuzz/$target.dict" ] && dict=("-dict=$root/fuzz/$target.dict")
   seeds=("$root/fuzz/corpus/$target")

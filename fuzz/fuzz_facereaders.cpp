@@ -1,0 +1,162 @@
+// The readers that open a face straight from its file, on arbitrary bytes as a font file: the
+// feature, axis and named-instance listing, the sample shaped and drawn with every feature
+// flipped and every axis at its ends, the waterfall, the name-table and face metadata with the
+// lines the information panel makes of them, and the check-up's examination of a file. None of
+// them goes through the toolkit's font database, so one input costs milliseconds.
+
+#include "fuzzsupport.h"
+
+#include "core/familyface.h"
+#include "core/fontdoctor.h"
+#include "core/fontmetadata.h"
+#include "core/fontmetadatalines.h"
+#include "core/fontsetlock.h"
+#include "core/glyphfallback.h"
+#include "core/typeset.h"
+#include "core/typography.h"
+
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QReadLocker>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace quillary;
+
+namespace {
+
+// A collection of thousands of faces would make one input take seconds without reaching code
+// the first few do not.
+constexpr int MaxFaces = 3;
+
+void checkTypography(const FaceTypography &typography)
+{
+    for (const OpenTypeFeature &feature : typography.features) {
+        if (feature.tag.size() != 4)
+            fuzz::finding(QStringLiteral("a feature tag that is not four letters: ") + feature.tag);
+        featureLabel(feature);
+    }
+    for (const VariationAxis &axis : typography.axes) {
+        if (!(axis.minimum <= axis.defaultValue && axis.defaultValue <= axis.maximum))
+            fuzz::finding(QStringLiteral("an axis whose default lies outside its range: ")
+                          + axis.tag);
+        axisLabel(axis);
+    }
+    for (const NamedInstance &instance : typography.instances) {
+        if (instance.coordinates.size() != typography.axes.size())
+            fuzz::finding(QStringLiteral("a named instance without a value for each axis"));
+    }
+}
+
+// Every feature the other way round from its default and every axis at its far end: the
+// settings furthest from what a well-made font is tested with.
+TypographySettings flipped(const FaceTypography &typography)
+{
+    TypographySettings settings = defaultTypography(typography);
+    for (auto it = settings.features.begin(); it != settings.features.end(); ++it)
+        it.value() = !it.value();
+    for (const VariationAxis &axis : typography.axes)
+        settings.axes[axis.tag] = axis.maximum;
+    return settings;
+}
+
+void drawWith(const FaceFile &face, const TypographySettings &settings, GlyphFallback &chooser)
+{
+    TypesetRequest request;
+    request.sample.text = QStringLiteral("fi ffl Ag 0123 永ア\nﬁ Ǆ ğ ا ש");
+    request.sample.font = QFont(QStringLiteral("Fuzz Sample"));
+    request.sample.font.setPixelSize(24);
+    request.sample.textColour = Qt::black;
+    request.sample.fallbackColour = Qt::gray;
+    request.sample.lineWidth = 160;
+    request.face = face;
+    request.typography = settings;
+
+    const QReadLocker reading(&fontSetLock());
+    TypesetFaces faces;
+    drawTypesetSample(request, chooser, &faces);
+    WaterfallLayout waterfall;
+    const qreal height = waterfall.layOut(request, chooser, QFont(), &faces);
+    QImage image(request.sample.lineWidth, int(std::clamp<qreal>(height, 1, 2000)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    waterfall.draw(&painter, QPointF(0, 0));
+}
+
+void readFace(const FaceFile &face, GlyphFallback &chooser)
+{
+    const FaceTypography typography = readFaceTypography(face, QStringLiteral("zh-CN"));
+    checkTypography(typography);
+    if (!typography.readable)
+        return;
+    drawWith(face, {}, chooser);
+    drawWith(face, flipped(typography), chooser);
+}
+
+// What the panel shows in one label: no control character, line break or bidi control that
+// would break the layout or turn the rest of the line around.
+bool isOneSafeLine(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E)
+            || (u >= 0x2066 && u <= 0x2069))
+            return false;
+    }
+    return true;
+}
+
+void readMetadata(const QString &path, int faces)
+{
+    QList<FamilyFace> family;
+    for (int index = 0; index < faces; ++index)
+        family.append({path, index, QStringLiteral("Regular"), 80, 0, 100, index == 0, false});
+    FontMetadataReader reader;
+    const FontMetadata metadata = reader.read(family, QStringLiteral("zh_CN"));
+    for (const InfoLine &line : fontMetadataLines(metadata)) {
+        if (!isOneSafeLine(line.text))
+            fuzz::finding(QStringLiteral("a metadata line that is not one safe line: ")
+                          + line.text.left(200));
+    }
+}
+
+void examine(const QString &path)
+{
+    DoctorOptions options;
+    options.disabledFiles = {path};
+    options.threads = 1;
+    runFontDoctor(options);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    fuzz::initialize(argc, argv, true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString path = fuzz::freshPath(QStringLiteral(".ttf"));
+    fuzz::writeFile(path, bytes);
+
+    // A collection says how many faces it holds in its header; anything else is one face.
+    int faces = 1;
+    if (size >= 12 && std::memcmp(data, "ttcf", 4) == 0)
+        faces = std::clamp(int(data[8]) << 24 | int(data[9]) << 16 | int(data[10]) << 8
+                               | int(data[11]),
+                           1, MaxFaces);
+    GlyphFallback chooser;
+    for (int index = 0; index < faces; ++index)
+        readFace({path, index}, chooser);
+    readMetadata(path, faces);
+    examine(path);
+    QFile::remove(path);
+    return 0;
+}
