@@ -14,8 +14,6 @@
 namespace quillary {
 
 // A face opened straight from its file, with a font object at the face's own units per em (so
-// that shaped positions are in font units, the same for every size).
-// A face opened straight from its file, with a font object at the face's own units per em (so
 // that shaped positions are in font units, the same for every size). Faces are kept for the
 // run, a few at a time, so a family clicked again is not opened again; HarfBuzz faces may be
 // shared by threads, fonts may not, so each object has a font of its own.
@@ -30,6 +28,16 @@ public:
     bool isValid() const { return m_font != nullptr; }
     hb_face_t *face() const { return m_face; }
     hb_font_t *font() const { return m_font; }
+
+    // Shapes the buffer with the OpenType shaper only. The features a user turns on and off are
+    // the face's OpenType ones; and a face that also carries Graphite tables would be shaped by
+    // HarfBuzz's Graphite shaper, which in HarfBuzz 6.0 leaks its table list and with it a
+    // reference to the file's mapping for every face it shapes.
+    void shape(hb_buffer_t *buffer, const hb_feature_t *features, unsigned int count) const
+    {
+        static const char *const shapers[] = {"ot", "fallback", nullptr};
+        hb_shape_full(m_font, buffer, features, count, shapers);
+    }
 
 private:
     hb_face_t *m_face = nullptr;

@@ -180,7 +180,10 @@ public:
 
     bool isValid() const { return m_hb.isValid(); }
     hb_font_t *font() const { return m_hb.font(); }
-    const std::vector<hb_feature_t> &features() const { return m_features; }
+    void shape(hb_buffer_t *buffer) const
+    {
+        m_hb.shape(buffer, m_features.data(), unsigned(m_features.size()));
+    }
     qreal scaleAt(qreal pixelSize) const { return pixelSize / m_upem; }
     bool drawsOutlines() const { return m_outlines; }
 
@@ -409,8 +412,7 @@ struct ShapedText
                             int(paragraph.text.size()), unsigned(piece.start),
                             piece.end - piece.start);
         hb_buffer_guess_segment_properties(buffer);
-        const std::vector<hb_feature_t> &features = face->features();
-        hb_shape(face->font(), buffer, features.data(), unsigned(features.size()));
+        face->shape(buffer);
         unsigned int count = 0;
         const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);

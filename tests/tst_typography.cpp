@@ -110,6 +110,7 @@ private slots:
     void damagedTablesAreHarmless();
     void randomlyDamagedTablesAreHarmless_data();
     void randomlyDamagedTablesAreHarmless();
+    void graphiteRulesAreNotShapedWith();
     void panelListsTheFace();
     void panelTogglesFeatures();
     void namedInstanceSetsTheSliders();
@@ -505,6 +506,22 @@ void tst_Typography::randomlyDamagedTablesAreHarmless()
         Q_UNUSED(face);
     }
     QVERIFY2(timer.elapsed() < 60000, "damaged tables must not hold the drawing up");
+}
+
+// Found by fuzzing: a face with Graphite rules beside its OpenType tables. HarfBuzz's Graphite
+// shaper leaked its tables for every such face it shaped (the sanitizer suite reports the leak
+// here); the face is shaped by its OpenType rules instead.
+void tst_Typography::graphiteRulesAreNotShapedWith()
+{
+    quillary::TypesetRequest request = requestFor(PlainFamily, {}, QStringLiteral("Ag fi"));
+    request.face = {QStringLiteral(QUILLARY_SOURCE_DIR
+                                   "/fuzz/regressions/facereaders/graphite-rules-leak"),
+                    0};
+    QVERIFY(quillary::readFaceTypography(request.face).readable);
+    quillary::TypesetLayout layout;
+    layout.layOut(request, quillary::GlyphFallback::shared());
+    QVERIFY(layout.isShaped());
+    QVERIFY(!layout.glyphRuns().isEmpty());
 }
 
 void tst_Typography::panelListsTheFace()
