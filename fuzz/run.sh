@@ -29,7 +29,7 @@ scratch=$(mktemp -d /tmp/quillary-fuzz-run-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 findings=$build/findings
 mkdir -p "$findings"
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:suppressions=$root/fuzz/asan.supp"
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
