@@ -1,5 +1,6 @@
 #include "typeset.h"
 
+#include "glyphbitmaps.h"
 #include "glyphfallback.h"
 #include "harfbuzzface.h"
 
@@ -133,19 +134,34 @@ QRawFont TypesetFaces::load(const FaceFile &file)
     return raw;
 }
 
-QRawFont TypesetFaces::rawFont(const FaceFile &file)
+TypesetFaces::Loaded &TypesetFaces::loaded(const FaceFile &file)
 {
     for (int i = 0; i < m_faces.size(); ++i) {
-        if (m_faces.at(i).first == file) {
+        if (m_faces.at(i).file == file) {
             m_faces.move(i, 0);
-            return m_faces.first().second;
+            return m_faces.first();
         }
     }
-    const QRawFont raw = load(file);
-    m_faces.prepend({file, raw});
+    m_faces.prepend({file, load(file), nullptr});
     if (m_faces.size() > MaxFaces)
         m_faces.removeLast();
-    return raw;
+    return m_faces.first();
+}
+
+QRawFont TypesetFaces::rawFont(const FaceFile &file)
+{
+    return loaded(file).raw;
+}
+
+std::shared_ptr<GlyphBitmaps> TypesetFaces::bitmaps(const FaceFile &file)
+{
+    Loaded &face = loaded(file);
+    if (!face.bitmaps) {
+        const QByteArray data = rawFaceData(file);
+        if (!data.isEmpty())
+            face.bitmaps = std::make_shared<GlyphBitmaps>(data);
+    }
+    return face.bitmaps;
 }
 
 namespace {
@@ -162,6 +178,7 @@ public:
         if (!m_hb.isValid())
             return;
         m_upem = qMax(1u, hb_face_get_upem(m_hb.face()));
+        m_glyphCount = hb_face_get_glyph_count(m_hb.face());
         m_outlines = hb_ot_var_has_data(m_hb.face());
         if (m_outlines) {
             std::vector<hb_variation_t> variations;
@@ -171,6 +188,11 @@ public:
         } else {
             m_raw = faces ? faces->rawFont(file) : TypesetFaces::load(file);
             m_outlines = !m_raw.isValid();
+            if (!m_outlines) {
+                const QByteArray data = faces ? QByteArray() : rawFaceData(file);
+                m_bitmaps = faces ? faces->bitmaps(file)
+                            : data.isEmpty() ? nullptr : std::make_shared<GlyphBitmaps>(data);
+            }
         }
         for (auto feature = settings.features.cbegin(); feature != settings.features.cend();
              ++feature)
@@ -187,11 +209,24 @@ public:
     qreal scaleAt(qreal pixelSize) const { return pixelSize / m_upem; }
     bool drawsOutlines() const { return m_outlines; }
 
+    // From now on draws the face's glyphs from their outlines when FreeType cannot fill one of
+    // glyphs at pixelSize (device pixels) as a bitmap: see GlyphBitmaps.
+    void checkBitmaps(const QList<quint32> &glyphs, qreal pixelSize)
+    {
+        if (!m_outlines && m_bitmaps && !m_bitmaps->fillsAll(glyphs, pixelSize))
+            m_outlines = true;
+    }
+
     bool has(char32_t ucs4) const
     {
         hb_codepoint_t glyph = 0;
-        return hb_font_get_nominal_glyph(m_hb.font(), ucs4, &glyph);
+        return hb_font_get_nominal_glyph(m_hb.font(), ucs4, &glyph) && glyph < m_glyphCount;
     }
+
+    // A damaged cmap or substitution can name a glyph past the last one: HarfBuzz passes such
+    // an index on, and the toolkit's glyph drawing reads from a null bitmap for it. Such a glyph
+    // is drawn as the face's missing-glyph box, as the font library does for the same cmap.
+    hb_codepoint_t drawable(hb_codepoint_t glyph) const { return glyph < m_glyphCount ? glyph : 0; }
 
     QRawFont rawAt(qreal pixelSize) const
     {
@@ -275,8 +310,10 @@ private:
 
     HarfBuzzFace m_hb;
     unsigned int m_upem = 1000;
+    unsigned int m_glyphCount = 0;
     bool m_outlines = false;
     QRawFont m_raw;
+    std::shared_ptr<GlyphBitmaps> m_bitmaps;
     std::vector<hb_feature_t> m_features;
     mutable QHash<hb_codepoint_t, QPainterPath> m_paths;
 };
@@ -349,6 +386,7 @@ struct ShapedText
 
     std::shared_ptr<ShapedFace> face;
     qreal pixelSize = 16;
+    qreal devicePixelRatio = 1;
     QColor textColour;
     QColor fallbackColour;
     std::vector<Paragraph> paragraphs;
@@ -372,6 +410,19 @@ struct ShapedText
             }
             paragraphs.push_back(std::move(paragraph));
         }
+        checkOwnGlyphs();
+    }
+
+    void checkOwnGlyphs()
+    {
+        QList<quint32> own;
+        for (const Paragraph &paragraph : paragraphs) {
+            for (const Piece &piece : paragraph.pieces) {
+                for (const Glyph &glyph : piece.glyphs)
+                    own.append(glyph.id);
+            }
+        }
+        face->checkBitmaps(own, pixelSize * devicePixelRatio);
     }
 
     void split(Paragraph &paragraph, const QFont &font, GlyphFallback &chooser)
@@ -420,7 +471,8 @@ struct ShapedText
         piece.glyphs.reserve(count);
         for (unsigned int i = 0; i < count; ++i) {
             const int cluster = qBound(piece.start, int(infos[i].cluster), piece.end - 1);
-            piece.glyphs.push_back({infos[i].codepoint, cluster, float(positions[i].x_advance),
+            piece.glyphs.push_back({face->drawable(infos[i].codepoint), cluster,
+                                    float(positions[i].x_advance),
                                     float(positions[i].x_offset), float(positions[i].y_offset)});
             paragraph.advances[size_t(cluster)] += positions[i].x_advance * scale;
         }
@@ -670,6 +722,7 @@ qreal TypesetLayout::layOut(const TypesetRequest &request, GlyphFallback &choose
     m_shaped = std::make_unique<ShapedText>();
     m_shaped->face = std::move(face);
     m_shaped->pixelSize = pixelSizeOf(request.sample.font, request.dpi);
+    m_shaped->devicePixelRatio = qMax(qreal(1), request.sample.devicePixelRatio);
     m_shaped->textColour = request.sample.textColour;
     m_shaped->fallbackColour = request.sample.fallbackColour;
     m_shaped->shape(request.sample.text.split(QLatin1Char('\n')), request.sample.font, chooser);
@@ -812,6 +865,7 @@ qreal WaterfallLayout::layOut(const TypesetRequest &request, GlyphFallback &choo
             ShapedText &shaped = *line->shaped;
             shaped.face = face;
             shaped.pixelSize = pointSize * (request.dpi > 0 ? request.dpi : 96) / 72;
+            shaped.devicePixelRatio = qMax(qreal(1), request.sample.devicePixelRatio);
             shaped.textColour = request.sample.textColour;
             shaped.fallbackColour = request.sample.fallbackColour;
             shaped.shape({text}, font, chooser);

@@ -18,6 +18,7 @@ class QPainter;
 
 namespace quillary {
 
+class GlyphBitmaps;
 class GlyphFallback;
 
 // A sample set from its family's own font file with chosen features and axis values.
@@ -74,14 +75,25 @@ class TypesetFaces
 public:
     // The face loaded from its file for glyph drawing (invalid when QRawFont cannot load it).
     QRawFont rawFont(const FaceFile &file);
+    // What tells whether FreeType fills the face's glyphs, kept with the face (null when the file
+    // cannot be read).
+    std::shared_ptr<GlyphBitmaps> bitmaps(const FaceFile &file);
     void clear() { m_faces.clear(); }
 
     // The same without keeping it.
     static QRawFont load(const FaceFile &file);
 
 private:
+    struct Loaded
+    {
+        FaceFile file;
+        QRawFont raw;
+        std::shared_ptr<GlyphBitmaps> bitmaps;
+    };
+    Loaded &loaded(const FaceFile &file);
+
     static constexpr int MaxFaces = 4;
-    QList<QPair<FaceFile, QRawFont>> m_faces;
+    QList<Loaded> m_faces;
 };
 
 // The sample as SampleLayout sets it (one centred paragraph per line of text, lines wrapped at

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "core/fontsetlock.h"
+#include "core/glyphbitmaps.h"
 #include "core/glyphfallback.h"
 #include "core/typeset.h"
 #include "core/typography.h"
@@ -111,6 +112,7 @@ private slots:
     void randomlyDamagedTablesAreHarmless_data();
     void randomlyDamagedTablesAreHarmless();
     void graphiteRulesAreNotShapedWith();
+    void unfillableGlyphsAreDrawnAsOutlines();
     void panelListsTheFace();
     void panelTogglesFeatures();
     void namedInstanceSetsTheSliders();
@@ -522,6 +524,36 @@ void tst_Typography::graphiteRulesAreNotShapedWith()
     layout.layOut(request, quillary::GlyphFallback::shared());
     QVERIFY(layout.isShaped());
     QVERIFY(!layout.glyphRuns().isEmpty());
+}
+
+// Found by fuzzing: a face whose damaged .notdef outline FreeType cannot fill at some sizes
+// (41 px among them, not 40). The toolkit's glyph cache then copied from a null bitmap and
+// crashed; the face is drawn from its outlines instead.
+void tst_Typography::unfillableGlyphsAreDrawnAsOutlines()
+{
+    const QString path =
+        QStringLiteral(QUILLARY_SOURCE_DIR "/fuzz/regressions/facereaders/glyph-fill-overflow");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    quillary::GlyphBitmaps bitmaps(file.readAll());
+    QVERIFY(bitmaps.fillsAll({0}, 40));
+    QVERIFY(!bitmaps.fillsAll({0}, 41));
+    QVERIFY(!bitmaps.fillsAll({0}, 41)); // the answer kept
+
+    // No installed font has a private-use character: the face's own .notdef draws it.
+    quillary::TypesetRequest request = requestFor(PlainFamily, {}, QString(QChar(0xE000)));
+    request.face = {path, 0};
+    for (const int pixels : {40, 41}) {
+        request.sample.font.setPixelSize(pixels);
+        quillary::TypesetLayout layout;
+        layout.layOut(request, quillary::GlyphFallback::shared());
+        const QList<quillary::TypesetRun> runs = layout.glyphRuns();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().glyphs.rawFont().isValid(), pixels == 40);
+        QVERIFY(inkedPixels(quillary::drawTypesetSample(request, quillary::GlyphFallback::shared())
+                                .image)
+                > 0);
+    }
 }
 
 void tst_Typography::panelListsTheFace()
