@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -545,6 +546,38 @@ QStringList fontFilesOfFamily(const QString &family)
     Q_UNUSED(family);
 #endif
     return files;
+}
+
+QList<ListedFamily> familiesInFiles(const QStringList &files)
+{
+    QList<ListedFamily> families;
+#ifdef QUILLARY_HAVE_FONTCONFIG
+    QSet<QByteArray> wanted;
+    for (const QString &file : files)
+        wanted.insert(QFile::encodeName(file));
+    const QReadLocker reading(&fontSetLock());
+    FcConfig *config = FcConfigGetCurrent();
+    FcFontSet *system = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
+    if (!system || wanted.isEmpty())
+        return families;
+    for (int i = 0; i < system->nfont; ++i) {
+        FcChar8 *file = nullptr;
+        FcChar8 *name = nullptr;
+        if (FcPatternGetString(system->fonts[i], FC_FILE, 0, &file) != FcResultMatch
+            || !wanted.contains(QByteArray(reinterpret_cast<const char *>(file)))
+            || FcPatternGetString(system->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch)
+            continue;
+        ListedFamily family{QString::fromUtf8(reinterpret_cast<const char *>(name)), QString()};
+        FcChar8 *foundry = nullptr;
+        if (FcPatternGetString(system->fonts[i], FC_FOUNDRY, 0, &foundry) == FcResultMatch)
+            family.foundry = QString::fromUtf8(reinterpret_cast<const char *>(foundry));
+        if (!families.contains(family))
+            families.append(family);
+    }
+#else
+    Q_UNUSED(files);
+#endif
+    return families;
 }
 
 QStringList languagesLosingLastFamily(FontCoverage &coverage, const QStringList &enabled,

@@ -38,6 +38,7 @@ private slots:
 
     void disableAndEnableThroughTheActions();
     void disabledFamilyKeepsItsRowAfterARestart();
+    void collectionTakesItsOtherFamiliesAlong();
     void lastChineseFamilyAnsweredNoChangesNothing();
     void foreignRuleFileIsLeftAlone();
     void doctorOpensFromTheHeaderMenu();
@@ -210,6 +211,50 @@ void tst_DisableFonts::disabledFamilyKeepsItsRowAfterARestart()
     action(w, "enableFontsAction")->trigger();
     QCOMPARE(statusText(w), QStringLiteral("已启用 1 个字体"));
     QVERIFY(!QFileInfo::exists(rulePath()));
+}
+
+// A collection file holds two families; rejecting the file turns off both, so the question
+// names the other one, both rows are marked, and enabling either enables the file again.
+void tst_DisableFonts::collectionTakesItsOtherFamiliesAlong()
+{
+    const QString one = QStringLiteral("Fixture Pair One");
+    const QString two = QStringLiteral("Fixture Pair Two");
+    MainWindow w;
+    forAllPrograms(w)->setChecked(true);
+    w.installFontFiles({fixturePath("install/FixturePair.ttc")});
+    QVERIFY(listedByAnotherProcess().contains(two));
+    auto *list = child<QListWidget>(&w, "fontList");
+    selectFamily(w, one);
+
+    DialogAnswerer answerer;
+    QString question;
+    answerer.answerWith([&question](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        QVERIFY(box);
+        question = box->text();
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        box->button(QMessageBox::Yes)->click();
+    });
+    action(w, "disableFontsAction")->trigger();
+    checkAnswered(answerer);
+    QCOMPARE(question, QStringLiteral("同一文件中的以下字体也会被停用: 'Fixture Pair Two'\n"
+                                      "确定要停用吗？"));
+    QCOMPARE(statusText(w), QStringLiteral("已停用 2 个字体"));
+    const QStringList listed = listedByAnotherProcess();
+    QVERIFY(!listed.contains(one) && !listed.contains(two));
+    for (const QString &family : {one, two}) {
+        QListWidgetItem *row = familyItem(list, family);
+        QVERIFY2(row->data(quillary::DisabledFamilyRole).toBool(), qPrintable(family));
+        QCOMPARE(row->toolTip(), QStringLiteral("已对所有程序停用"));
+    }
+
+    selectFamily(w, two);
+    action(w, "enableFontsAction")->trigger();
+    QCOMPARE(statusText(w), QStringLiteral("已启用 2 个字体"));
+    QVERIFY(!QFileInfo::exists(rulePath()));
+    QVERIFY(listedByAnotherProcess().contains(one));
+    QVERIFY(!familyItem(list, one)->data(quillary::DisabledFamilyRole).toBool());
+    uninstall(w, one);
 }
 
 void tst_DisableFonts::lastChineseFamilyAnsweredNoChangesNothing()
