@@ -156,6 +156,56 @@ QStringList refusedLayouts(FT_Face face, bool *validatorMissing)
     return refused;
 }
 
+// FreeType's own file stream maps the whole file, and every page it touches then makes the
+// kernel read ahead around it (megabytes on many disks): a check-up that needs the table
+// directory and a few tables read nearly the whole collection. This stream reads only near the
+// bytes FreeType asks for, through a small window, since FreeType reads many fields a few bytes
+// at a time; the descriptor is shared by the faces of a collection, opened one after another.
+struct FileWindow
+{
+    static constexpr qint64 Size = 16 * 1024;
+    int fd = -1;
+    qint64 start = 0;
+    qint64 length = 0;
+    char bytes[Size];
+};
+
+unsigned long readStream(FT_Stream stream, unsigned long offset, unsigned char *buffer,
+                         unsigned long count)
+{
+    auto *window = static_cast<FileWindow *>(stream->descriptor.pointer);
+    // A count of 0 is a seek: 0 for success.
+    if (count == 0)
+        return offset <= stream->size ? 0 : 1;
+    const qint64 at = qint64(offset);
+    const qint64 wanted = qint64(count);
+    if (wanted >= FileWindow::Size) {
+        const qint64 got = readAt(window->fd, at, reinterpret_cast<char *>(buffer), wanted);
+        return got > 0 ? static_cast<unsigned long>(got) : 0;
+    }
+    if (at < window->start || at + wanted > window->start + window->length) {
+        window->start = at;
+        window->length = std::max<qint64>(0, readAt(window->fd, at, window->bytes, FileWindow::Size));
+    }
+    const qint64 got = std::clamp<qint64>(window->start + window->length - at, 0, wanted);
+    std::memcpy(buffer, window->bytes + (at - window->start), size_t(got));
+    return static_cast<unsigned long>(got);
+}
+
+// Opens face index of the file that window reads, through stream (which must outlive the face).
+FT_Error openFace(FT_Library library, FileWindow &window, qint64 size, FT_StreamRec &stream,
+                  FT_Long index, FT_Face *face)
+{
+    stream = FT_StreamRec();
+    stream.size = static_cast<unsigned long>(size);
+    stream.descriptor.pointer = &window;
+    stream.read = readStream;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream;
+    return FT_Open_Face(library, &args, index, face);
+}
+
 class Scan
 {
 public:
@@ -180,6 +230,7 @@ private:
     void addPattern(FcPattern *pattern, bool disabled);
     void readFontconfig();
     void readDisabled();
+    void queryDisabled(FT_Library library, const QByteArray &localPath);
     void findSkipped();
     template <typename Work>
     void forEachFile(const QList<int> &files, Work work);
@@ -269,22 +320,60 @@ void Scan::readFontconfig()
 
 void Scan::readDisabled()
 {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        library = nullptr;
     for (const QString &path : m_options.disabledFiles) {
         const QByteArray local = QFile::encodeName(path);
         if (m_fileIndex.contains(local)) {
             m_files[m_fileIndex.value(local)].disabled = true;
             continue;
         }
-        FcFontSet *set = FcFontSetCreate();
-        int count = 0;
-        FcFreeTypeQueryAll(reinterpret_cast<const FcChar8 *>(local.constData()), -1, nullptr,
-                           &count, set);
-        if (set->nfont == 0)
+        const qsizetype before = m_faces.size();
+        if (library)
+            queryDisabled(library, local);
+        if (m_faces.size() == before)
             fileOf(local, true);
-        for (int i = 0; i < set->nfont; ++i)
-            addPattern(set->fonts[i], true);
-        FcFontSetDestroy(set);
     }
+    if (library)
+        FT_Done_FreeType(library);
+}
+
+// fontconfig does not list a rejected file: it is asked about each face, read through the same
+// narrow stream as the check-up's, so that no file is read ahead whole.
+void Scan::queryDisabled(FT_Library library, const QByteArray &localPath)
+{
+    qint64 size = -1;
+    const int fd = openRegularFile(localPath, std::numeric_limits<qint64>::max(), &size);
+    if (fd < 0)
+        return;
+#if defined(Q_OS_UNIX) && defined(POSIX_FADV_RANDOM)
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+#endif
+    auto window = std::make_unique<FileWindow>();
+    window->fd = fd;
+    FT_StreamRec stream;
+    FT_Long count = 1;
+    for (FT_Long index = 0; index < count; ++index) {
+        FT_Face face = nullptr;
+        if (openFace(library, *window, size, stream, index, &face) != 0)
+            break;
+        count = face->num_faces;
+        FcPattern *pattern = FcFreeTypeQueryFace(
+            face, reinterpret_cast<const FcChar8 *>(localPath.constData()), int(index), nullptr);
+        if (pattern) {
+            addPattern(pattern, true);
+            FcPatternDestroy(pattern);
+            // The default instance stands for the whole variable font, which duplicates no
+            // static face.
+            if (FT_HAS_MULTIPLE_MASTERS(face) && !m_faces.isEmpty()) {
+                m_files[m_faces.last().file].variable = true;
+                m_faces.last().grouped = false;
+            }
+        }
+        FT_Done_Face(face);
+    }
+    ::close(fd);
 }
 
 void Scan::findSkipped()
@@ -345,60 +434,6 @@ void Scan::forEachFile(const QList<int> &files, Work work)
     if (m_progress && !cancelled())
         m_progress(m_done.load(), m_total);
 }
-
-namespace {
-
-// FreeType's own file stream maps the whole file, and every page it touches then makes the
-// kernel read ahead around it (megabytes on many disks): a check-up that needs the table
-// directory and a few tables read nearly the whole collection. This stream reads only near the
-// bytes FreeType asks for, through a small window, since FreeType reads many fields a few bytes
-// at a time; the descriptor is shared by the faces of a collection, opened one after another.
-struct FileWindow
-{
-    static constexpr qint64 Size = 16 * 1024;
-    int fd = -1;
-    qint64 start = 0;
-    qint64 length = 0;
-    char bytes[Size];
-};
-
-unsigned long readStream(FT_Stream stream, unsigned long offset, unsigned char *buffer,
-                         unsigned long count)
-{
-    auto *window = static_cast<FileWindow *>(stream->descriptor.pointer);
-    // A count of 0 is a seek: 0 for success.
-    if (count == 0)
-        return offset <= stream->size ? 0 : 1;
-    const qint64 at = qint64(offset);
-    const qint64 wanted = qint64(count);
-    if (wanted >= FileWindow::Size) {
-        const qint64 got = readAt(window->fd, at, reinterpret_cast<char *>(buffer), wanted);
-        return got > 0 ? static_cast<unsigned long>(got) : 0;
-    }
-    if (at < window->start || at + wanted > window->start + window->length) {
-        window->start = at;
-        window->length = std::max<qint64>(0, readAt(window->fd, at, window->bytes, FileWindow::Size));
-    }
-    const qint64 got = std::clamp<qint64>(window->start + window->length - at, 0, wanted);
-    std::memcpy(buffer, window->bytes + (at - window->start), size_t(got));
-    return static_cast<unsigned long>(got);
-}
-
-// Opens face index of the file that window reads, through stream (which must outlive the face).
-FT_Error openFace(FT_Library library, FileWindow &window, qint64 size, FT_StreamRec &stream,
-                  FT_Long index, FT_Face *face)
-{
-    stream = FT_StreamRec();
-    stream.size = static_cast<unsigned long>(size);
-    stream.descriptor.pointer = &window;
-    stream.read = readStream;
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = &stream;
-    return FT_Open_Face(library, &args, index, face);
-}
-
-} // namespace
 
 void Scan::examine(FT_Library library, FileState &file)
 {
