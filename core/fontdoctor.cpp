@@ -493,6 +493,14 @@ void Scan::examine(FT_Library library, FileState &file)
         FT_Done_Face(face);
         face = nullptr;
     }
+    // A small file is hashed now, from the page cache, in case its size turns out to collide:
+    // cheaper than opening it again, and with tens of thousands of small files that adds up.
+    if (size > 0 && size <= FileWindow::Size) {
+        const qint64 got = readAt(fd, 0, window->bytes, size);
+        if (got == size)
+            file.hash = QCryptographicHash::hash(QByteArrayView(window->bytes, size),
+                                                 QCryptographicHash::Sha1);
+    }
     ::close(fd);
 }
 
@@ -508,8 +516,13 @@ void Scan::hashFiles()
     }
     QList<int> toHash;
     for (const auto &[size, files] : bySize) {
-        if (files.size() > 1)
-            toHash += files;
+        if (files.size() < 2)
+            continue;
+        for (const int i : files) {
+            // Hashed while it was open for the check-up.
+            if (m_files.at(i).hash.isEmpty())
+                toHash.append(i);
+        }
     }
     m_total += int(toHash.size());
     auto hashOf = [](const FileState &file, qint64 limit) {
