@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -548,36 +549,81 @@ QStringList fontFilesOfFamily(const QString &family)
     return files;
 }
 
-QList<ListedFamily> familiesInFiles(const QStringList &files)
+namespace {
+
+// fontconfig compares family names without case and blanks.
+QString familyKey(const QString &family)
 {
-    QList<ListedFamily> families;
+    QString key = family.toCaseFolded();
+    key.remove(QLatin1Char(' '));
+    return key;
+}
+
+} // namespace
+
+QList<ListedFamily> familiesSharingFiles(const QStringList &families)
+{
+    QList<ListedFamily> found;
 #ifdef QUILLARY_HAVE_FONTCONFIG
-    QSet<QByteArray> wanted;
-    for (const QString &file : files)
-        wanted.insert(QFile::encodeName(file));
+    // Each name asked about, with the foundries it was asked with; an empty foundry takes all.
+    QHash<QString, QSet<QString>> wanted;
+    for (const QString &family : families) {
+        QString name = family;
+        QString foundry;
+        const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+        if (open > 0 && family.endsWith(QLatin1Char(']'))) {
+            name = family.left(open);
+            foundry = family.mid(open + 2, family.size() - open - 3).toCaseFolded();
+        }
+        wanted[familyKey(name)].insert(foundry);
+    }
     const QReadLocker reading(&fontSetLock());
     FcConfig *config = FcConfigGetCurrent();
     FcFontSet *system = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
     if (!system || wanted.isEmpty())
-        return families;
+        return found;
+    const auto string = [](FcPattern *pattern, const char *object, int n) {
+        FcChar8 *value = nullptr;
+        if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || !value)
+            return QString();
+        return QString::fromUtf8(reinterpret_cast<const char *>(value));
+    };
+    QSet<QByteArray> files;
     for (int i = 0; i < system->nfont; ++i) {
+        FcPattern *pattern = system->fonts[i];
+        const QString foundry = string(pattern, FC_FOUNDRY, 0).toCaseFolded();
+        for (int n = 0;; ++n) {
+            const QString name = string(pattern, FC_FAMILY, n);
+            if (name.isEmpty())
+                break;
+            const auto asked = wanted.constFind(familyKey(name));
+            if (asked == wanted.cend()
+                || !(asked->contains(QString()) || asked->contains(foundry)))
+                continue;
+            FcChar8 *file = nullptr;
+            if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch && file)
+                files.insert(QByteArray(reinterpret_cast<const char *>(file)));
+            break;
+        }
+    }
+    QSet<QString> seen;
+    for (int i = 0; i < system->nfont && !files.isEmpty(); ++i) {
         FcChar8 *file = nullptr;
-        FcChar8 *name = nullptr;
-        if (FcPatternGetString(system->fonts[i], FC_FILE, 0, &file) != FcResultMatch
-            || !wanted.contains(QByteArray(reinterpret_cast<const char *>(file)))
-            || FcPatternGetString(system->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch)
+        if (FcPatternGetString(system->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file
+            || !files.contains(QByteArray(reinterpret_cast<const char *>(file))))
             continue;
-        ListedFamily family{QString::fromUtf8(reinterpret_cast<const char *>(name)), QString()};
-        FcChar8 *foundry = nullptr;
-        if (FcPatternGetString(system->fonts[i], FC_FOUNDRY, 0, &foundry) == FcResultMatch)
-            family.foundry = QString::fromUtf8(reinterpret_cast<const char *>(foundry));
-        if (!families.contains(family))
-            families.append(family);
+        const ListedFamily family{string(system->fonts[i], FC_FAMILY, 0),
+                                  string(system->fonts[i], FC_FOUNDRY, 0)};
+        if (!family.family.isEmpty()
+            && !seen.contains(family.family + QChar(0x1f) + family.foundry)) {
+            seen.insert(family.family + QChar(0x1f) + family.foundry);
+            found.append(family);
+        }
     }
 #else
-    Q_UNUSED(files);
+    Q_UNUSED(families);
 #endif
-    return families;
+    return found;
 }
 
 QStringList languagesLosingLastFamily(FontCoverage &coverage, const QStringList &enabled,

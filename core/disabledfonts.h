@@ -132,11 +132,12 @@ struct ListedFamily
     }
 };
 
-// The families with a face in one of files (absolute paths, as fontconfig lists them), each
-// once, in the order fontconfig lists them. A collection file (.ttc, .otc) holds several
-// families, and rejecting the file turns off all of them. Only the fonts of the configuration
-// count; empty without fontconfig.
-QList<ListedFamily> familiesInFiles(const QStringList &files);
+// The families with a face in one of the files of families (named as the font list names them,
+// as fontFilesOfFamily takes them), families themselves included, each once, in the order
+// fontconfig lists them. A collection file (.ttc, .otc) holds several families, and rejecting
+// the file turns off all of them. Two walks over the configuration's fonts, however many
+// families are asked about; empty without fontconfig.
+QList<ListedFamily> familiesSharingFiles(const QStringList &families);
 
 // The language keys of languages (as FontCoverage keys them: "zh-cn", "en", ...) that a family
 // of toDisable covers and no other family of enabled does: disabling toDisable would leave the

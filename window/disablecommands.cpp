@@ -50,24 +50,25 @@ QStringList DisableCommands::disabledAmong(const QStringList &families) const
 
 QStringList DisableCommands::sharingFiles(const QStringList &families) const
 {
-    QStringList files;
-    for (const QString &family : families)
-        files += fontFilesOfFamily(family);
-    if (files.isEmpty())
+    if (families.isEmpty())
         return {};
     // The list writes a family with its foundry only where several foundries share its name.
     QHash<QString, QString> listed;
     for (const QString &row : m_list.families())
         listed.insert(row.toCaseFolded(), row);
+    const QSet<QString> asked(families.cbegin(), families.cend());
+    QSet<QString> taken;
     QStringList sharing;
-    for (const ListedFamily &found : familiesInFiles(files)) {
+    for (const ListedFamily &found : familiesSharingFiles(families)) {
         QString row = listed.value(
             QStringLiteral("%1 [%2]").arg(found.family, found.foundry).toCaseFolded());
         if (row.isEmpty())
             row = listed.value(found.family.toCaseFolded());
-        if (!row.isEmpty() && !families.contains(row) && !sharing.contains(row)
-            && !m_disabled.families().contains(row))
+        if (!row.isEmpty() && !asked.contains(row) && !taken.contains(row)
+            && !m_disabled.families().contains(row)) {
+            taken.insert(row);
             sharing.append(row);
+        }
     }
     return sharing;
 }
