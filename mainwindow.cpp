@@ -543,7 +543,7 @@ void MainWindow::warnOfRuleFile(const QString &text)
         askPlain(this, QMessageBox::Warning, tr("警告"), text);
 }
 
-// No is the default: disabling the last family of a language is what the question is for.
+// No is the default when a language loses its last family: that is what the question is for.
 void MainWindow::onDisableFonts()
 {
     const QStringList families = m_disableCommands->notYetDisabled(selectedFamilies());
@@ -551,10 +551,12 @@ void MainWindow::onDisableFonts()
         return;
     const QString language = m_language->current();
     const QStringList lost = m_disableCommands->languagesLost(families, language);
-    if (!lost.isEmpty()
+    const QStringList sharing = m_disableCommands->sharingFiles(families);
+    if ((!lost.isEmpty() || !sharing.isEmpty())
         && askPlain(this, QMessageBox::Question, tr("确认停用"),
-                    DisableCommands::lastFamilyQuestion(lost), QMessageBox::Yes | QMessageBox::No,
-                    QString(), QMessageBox::No)
+                    DisableCommands::disableQuestion(lost, sharing),
+                    QMessageBox::Yes | QMessageBox::No, QString(),
+                    lost.isEmpty() ? QMessageBox::Yes : QMessageBox::No)
                != QMessageBox::Yes)
         return;
     warnOfRuleFile(m_disableCommands->disable(families, language));

@@ -1,6 +1,7 @@
 // The font doctor's scan against the font set that FONTCONFIG_FILE names (or the machine's own
 // configuration without it): the first scan, then a second one with the files in the page cache,
-// each with the number of faces, files and findings per kind.
+// each with the number of faces, files and findings per kind. The files the user's rule file
+// disables are checked too, as the program checks them.
 //
 //   quillary_bench_doctor [threads]
 //
@@ -8,6 +9,7 @@
 
 #include "benchsupport.h"
 
+#include "core/disabledfonts.h"
 #include "core/fontdoctor.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,8 @@ int main(int argc, char *argv[])
     quillary::DoctorOptions options;
     options.threads = argc > 1 ? std::atoi(argv[1]) : 0;
     options.checkedFolders = quillary::userFontFolders();
+    options.disabledFiles = quillary::disabledFiles(quillary::readDisabledFonts().families).values();
+    report("doctor_disabled_files", options.disabledFiles.size());
 
     static const char *const kinds[] = {"identical", "same_postscript_name", "same_family_style",
                                         "older_version", "variable_beside_static", "damaged"};

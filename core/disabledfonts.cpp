@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -545,6 +547,83 @@ QStringList fontFilesOfFamily(const QString &family)
     Q_UNUSED(family);
 #endif
     return files;
+}
+
+namespace {
+
+// fontconfig compares family names without case and blanks.
+QString familyKey(const QString &family)
+{
+    QString key = family.toCaseFolded();
+    key.remove(QLatin1Char(' '));
+    return key;
+}
+
+} // namespace
+
+QList<ListedFamily> familiesSharingFiles(const QStringList &families)
+{
+    QList<ListedFamily> found;
+#ifdef QUILLARY_HAVE_FONTCONFIG
+    // Each name asked about, with the foundries it was asked with; an empty foundry takes all.
+    QHash<QString, QSet<QString>> wanted;
+    for (const QString &family : families) {
+        QString name = family;
+        QString foundry;
+        const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+        if (open > 0 && family.endsWith(QLatin1Char(']'))) {
+            name = family.left(open);
+            foundry = family.mid(open + 2, family.size() - open - 3).toCaseFolded();
+        }
+        wanted[familyKey(name)].insert(foundry);
+    }
+    const QReadLocker reading(&fontSetLock());
+    FcConfig *config = FcConfigGetCurrent();
+    FcFontSet *system = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
+    if (!system || wanted.isEmpty())
+        return found;
+    const auto string = [](FcPattern *pattern, const char *object, int n) {
+        FcChar8 *value = nullptr;
+        if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || !value)
+            return QString();
+        return QString::fromUtf8(reinterpret_cast<const char *>(value));
+    };
+    QSet<QByteArray> files;
+    for (int i = 0; i < system->nfont; ++i) {
+        FcPattern *pattern = system->fonts[i];
+        const QString foundry = string(pattern, FC_FOUNDRY, 0).toCaseFolded();
+        for (int n = 0;; ++n) {
+            const QString name = string(pattern, FC_FAMILY, n);
+            if (name.isEmpty())
+                break;
+            const auto asked = wanted.constFind(familyKey(name));
+            if (asked == wanted.cend()
+                || !(asked->contains(QString()) || asked->contains(foundry)))
+                continue;
+            FcChar8 *file = nullptr;
+            if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch && file)
+                files.insert(QByteArray(reinterpret_cast<const char *>(file)));
+            break;
+        }
+    }
+    QSet<QString> seen;
+    for (int i = 0; i < system->nfont && !files.isEmpty(); ++i) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(system->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file
+            || !files.contains(QByteArray(reinterpret_cast<const char *>(file))))
+            continue;
+        const ListedFamily family{string(system->fonts[i], FC_FAMILY, 0),
+                                  string(system->fonts[i], FC_FOUNDRY, 0)};
+        if (!family.family.isEmpty()
+            && !seen.contains(family.family + QChar(0x1f) + family.foundry)) {
+            seen.insert(family.family + QChar(0x1f) + family.foundry);
+            found.append(family);
+        }
+    }
+#else
+    Q_UNUSED(families);
+#endif
+    return found;
 }
 
 QStringList languagesLosingLastFamily(FontCoverage &coverage, const QStringList &enabled,

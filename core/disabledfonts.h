@@ -119,6 +119,26 @@ void reloadFontconfigConfiguration();
 // them). Empty without fontconfig.
 QStringList fontFilesOfFamily(const QString &family);
 
+// A family as fontconfig lists it: its first name and its foundry (empty when it has none). The
+// font list writes it "Name", or "Name [foundry]" where several foundries share the name.
+struct ListedFamily
+{
+    QString family;
+    QString foundry;
+
+    bool operator==(const ListedFamily &other) const
+    {
+        return family == other.family && foundry == other.foundry;
+    }
+};
+
+// The families with a face in one of the files of families (named as the font list names them,
+// as fontFilesOfFamily takes them), families themselves included, each once, in the order
+// fontconfig lists them. A collection file (.ttc, .otc) holds several families, and rejecting
+// the file turns off all of them. Two walks over the configuration's fonts, however many
+// families are asked about; empty without fontconfig.
+QList<ListedFamily> familiesSharingFiles(const QStringList &families);
+
 // The language keys of languages (as FontCoverage keys them: "zh-cn", "en", ...) that a family
 // of toDisable covers and no other family of enabled does: disabling toDisable would leave the
 // user without any enabled family for them. enabled is every enabled family of the list (it may

@@ -13,6 +13,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -152,6 +156,56 @@ QStringList refusedLayouts(FT_Face face, bool *validatorMissing)
     return refused;
 }
 
+// FreeType's own file stream maps the whole file, and every page it touches then makes the
+// kernel read ahead around it (megabytes on many disks): a check-up that needs the table
+// directory and a few tables read nearly the whole collection. This stream reads only near the
+// bytes FreeType asks for, through a small window, since FreeType reads many fields a few bytes
+// at a time; the descriptor is shared by the faces of a collection, opened one after another.
+struct FileWindow
+{
+    static constexpr qint64 Size = 16 * 1024;
+    int fd = -1;
+    qint64 start = 0;
+    qint64 length = 0;
+    char bytes[Size];
+};
+
+unsigned long readStream(FT_Stream stream, unsigned long offset, unsigned char *buffer,
+                         unsigned long count)
+{
+    auto *window = static_cast<FileWindow *>(stream->descriptor.pointer);
+    // A count of 0 is a seek: 0 for success.
+    if (count == 0)
+        return offset <= stream->size ? 0 : 1;
+    const qint64 at = qint64(offset);
+    const qint64 wanted = qint64(count);
+    if (wanted >= FileWindow::Size) {
+        const qint64 got = readAt(window->fd, at, reinterpret_cast<char *>(buffer), wanted);
+        return got > 0 ? static_cast<unsigned long>(got) : 0;
+    }
+    if (at < window->start || at + wanted > window->start + window->length) {
+        window->start = at;
+        window->length = std::max<qint64>(0, readAt(window->fd, at, window->bytes, FileWindow::Size));
+    }
+    const qint64 got = std::clamp<qint64>(window->start + window->length - at, 0, wanted);
+    std::memcpy(buffer, window->bytes + (at - window->start), size_t(got));
+    return static_cast<unsigned long>(got);
+}
+
+// Opens face index of the file that window reads, through stream (which must outlive the face).
+FT_Error openFace(FT_Library library, FileWindow &window, qint64 size, FT_StreamRec &stream,
+                  FT_Long index, FT_Face *face)
+{
+    stream = FT_StreamRec();
+    stream.size = static_cast<unsigned long>(size);
+    stream.descriptor.pointer = &window;
+    stream.read = readStream;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream;
+    return FT_Open_Face(library, &args, index, face);
+}
+
 class Scan
 {
 public:
@@ -176,6 +230,7 @@ private:
     void addPattern(FcPattern *pattern, bool disabled);
     void readFontconfig();
     void readDisabled();
+    void queryDisabled(FT_Library library, const QByteArray &localPath);
     void findSkipped();
     template <typename Work>
     void forEachFile(const QList<int> &files, Work work);
@@ -265,22 +320,60 @@ void Scan::readFontconfig()
 
 void Scan::readDisabled()
 {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        library = nullptr;
     for (const QString &path : m_options.disabledFiles) {
         const QByteArray local = QFile::encodeName(path);
         if (m_fileIndex.contains(local)) {
             m_files[m_fileIndex.value(local)].disabled = true;
             continue;
         }
-        FcFontSet *set = FcFontSetCreate();
-        int count = 0;
-        FcFreeTypeQueryAll(reinterpret_cast<const FcChar8 *>(local.constData()), -1, nullptr,
-                           &count, set);
-        if (set->nfont == 0)
+        const qsizetype before = m_faces.size();
+        if (library)
+            queryDisabled(library, local);
+        if (m_faces.size() == before)
             fileOf(local, true);
-        for (int i = 0; i < set->nfont; ++i)
-            addPattern(set->fonts[i], true);
-        FcFontSetDestroy(set);
     }
+    if (library)
+        FT_Done_FreeType(library);
+}
+
+// fontconfig does not list a rejected file: it is asked about each face, read through the same
+// narrow stream as the check-up's, so that no file is read ahead whole.
+void Scan::queryDisabled(FT_Library library, const QByteArray &localPath)
+{
+    qint64 size = -1;
+    const int fd = openRegularFile(localPath, std::numeric_limits<qint64>::max(), &size);
+    if (fd < 0)
+        return;
+#if defined(Q_OS_UNIX) && defined(POSIX_FADV_RANDOM)
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+#endif
+    auto window = std::make_unique<FileWindow>();
+    window->fd = fd;
+    FT_StreamRec stream;
+    FT_Long count = 1;
+    for (FT_Long index = 0; index < count; ++index) {
+        FT_Face face = nullptr;
+        if (openFace(library, *window, size, stream, index, &face) != 0)
+            break;
+        count = face->num_faces;
+        FcPattern *pattern = FcFreeTypeQueryFace(
+            face, reinterpret_cast<const FcChar8 *>(localPath.constData()), int(index), nullptr);
+        if (pattern) {
+            addPattern(pattern, true);
+            FcPatternDestroy(pattern);
+            // The default instance stands for the whole variable font, which duplicates no
+            // static face.
+            if (FT_HAS_MULTIPLE_MASTERS(face) && !m_faces.isEmpty()) {
+                m_files[m_faces.last().file].variable = true;
+                m_faces.last().grouped = false;
+            }
+        }
+        FT_Done_Face(face);
+    }
+    ::close(fd);
 }
 
 void Scan::findSkipped()
@@ -328,8 +421,10 @@ void Scan::forEachFile(const QList<int> &files, Work work)
         if (library)
             FT_Done_FreeType(library);
     };
-    const int threads = std::max(1, m_options.threads > 0 ? m_options.threads
-                                                          : QThread::idealThreadCount());
+    // The work is mostly waiting for the disk: more readers than cores keep it busy.
+    const int threads = m_options.threads > 0
+                            ? m_options.threads
+                            : std::clamp(4 * QThread::idealThreadCount(), 8, 32);
     std::vector<std::thread> workers;
     for (int t = 1; t < threads && t < files.size(); ++t)
         workers.emplace_back(loop, false);
@@ -342,50 +437,71 @@ void Scan::forEachFile(const QList<int> &files, Work work)
 
 void Scan::examine(FT_Library library, FileState &file)
 {
+    if (!file.listed || !library) {
 #ifdef Q_OS_UNIX
-    struct stat info;
-    if (::stat(file.localPath.constData(), &info) == 0) {
-        file.size = qint64(info.st_size);
-        file.modified = qint64(info.st_mtime);
-    }
+        struct stat info;
+        if (::stat(file.localPath.constData(), &info) == 0) {
+            file.size = qint64(info.st_size);
+            file.modified = qint64(info.st_mtime);
+        }
 #else
-    const QFileInfo info(file.path);
-    file.size = info.exists() ? info.size() : -1;
-    file.modified = info.exists() ? info.lastModified().toSecsSinceEpoch() : 0;
+        const QFileInfo info(file.path);
+        file.size = info.exists() ? info.size() : -1;
+        file.modified = info.exists() ? info.lastModified().toSecsSinceEpoch() : 0;
 #endif
-    if (!file.listed || !library)
         return;
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, file.localPath.constData(), 0, &face) != 0) {
+    }
+    qint64 size = -1;
+    const int fd = openRegularFile(file.localPath, std::numeric_limits<qint64>::max(), &size);
+    if (fd < 0) {
         file.problem = DoctorProblem::CannotOpen;
         return;
     }
-    const FT_Long count = face->num_faces;
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::fstat(fd, &info) == 0)
+        file.modified = qint64(info.st_mtime);
+#ifdef POSIX_FADV_RANDOM
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+#endif
+#endif
+    file.size = size;
+    auto window = std::make_unique<FileWindow>();
+    window->fd = fd;
+    FT_StreamRec stream;
+    FT_Face face = nullptr;
+    FT_Long count = 1;
     for (FT_Long index = 0; index < count && file.problem == DoctorProblem::None; ++index) {
-        if (index > 0) {
-            FT_Done_Face(face);
-            face = nullptr;
-            if (FT_New_Face(library, file.localPath.constData(), index, &face) != 0) {
-                file.problem = DoctorProblem::CannotOpen;
-                break;
-            }
-        }
-        if (!FT_IS_SFNT(face))
-            continue;
-        file.tables = missingTables(face);
-        if (!file.tables.isEmpty()) {
-            file.problem = DoctorProblem::MissingTables;
+        if (openFace(library, *window, size, stream, index, &face) != 0) {
+            file.problem = DoctorProblem::CannotOpen;
             break;
         }
-        bool validatorMissing = false;
-        file.tables = refusedLayouts(face, &validatorMissing);
-        if (validatorMissing)
-            m_validatorMissing = true;
-        if (!file.tables.isEmpty())
-            file.problem = DoctorProblem::InvalidLayout;
-    }
-    if (face)
+        count = face->num_faces;
+        if (FT_IS_SFNT(face)) {
+            file.tables = missingTables(face);
+            if (!file.tables.isEmpty()) {
+                file.problem = DoctorProblem::MissingTables;
+            } else {
+                bool validatorMissing = false;
+                file.tables = refusedLayouts(face, &validatorMissing);
+                if (validatorMissing)
+                    m_validatorMissing = true;
+                if (!file.tables.isEmpty())
+                    file.problem = DoctorProblem::InvalidLayout;
+            }
+        }
         FT_Done_Face(face);
+        face = nullptr;
+    }
+    // A small file is hashed now, from the page cache, in case its size turns out to collide:
+    // cheaper than opening it again, and with tens of thousands of small files that adds up.
+    if (size > 0 && size <= FileWindow::Size) {
+        const qint64 got = readAt(fd, 0, window->bytes, size);
+        if (got == size)
+            file.hash = QCryptographicHash::hash(QByteArrayView(window->bytes, size),
+                                                 QCryptographicHash::Sha1);
+    }
+    ::close(fd);
 }
 
 // Byte-identical files: only files whose sizes collide are read, first their opening 64 KiB,
@@ -400,14 +516,23 @@ void Scan::hashFiles()
     }
     QList<int> toHash;
     for (const auto &[size, files] : bySize) {
-        if (files.size() > 1)
-            toHash += files;
+        if (files.size() < 2)
+            continue;
+        for (const int i : files) {
+            // Hashed while it was open for the check-up.
+            if (m_files.at(i).hash.isEmpty())
+                toHash.append(i);
+        }
     }
     m_total += int(toHash.size());
     auto hashOf = [](const FileState &file, qint64 limit) {
         const int fd = openRegularFile(file.localPath, MaxFontFileSize, nullptr);
         if (fd < 0)
             return QByteArray();
+#if defined(Q_OS_UNIX) && defined(POSIX_FADV_RANDOM)
+        // The head alone must not pull the rest of the file in with it.
+        ::posix_fadvise(fd, 0, 0, limit < file.size ? POSIX_FADV_RANDOM : POSIX_FADV_SEQUENTIAL);
+#endif
         QCryptographicHash hash(QCryptographicHash::Sha1);
         QByteArray buffer(int(std::min<qint64>(limit, 1024 * 1024)), Qt::Uninitialized);
         qint64 offset = 0;

@@ -87,7 +87,7 @@ struct DoctorOptions
     QStringList disabledFiles;
     // Folders (searched with their subfolders) whose font files fontconfig should list.
     QStringList checkedFolders;
-    // Worker threads; 0 uses one per core.
+    // Worker threads; 0 uses several per core, since most of the work waits for the disk.
     int threads = 0;
 };
 

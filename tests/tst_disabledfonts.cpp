@@ -40,6 +40,8 @@ private slots:
     void wildcardNamesRejectOnlyThemselves();
     void lastFamilyOfALanguage_data();
     void lastFamilyOfALanguage();
+    void familiesSharingFiles_data();
+    void familiesSharingFiles();
 
 private:
     static QString rulePath() { return quillary::disabledFontsRulePath(); }
@@ -394,6 +396,39 @@ void tst_DisabledFonts::lastFamilyOfALanguage()
     QVERIFY(enabled.contains("Fixture Chinese"));
     QVERIFY(enabled.contains("Sans Serif"));
     QCOMPARE(quillary::languagesLosingLastFamily(coverage, enabled, toDisable, languages), lost);
+}
+
+
+void tst_DisabledFonts::familiesSharingFiles_data()
+{
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("a family alone in its file") << QStringList{"Fixture Tall"}
+                                                << QStringList{"Fixture Tall"};
+    QTest::newRow("case and blanks, as fontconfig ignores them")
+        << QStringList{"fixturetall"} << QStringList{"Fixture Tall"};
+    QTest::newRow("with the foundry the list adds") << QStringList{"Fixture Tall [QFXT]"}
+                                                    << QStringList{"Fixture Tall"};
+    QTest::newRow("a foundry no face has") << QStringList{"Fixture Tall [none]"} << QStringList{};
+    QTest::newRow("two families") << QStringList{"Fixture Even", "Fixture Tall"}
+                                  << QStringList{"Fixture Even", "Fixture Tall"};
+    QTest::newRow("no such family") << QStringList{"Fixture Nowhere"} << QStringList{};
+}
+
+// A collection's other families come from its shared file; that case runs in the window's
+// tests, which install a collection where fontconfig sees it.
+void tst_DisabledFonts::familiesSharingFiles()
+{
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, found);
+    QStringList names;
+    for (const quillary::ListedFamily &family : quillary::familiesSharingFiles(asked)) {
+        QCOMPARE(family.foundry.toUpper(), QStringLiteral("QFXT"));
+        names.append(family.family);
+    }
+    names.sort();
+    QCOMPARE(names, found);
 }
 
 QUILLARY_TEST_MAIN(tst_DisabledFonts)

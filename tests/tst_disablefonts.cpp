@@ -3,6 +3,7 @@
 #include "core/disabledfonts.h"
 #include "mainwindow.h"
 #include "window/familylist.h"
+#include "window/propertyfilter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,6 +38,7 @@ private slots:
 
     void disableAndEnableThroughTheActions();
     void disabledFamilyKeepsItsRowAfterARestart();
+    void collectionTakesItsOtherFamiliesAlong();
     void lastChineseFamilyAnsweredNoChangesNothing();
     void foreignRuleFileIsLeftAlone();
     void doctorOpensFromTheHeaderMenu();
@@ -49,6 +51,7 @@ private:
     static QAction *action(MainWindow &window, const char *name);
     // The families a new fc-list process lists with this test's configuration.
     static QStringList listedByAnotherProcess();
+    static QStringList visibleRows(QListWidget *list);
     static void checkAnswered(const DialogAnswerer &answerer);
     static QAction *forAllPrograms(MainWindow &window);
     static void uninstall(MainWindow &window, const QString &family);
@@ -75,6 +78,16 @@ QStringList tst_DisableFonts::listedByAnotherProcess()
         return {};
     }
     return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList tst_DisableFonts::visibleRows(QListWidget *list)
+{
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) {
+        if (!list->isRowHidden(i))
+            shown << list->item(i)->text();
+    }
+    return shown;
 }
 
 void tst_DisableFonts::checkAnswered(const DialogAnswerer &answerer)
@@ -130,20 +143,21 @@ void tst_DisableFonts::disableAndEnableThroughTheActions()
     QVERIFY(!row->icon().isNull());
     QVERIFY(QFontDatabase::families().contains(QStringLiteral("Fixture Tall")));
 
-    // The filter entry shows only the disabled family.
-    auto *filter = child<QComboBox>(&w, "languageFilter");
-    const int disabledEntry = filter->findData(QStringLiteral(":disabled"));
-    QVERIFY(disabledEntry > 0);
-    QCOMPARE(filter->itemText(disabledEntry), QStringLiteral("已停用"));
+    // The property filter's entry shows only the disabled family, with its count, and
+    // combines with the search; the language filter has no such entry.
+    auto *filter = child<QComboBox>(&w, "propertyFilter");
+    const int disabledEntry = filter->findData(quillary::DisabledFamiliesKey);
+    QCOMPARE(disabledEntry, filter->count() - 1);
+    QTRY_COMPARE_WITH_TIMEOUT(filter->itemText(disabledEntry), QStringLiteral("已停用 (1)"), 20000);
     filter->setCurrentIndex(disabledEntry);
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i) {
-        if (!list->isRowHidden(i))
-            shown << list->item(i)->text();
-    }
-    QCOMPARE(shown, QStringList{"Fixture Tall"});
+    QCOMPARE(visibleRows(list), QStringList{"Fixture Tall"});
     QCOMPARE(statusText(w), QStringLiteral("显示 1 / %1 种字体").arg(list->count()));
+    child<QLineEdit>(&w, "searchEdit")->setText(QStringLiteral("Fixture Sans"));
+    QCOMPARE(visibleRows(list), QStringList());
+    child<QLineEdit>(&w, "searchEdit")->clear();
     filter->setCurrentIndex(0);
+    auto *languages = child<QComboBox>(&w, "languageFilter");
+    QCOMPARE(languages->findText(QStringLiteral("已停用"), Qt::MatchStartsWith), -1);
 
     selectFamily(w, QStringLiteral("Fixture Tall"));
     action(w, "enableFontsAction")->trigger();
@@ -164,6 +178,8 @@ void tst_DisableFonts::disabledFamilyKeepsItsRowAfterARestart()
         selectFamily(first, QStringLiteral("Fixture Even"));
         action(first, "disableFontsAction")->trigger();
         QCOMPARE(statusText(first), QStringLiteral("已停用 1 个字体"));
+        auto *filter = child<QComboBox>(&first, "propertyFilter");
+        filter->setCurrentIndex(filter->findData(quillary::DisabledFamiliesKey));
     }
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
@@ -172,6 +188,22 @@ void tst_DisableFonts::disabledFamilyKeepsItsRowAfterARestart()
     QCOMPARE(row->toolTip(), QStringLiteral("已对所有程序停用"));
     QVERIFY(QFontDatabase::families().contains(QStringLiteral("Fixture Even")));
 
+    // The entry chosen is kept with the property filter's setting, and Reset clears it.
+    auto *filter = child<QComboBox>(&w, "propertyFilter");
+    QCOMPARE(filter->currentData().toInt(), quillary::DisabledFamiliesKey);
+    QCOMPARE(visibleRows(list), QStringList{"Fixture Even"});
+    {
+        DialogAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Yes);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        QMetaObject::invokeMethod(&w, "onResetApplication");
+        checkAnswered(answerer);
+    }
+    QCOMPARE(filter->currentIndex(), 0);
+    QCOMPARE(visibleRows(list).size(), list->count());
+    row = familyItem(list, QStringLiteral("Fixture Even"));
+    QVERIFY2(row->data(quillary::DisabledFamilyRole).toBool(), "Reset enables nothing");
+
     // Several selected rows at once, one of them disabled: only that one is enabled.
     list->clearSelection();
     familyItem(list, QStringLiteral("Fixture Sans"))->setSelected(true);
@@ -179,6 +211,50 @@ void tst_DisableFonts::disabledFamilyKeepsItsRowAfterARestart()
     action(w, "enableFontsAction")->trigger();
     QCOMPARE(statusText(w), QStringLiteral("已启用 1 个字体"));
     QVERIFY(!QFileInfo::exists(rulePath()));
+}
+
+// A collection file holds two families; rejecting the file turns off both, so the question
+// names the other one, both rows are marked, and enabling either enables the file again.
+void tst_DisableFonts::collectionTakesItsOtherFamiliesAlong()
+{
+    const QString one = QStringLiteral("Fixture Pair One");
+    const QString two = QStringLiteral("Fixture Pair Two");
+    MainWindow w;
+    forAllPrograms(w)->setChecked(true);
+    w.installFontFiles({fixturePath("install/FixturePair.ttc")});
+    QVERIFY(listedByAnotherProcess().contains(two));
+    auto *list = child<QListWidget>(&w, "fontList");
+    selectFamily(w, one);
+
+    DialogAnswerer answerer;
+    QString question;
+    answerer.answerWith([&question](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        QVERIFY(box);
+        question = box->text();
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        box->button(QMessageBox::Yes)->click();
+    });
+    action(w, "disableFontsAction")->trigger();
+    checkAnswered(answerer);
+    QCOMPARE(question, QStringLiteral("同一文件中的以下字体也会被停用: 'Fixture Pair Two'\n"
+                                      "确定要停用吗？"));
+    QCOMPARE(statusText(w), QStringLiteral("已停用 2 个字体"));
+    const QStringList listed = listedByAnotherProcess();
+    QVERIFY(!listed.contains(one) && !listed.contains(two));
+    for (const QString &family : {one, two}) {
+        QListWidgetItem *row = familyItem(list, family);
+        QVERIFY2(row->data(quillary::DisabledFamilyRole).toBool(), qPrintable(family));
+        QCOMPARE(row->toolTip(), QStringLiteral("已对所有程序停用"));
+    }
+
+    selectFamily(w, two);
+    action(w, "enableFontsAction")->trigger();
+    QCOMPARE(statusText(w), QStringLiteral("已启用 2 个字体"));
+    QVERIFY(!QFileInfo::exists(rulePath()));
+    QVERIFY(listedByAnotherProcess().contains(one));
+    QVERIFY(!familyItem(list, one)->data(quillary::DisabledFamilyRole).toBool());
+    uninstall(w, one);
 }
 
 void tst_DisableFonts::lastChineseFamilyAnsweredNoChangesNothing()

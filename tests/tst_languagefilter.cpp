@@ -155,7 +155,6 @@ void tst_LanguageFilter::entries()
     QVERIFY(filter);
     QCOMPARE(filter->itemText(0), QStringLiteral("所有语言"));
     QCOMPARE(filter->itemText(1), QStringLiteral("能显示当前预览文字"));
-    QCOMPARE(filter->itemText(2), QStringLiteral("已停用"));
     QCOMPARE(filter->currentIndex(), 0);
 
     QCOMPARE(filter->itemText(filter->findData(QStringLiteral("ru"))), QStringLiteral("Русский (2)"));
@@ -166,13 +165,13 @@ void tst_LanguageFilter::entries()
     QVERIFY(filter->findData(QStringLiteral("th")) < 0);    // no family covers it
 
     QStringList keys;
-    for (int i = 3; i < filter->count(); ++i) {
+    for (int i = 2; i < filter->count(); ++i) {
         const QString text = filter->itemText(i);
         const int count = text.mid(text.lastIndexOf('(') + 1).chopped(1).toInt();
         QVERIFY2(count > 0, qPrintable(text));
         keys << filter->itemData(i).toString();
     }
-    QCOMPARE(filter->itemData(3).toString(), QStringLiteral("zh-cn"));
+    QCOMPARE(filter->itemData(2).toString(), QStringLiteral("zh-cn"));
     QCOMPARE(keys, quillary::orderedLanguages(keys, QStringLiteral("zh_CN")));
     QVERIFY(filter->itemText(filter->findData(QStringLiteral("en"))).startsWith(
         QStringLiteral("English (")));

@@ -141,13 +141,13 @@ void tst_MainWindow::detailsFollowTheFirstPaint()
         QCOMPARE(list->currentRow(), 0);
         QCOMPARE(child<QLabel>(&window, "previewLabel")->font().family(), list->item(0)->text());
         QVERIFY(info->toPlainText().isEmpty());
-        QCOMPARE(languages->count(), 3);
+        QCOMPARE(languages->count(), 2);
         QCOMPARE(languages->currentIndex(), 0);
 
         showExposed(&window);
         QTRY_VERIFY(!info->toPlainText().isEmpty());
         QVERIFY(info->toPlainText().startsWith(QStringLiteral("字体家族: ") + list->item(0)->text()));
-        QVERIFY(languages->count() > 3);
+        QVERIFY(languages->count() > 2);
     }
     {
         QSettings settings(QString(quillary::settings::Organization),
@@ -156,7 +156,7 @@ void tst_MainWindow::detailsFollowTheFirstPaint()
     }
     MainWindow window;
     auto *languages = child<QComboBox>(&window, "languageFilter");
-    QVERIFY(languages->count() > 3);
+    QVERIFY(languages->count() > 2);
     QCOMPARE(languages->currentData().toString(), QStringLiteral("en"));
 }
 

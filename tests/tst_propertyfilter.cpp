@@ -3,6 +3,7 @@
 #include "core/fontmetadata.h"
 #include "core/settingskeys.h"
 #include "mainwindow.h"
+#include "window/propertyfilter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -188,7 +189,10 @@ void tst_PropertyFilter::entriesAndCounts()
     QTRY_VERIFY_WITH_TIMEOUT(propertiesRead(filter), 20000);
 
     const QList<FontProperty> properties = allFontProperties();
-    QCOMPARE(filter->count(), properties.size() + 1);
+    // Every family, each property, then the disabled families (none here).
+    QCOMPARE(filter->count(), properties.size() + 2);
+    QCOMPARE(filter->itemData(filter->count() - 1).toInt(), DisabledFamiliesKey);
+    QCOMPARE(filter->itemText(filter->count() - 1), QStringLiteral("已停用 (0)"));
     QCOMPARE(filter->itemText(0), QStringLiteral("所有属性 (%1)").arg(list->count()));
     QCOMPARE(filter->itemData(0).toInt(), 0);
     const QStringList names{"可变字体", "彩色字体", "固定宽度字体", "含小型大写字母",

@@ -1010,6 +1010,15 @@ abcdefghijklmnopqrstuvwxyz
         <translation>確認停用</translation>
     </message>
     <message>
+        <source>同一文件中的以下字体也会被停用: %1</source>
+        <extracomment>The files of the chosen families also hold these families (a .ttc collection), and disabling turns off whole files. %1 lists them, each in single quotes, separated by &quot;, &quot;.</extracomment>
+        <translation>同一檔案中的以下字體也會被停用: %1</translation>
+    </message>
+    <message>
+        <source>确定要停用吗？</source>
+        <translation>確定要停用嗎？</translation>
+    </message>
+    <message>
         <source>停用后，没有任何已启用的字体能显示以下语言: %1。
 界面和其他程序中的这些文字可能无法显示。确定要停用吗？</source>
         <translation>停用後，沒有任何已啟用的字體能顯示以下語言: %1。

@@ -9,7 +9,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
+#include <QSet>
+
+#include <algorithm>
 
 namespace quillary {
 
@@ -44,6 +48,56 @@ QStringList DisableCommands::disabledAmong(const QStringList &families) const
     return found;
 }
 
+QStringList DisableCommands::sharingFiles(const QStringList &families) const
+{
+    if (families.isEmpty())
+        return {};
+    // The list writes a family with its foundry only where several foundries share its name.
+    QHash<QString, QString> listed;
+    for (const QString &row : m_list.families())
+        listed.insert(row.toCaseFolded(), row);
+    const QSet<QString> asked(families.cbegin(), families.cend());
+    QSet<QString> taken;
+    QStringList sharing;
+    for (const ListedFamily &found : familiesSharingFiles(families)) {
+        QString row = listed.value(
+            QStringLiteral("%1 [%2]").arg(found.family, found.foundry).toCaseFolded());
+        if (row.isEmpty())
+            row = listed.value(found.family.toCaseFolded());
+        if (!row.isEmpty() && !asked.contains(row) && !taken.contains(row)
+            && !m_disabled.families().contains(row)) {
+            taken.insert(row);
+            sharing.append(row);
+        }
+    }
+    return sharing;
+}
+
+QStringList DisableCommands::withSharedRules(const QStringList &families)
+{
+    const QList<DisabledFamily> disabled = readDisabledFonts().families;
+    QStringList all = families;
+    // A family taken in brings its own files: repeat until nothing more shares one.
+    for (bool grew = true; grew;) {
+        grew = false;
+        QSet<QString> files;
+        for (const DisabledFamily &entry : disabled) {
+            if (!entry.copiesOnly && all.contains(entry.family))
+                files.unite(QSet<QString>(entry.files.cbegin(), entry.files.cend()));
+        }
+        for (const DisabledFamily &entry : disabled) {
+            if (entry.copiesOnly || all.contains(entry.family))
+                continue;
+            if (std::any_of(entry.files.cbegin(), entry.files.cend(),
+                            [&](const QString &file) { return files.contains(file); })) {
+                all.append(entry.family);
+                grew = true;
+            }
+        }
+    }
+    return all;
+}
+
 QStringList DisableCommands::languagesLost(const QStringList &families,
                                            const QString &interfaceLanguage)
 {
@@ -60,8 +114,8 @@ QStringList DisableCommands::languagesLost(const QStringList &families,
             enabled.append(family);
     }
     QStringList names;
-    const QStringList lost =
-        languagesLosingLastFamily(m_facts.coverage(), enabled, families, languages);
+    const QStringList lost = languagesLosingLastFamily(m_facts.coverage(), enabled,
+                                                       families + sharingFiles(families), languages);
     for (const QString &key : lost)
         names.append(languageDisplayName(key));
     return names;
@@ -71,7 +125,7 @@ QString DisableCommands::disable(const QStringList &families, const QString &int
 {
     QList<DisabledFamily> entries;
     QStringList withoutFiles;
-    for (const QString &family : families) {
+    for (const QString &family : families + sharingFiles(families)) {
         const QStringList files = fontFilesOfFamily(family);
         if (files.isEmpty())
             withoutFiles.append(family);
@@ -102,12 +156,13 @@ QString DisableCommands::enable(const QStringList &families, const QString &inte
 {
     if (families.isEmpty())
         return QString();
-    const RuleFileResult result = enableFamilies(families);
+    const QStringList all = withSharedRules(families);
+    const RuleFileResult result = enableFamilies(all);
     if (result.problem != RuleFileProblem::None)
         return problemText(result, disabledFontsRulePath());
     adopt(result, interfaceLanguage);
     m_status.show(QCoreApplication::translate("MainWindow", "已启用 %n 个字体", nullptr,
-                                              int(families.size())));
+                                              int(all.size())));
     return QString();
 }
 
@@ -168,6 +223,27 @@ QString DisableCommands::lastFamilyQuestion(const QStringList &languageNames)
                                        "停用后，没有任何已启用的字体能显示以下语言: %1。\n"
                                        "界面和其他程序中的这些文字可能无法显示。确定要停用吗？")
         .arg(languageNames.join(QStringLiteral(", ")));
+}
+
+QString DisableCommands::disableQuestion(const QStringList &languageNames,
+                                         const QStringList &sharing)
+{
+    QStringList parts;
+    if (!sharing.isEmpty()) {
+        QStringList quoted;
+        for (const QString &family : sharing)
+            quoted.append(QLatin1Char('\'') + family + QLatin1Char('\''));
+        //: The files of the chosen families also hold these families (a .ttc collection), and
+        //: disabling turns off whole files. %1 lists them, each in single quotes, separated by
+        //: ", ".
+        parts.append(QCoreApplication::translate("MainWindow",
+                                                 "同一文件中的以下字体也会被停用: %1")
+                         .arg(quoted.join(QStringLiteral(", "))));
+    }
+    parts.append(languageNames.isEmpty()
+                     ? QCoreApplication::translate("MainWindow", "确定要停用吗？")
+                     : lastFamilyQuestion(languageNames));
+    return parts.join(QLatin1Char('\n'));
 }
 
 // In the user's words: what happened to the file, and that nothing changed.

@@ -23,8 +23,6 @@ namespace {
 
 // The language filter's entry for the families that draw the sample text; never a language key.
 const QString SampleTextFilter = QStringLiteral(":sample");
-// The entry for the families disabled for every program; never a language key either.
-const QString DisabledFilter = QStringLiteral(":disabled");
 
 // How long typing in the sample text must pause before the filter follows it: with tens of
 // thousands of families, checking every one on each keystroke would make typing lag.
@@ -41,7 +39,9 @@ FamilyFilter::FamilyFilter(FamilyList &list, FamilyFacts &facts, QComboBox *lang
     , m_combo(languageFilter)
     , m_status(status)
     , m_sampleText(std::move(sampleText))
-    , m_properties(new PropertyFilter(propertyFilter, this))
+    , m_properties(new PropertyFilter(
+          propertyFilter, [&list](const QString &family) { return list.isDisabledRow(family); },
+          this))
 {
     m_sampleFilterTimer.setSingleShot(true);
     m_sampleFilterTimer.setInterval(SampleFilterDelayMs);
@@ -130,7 +130,6 @@ void FamilyFilter::addFixedEntries()
     m_combo->clear();
     m_combo->addItem(QCoreApplication::translate("MainWindow", "所有语言"), QString());
     m_combo->addItem(QCoreApplication::translate("MainWindow", "能显示当前预览文字"), SampleTextFilter);
-    m_combo->addItem(QCoreApplication::translate("MainWindow", "已停用"), DisabledFilter);
 }
 
 void FamilyFilter::refreshLanguages(const QStringList &families)
@@ -188,10 +187,6 @@ void FamilyFilter::apply(bool reportCount)
     }
     if (m_languageKey == SampleTextFilter) {
         m_languageFilterRows = coverage.drawing(m_coverageEntries, m_sampleText());
-    } else if (m_languageKey == DisabledFilter) {
-        m_languageFilterRows.clear();
-        for (const QString &family : index.families())
-            m_languageFilterRows.append(m_list.isDisabledRow(family));
     } else if (!m_languageKey.isEmpty()) {
         m_languageFilterRows = coverage.covering(m_coverageEntries, m_languageKey);
     } else {
@@ -208,7 +203,8 @@ void FamilyFilter::apply(bool reportCount)
         const qsizetype visible = std::count(shown.cbegin(), shown.cend(), true);
         QString text = QCoreApplication::translate("MainWindow", "显示 %1 / %2 种字体").arg(visible).arg(shown.size());
         // Rows whose properties are still being read are hidden for now: say why.
-        if (m_properties->key() != 0 && m_properties->isReading())
+        if (m_properties->key() != 0 && m_properties->key() != DisabledFamiliesKey
+            && m_properties->isReading())
             text = QCoreApplication::translate("MainWindow", "正在读取字体属性… %1").arg(text);
         m_status.show(text);
     }

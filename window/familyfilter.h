@@ -22,9 +22,9 @@ class StatusLine;
 
 // Which rows of the font list show: the latest search, tag filter or chosen set of families
 // ("show in list" of the similar families), the language filter
-// beside the search box (every language, the families that draw the sample text, the families
-// disabled for every program, or one language) and the property filter beside it. A row shows
-// when all of them accept it; the header then says how many show.
+// beside the search box (every language, the families that draw the sample text, or one
+// language) and the property filter beside it (which also offers the families disabled for every
+// program). A row shows when all of them accept it; the header then says how many show.
 class FamilyFilter : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "core/fontmetadatalines.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSignalBlocker>
 #include <QThread>
@@ -26,12 +27,16 @@ QList<PropertyFilterEntry> propertyFilterEntries()
     QList<PropertyFilterEntry> entries{{0, allPropertiesText(), {}}};
     for (const FontProperty property : allFontProperties())
         entries.append({int(property), fontPropertyText(property), property});
+    entries.append({DisabledFamiliesKey, QCoreApplication::translate("MainWindow", "已停用"), {},
+                    true});
     return entries;
 }
 
-PropertyFilter::PropertyFilter(QComboBox *combo, QObject *parent)
+PropertyFilter::PropertyFilter(QComboBox *combo, std::function<bool(const QString &)> isDisabled,
+                               QObject *parent)
     : QObject(parent)
     , m_combo(combo)
+    , m_isDisabled(std::move(isDisabled))
 {
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &PropertyFilter::fontSetChanged);
 }
@@ -102,6 +107,8 @@ bool PropertyFilter::accepts(const PropertyFilterEntry &entry, qsizetype row) co
 {
     if (entry.key == 0)
         return true;
+    if (entry.disabledOnly)
+        return m_isDisabled && m_isDisabled(m_families.at(row));
     const std::optional<FontProperties> &known = m_rows.at(row);
     return known && (*known & entry.required) == entry.required;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -20,21 +21,27 @@ namespace quillary {
 
 class FontCoverage;
 
+// The key of the entry for the families disabled for every program: beyond every property flag.
+inline constexpr int DisabledFamiliesKey = 0x10000;
+
 // One entry of the property filter.
 struct PropertyFilterEntry
 {
     int key = 0;             // what the settings keep and the combo box's item data
     QString text;            // in the catalogue in force, without the count
     FontProperties required; // what a family needs to be shown; none for every family
+    bool disabledOnly = false; // shows the families disabled for every program, whatever they have
 };
 
-// The property filter's entries in the order they are offered: every family (key 0), then one
-// per property (key int(property)). Every entry is made here and nowhere else; an entry that
-// asks something other than properties gets its test in PropertyFilter::accepts.
+// The property filter's entries in the order they are offered: every family (key 0), one per
+// property (key int(property)), then the disabled families (DisabledFamiliesKey). Every entry is
+// made here and nowhere else; an entry that asks something other than properties gets its test
+// in PropertyFilter::accepts.
 QList<PropertyFilterEntry> propertyFilterEntries();
 
-// The property filter beside the language filter: every family, or the families with one
-// property (variable, colour, monospaced, a layout feature, an embedding restriction).
+// The property filter beside the language filter: every family, the families with one
+// property (variable, colour, monospaced, a layout feature, an embedding restriction), or the
+// families disabled for every program.
 //
 // Properties are read from the font files, which costs a file open per family: after each list
 // build a worker thread with a reader of its own reads the families the cache lacks, so that
@@ -47,7 +54,10 @@ class PropertyFilter : public QObject
     Q_OBJECT
 
 public:
-    explicit PropertyFilter(QComboBox *combo, QObject *parent = nullptr);
+    // isDisabled tells whether a family of the list is disabled for every program; it is asked
+    // with each list build and each choice, so it must answer for the list being built.
+    PropertyFilter(QComboBox *combo, std::function<bool(const QString &)> isDisabled,
+                   QObject *parent = nullptr);
     ~PropertyFilter() override;
 
     // The chosen entry's key: 0 for every family.
@@ -90,6 +100,7 @@ private:
     void readingFinished(const std::shared_ptr<Job> &job);
 
     QComboBox *m_combo;
+    std::function<bool(const QString &)> m_isDisabled;
     int m_key = 0;
     FontPropertyCache m_cache;
     QStringList m_families;
