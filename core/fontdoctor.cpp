@@ -34,6 +34,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OPENTYPE_VALIDATE_H
+#include <hb-ft.h>
+#include <hb-ot.h>
+#include <hb.h>
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 #endif
@@ -128,8 +131,52 @@ QStringList missingTables(FT_Face face)
     return missing;
 }
 
-// The layout tables FreeType's OpenType validator refuses, checked one at a time so that each
-// can be named. *validatorMissing is set when FreeType was built without the validator.
+quint16 be16(const char *data, unsigned int length, unsigned int offset, bool *inside)
+{
+    if (offset + 2 > length) {
+        *inside = false;
+        return 0;
+    }
+    return quint16(quint8(data[offset]) << 8 | quint8(data[offset + 1]));
+}
+
+// The count that starts the list at the 16-bit offset found at field of the table.
+quint16 listCount(const char *data, unsigned int length, unsigned int field, bool *inside)
+{
+    const quint16 offset = be16(data, length, field, inside);
+    return offset == 0 ? 0 : be16(data, length, offset, inside);
+}
+
+// Whether HarfBuzz, which shapes text for most programs, reads the layout table as the font
+// wrote it. HarfBuzz checks every offset before it follows it and drops what points outside the
+// table: a table it reads with fewer scripts or lookups than its header lists (or with no glyph
+// classes where the header has them) is damaged for every program that shapes with it.
+bool harfBuzzReadsWhole(hb_face_t *face, hb_tag_t tag)
+{
+    hb_blob_t *blob = hb_face_reference_table(face, tag);
+    unsigned int length = 0;
+    const char *data = hb_blob_get_data(blob, &length);
+    bool inside = length >= 4;
+    bool whole = inside;
+    if (tag == HB_OT_TAG_GDEF) {
+        const bool classes = be16(data, length, 4, &inside) != 0;
+        whole = inside && classes == bool(hb_ot_layout_has_glyph_classes(face));
+    } else if (inside) {
+        const unsigned int scripts = listCount(data, length, 4, &inside);
+        const unsigned int lookups = listCount(data, length, 8, &inside);
+        whole = inside
+                && hb_ot_layout_table_get_script_tags(face, tag, 0, nullptr, nullptr) == scripts
+                && hb_ot_layout_table_get_lookup_count(face, tag) == lookups;
+    }
+    hb_blob_destroy(blob);
+    return whole;
+}
+
+// The layout tables FreeType's OpenType validator refuses and HarfBuzz cannot read whole,
+// checked one at a time so that each can be named. The validator alone refuses about one file
+// in twenty of a distribution's fonts that every other reader takes as sound (it holds tables
+// to rules that shaping does not need); a table both refuse is damaged. *validatorMissing is
+// set when FreeType was built without the validator.
 QStringList refusedLayouts(FT_Face face, bool *validatorMissing)
 {
     static const std::tuple<FT_ULong, FT_UInt, const char *> layouts[] = {
@@ -137,6 +184,7 @@ QStringList refusedLayouts(FT_Face face, bool *validatorMissing)
         {TTAG_GSUB, FT_VALIDATE_GSUB, "GSUB"},
         {TTAG_GPOS, FT_VALIDATE_GPOS, "GPOS"}};
     QStringList refused;
+    hb_face_t *shaped = nullptr;
     for (const auto &[tag, flag, name] : layouts) {
         if (!hasTable(face, tag))
             continue;
@@ -150,9 +198,15 @@ QStringList refusedLayouts(FT_Face face, bool *validatorMissing)
             *validatorMissing = true;
             break;
         }
-        if (error != 0)
+        if (error == 0)
+            continue;
+        if (!shaped)
+            shaped = hb_ft_face_create_referenced(face);
+        if (!harfBuzzReadsWhole(shaped, hb_tag_t(tag)))
             refused << QLatin1String(name);
     }
+    if (shaped)
+        hb_face_destroy(shaped);
     return refused;
 }
 
