@@ -1055,7 +1055,7 @@ def write_metadata_fonts(stage):
     os.makedirs(os.path.join(stage, "metadata"))
     for file_name, font in metadata_fonts():
         write_bytes(os.path.join(stage, "metadata", file_name), compile_font(font))
-    write_few_entry_fonts(os.path.join(stage, "metadata"))
+    write_few_entry_fonts(stage)
 
 
 # --- benchmark set --------------------------------------------------------
@@ -1636,12 +1636,12 @@ def main(argv=None):
 
 
 
-# --- fonts with few entries -------------------------------------------------
+# --- fonts with few entries, and specimen labels ------------------------------
 #
 # Faces with little to read, in metadata/ beside the other metadata fixtures: a colour bitmap
-# face (CBDT/CBLC, one PNG strike, no outlines and no OS/2 vendor or names beyond the basics)
-# and a Type 1 face (no name table, no OS/2), written as PFA text since fontTools writes no
-# Type 1.
+# face (CBDT/CBLC, one PNG strike, no outlines) and a Type 1 face (no name table, no OS/2),
+# written as PFA text since fontTools writes no Type 1. In specimen/, outside the fontconfig
+# folder, a face for the Chinese labels of specimen pages.
 
 def colour_bitmap_font():
     """Fixture Bitmap's shape with its monochrome strike swapped for a CBDT strike of PNGs."""
@@ -1716,10 +1716,21 @@ def type1_font():
     return clear + lines + b"\n" + (b"0" * 64 + b"\n") * 8 + b"cleartomark\n"
 
 
-def write_few_entry_fonts(folder):
+# The Chinese labels of a specimen page, each character its own glyph (so that a PDF maps every
+# glyph back to its character), and no Latin letters: a label is then drawn in two faces.
+SPECIMEN_LABELS = "版本格式嵌入许可安装特性轴样张"
+
+
+def write_few_entry_fonts(stage):
+    folder = os.path.join(stage, "metadata")
     write_bytes(os.path.join(folder, "FixtureColourBitmap.ttf"),
                 compile_font(colour_bitmap_font()))
     write_bytes(os.path.join(folder, "FixtureTypeOne.pfa"), type1_font())
+    os.makedirs(os.path.join(stage, "specimen"))
+    labels = regular("Fixture Labels", "FixtureLabels", 880, 120,
+                     chars=[0x20] + sorted({ord(c) for c in SPECIMEN_LABELS}))
+    write_bytes(os.path.join(stage, "specimen", "FixtureLabels.ttf"),
+                compile_font(build_face(labels)))
 
 
 if __name__ == "__main__":
