@@ -30,6 +30,7 @@ constexpr qreal MarginPoints = 40;
 constexpr int TitlePoints = 28;
 constexpr int LabelPoints = 8;
 constexpr qreal LabelLeading = 1.5;
+constexpr int UnwrappedWidth = 1 << 24;
 
 struct Pangram
 {
@@ -118,14 +119,27 @@ public:
         m_y += ascent + descent + points(LabelLeading);
     }
 
-    // Text set in the family, wrapped at the margins and centred between them.
+    // A line of text set in the family from the left margin, cut at the right margin as the
+    // preview's waterfall cuts its lines.
     void typeset(const SpecimenFamily &family, int pointSize, const QString &text)
     {
+        // Laid out in a width no text reaches, the line stays whole, centred in that width:
+        // where its first glyph lies tells how far to move it.
         TypesetLayout layout;
-        const qreal height =
-            layout.layOut(request(family, pointSize, text, m_area.width()), m_chooser, &m_faces);
+        const qreal height = layout.layOut(request(family, pointSize, text, UnwrappedWidth),
+                                           m_chooser, &m_faces);
         ensureRoom(height);
-        draw(family, layout, QPointF(m_area.left(), m_y));
+        qreal start = UnwrappedWidth;
+        for (const TypesetRun &run : layout.glyphRuns()) {
+            for (const QPointF &position : run.glyphs.positions())
+                start = std::min(start, position.x());
+        }
+        if (start < UnwrappedWidth) {
+            m_painter.save();
+            m_painter.setClipRect(QRectF(m_area.left(), m_y - height, m_area.width(), 3 * height));
+            draw(family, layout, QPointF(m_area.left() - start, m_y));
+            m_painter.restore();
+        }
         m_y += height;
     }
 
@@ -296,8 +310,10 @@ void drawFamily(SheetPainter &sheet, const SpecimenFamily &family, const Specime
             sheet.typeset(family, size, QString(texts.sample).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         sheet.gap(8);
     }
-    for (const QString &preset : texts.presets)
-        sheet.typeset(family, 12, preset);
+    for (const QString &preset : texts.presets) {
+        for (const QString &presetLine : preset.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            sheet.typeset(family, 12, presetLine);
+    }
     sheet.gap(8);
     for (const QString &pangram : specimenPangrams(scriptsOfLanguages(family.languageKeys)))
         sheet.typeset(family, 14, pangram);
