@@ -31,8 +31,9 @@ int main(int argc, char *argv[])
     using quillary::bench::report;
 
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                  : QDir::temp().filePath(QStringLiteral("quillary-specimen-bench.pdf"));
+    const QString path = argc > 2
+                             ? QString::fromLocal8Bit(argv[2])
+                             : QDir::temp().filePath(QStringLiteral("quillary-specimen-bench.pdf"));
 
     QElapsedTimer timer;
     timer.start();
@@ -54,7 +55,8 @@ int main(int argc, char *argv[])
         const quillary::TypographyInForce inForce =
             quillary::typographyInForce(quillary::readFaceTypography(family.face), {});
         if (!inForce.axes.isEmpty())
-            family.typographyLine = QStringLiteral("轴: ") + inForce.axes.join(QStringLiteral(", "));
+            family.typographyLine =
+                QStringLiteral("轴: ") + inForce.axes.join(QStringLiteral(", "));
         families << family;
     }
     report("specimen_families", double(families.size()));

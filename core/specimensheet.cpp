@@ -65,9 +65,11 @@ QList<LabelRun> labelRuns(const QString &text, const QFont &font, GlyphFallback 
         return {{text, *whole}};
     QList<LabelRun> runs;
     for (const TextRun &run : fallbackRuns(text, font, chooser)) {
-        const QFont runFont = run.missing                 ? unmergedFont(font)
-                              : run.fallbackFamily.isEmpty() ? font
-                                                             : drawingFace(font, run.fallbackFamily);
+        QFont runFont = font;
+        if (run.missing)
+            runFont = unmergedFont(font);
+        else if (!run.fallbackFamily.isEmpty())
+            runFont = drawingFace(font, run.fallbackFamily);
         runs.append({text.mid(run.start, run.length), runFont});
     }
     return runs;
@@ -164,8 +166,9 @@ public:
             for (int c = i; c < characters.size() && c < i + GridColumns; ++c) {
                 auto layout = std::make_unique<TypesetLayout>();
                 const QString text = QString::fromUcs4(&characters.at(c), 1);
-                rowHeight = std::max(rowHeight, layout->layOut(request(family, pointSize, text, cell),
-                                                               m_chooser, &m_faces));
+                const qreal height =
+                    layout->layOut(request(family, pointSize, text, cell), m_chooser, &m_faces);
+                rowHeight = std::max(rowHeight, height);
                 row.push_back(std::move(layout));
             }
             ensureRoom(rowHeight);
@@ -306,8 +309,9 @@ void drawFamily(SheetPainter &sheet, const SpecimenFamily &family, const Specime
         sheet.label(info);
     sheet.gap(10);
     if (!texts.sample.isEmpty()) {
+        const QString sample = QString(texts.sample).replace(QLatin1Char('\n'), QLatin1Char(' '));
         for (const int size : WaterfallSizes)
-            sheet.typeset(family, size, QString(texts.sample).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            sheet.typeset(family, size, sample);
         sheet.gap(8);
     }
     for (const QString &preset : texts.presets) {

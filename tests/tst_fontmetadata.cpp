@@ -424,7 +424,8 @@ void tst_FontMetadata::fewEntries()
     QCOMPARE(metadata.format, format);
     QStringList shown = texts(fontMetadataLines(metadata));
     QVERIFY(!shown.isEmpty());
-    QCOMPARE(shown.takeLast(), QStringLiteral("文件: ") + QDir::toNativeSeparators(fixturePath(file)));
+    QCOMPARE(shown.takeLast(),
+             QStringLiteral("文件: ") + QDir::toNativeSeparators(fixturePath(file)));
     QCOMPARE(shown, lines);
 }
 

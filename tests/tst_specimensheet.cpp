@@ -284,7 +284,8 @@ void tst_SpecimenSheet::typographyInForce_data()
         << true << TypographySettings() << QStringList()
         << QStringList{QStringLiteral("wght 400"), QStringLiteral("wdth 100")};
     QTest::newRow("axis values set, fractions kept, unknown axes left out")
-        << true << axes({{"wght", 700}, {"wdth", 87.5f}, {"opsz", 12}, {"XHGT", 3}}) << QStringList()
+        << true << axes({{"wght", 700}, {"wdth", 87.5f}, {"opsz", 12}, {"XHGT", 3}})
+        << QStringList()
         << QStringList{QStringLiteral("wght 700"), QStringLiteral("wdth 87.5")};
 }
 
@@ -321,7 +322,8 @@ void tst_SpecimenSheet::featuresChangeThePage()
     on.features.insert(QStringLiteral("ss01"), true);
     const QString plain = writeOne(dir, QStringLiteral("plain"), typographyFamily(family, file, {}));
     const QString again = writeOne(dir, QStringLiteral("again"), typographyFamily(family, file, {}));
-    const QString styled = writeOne(dir, QStringLiteral("styled"), typographyFamily(family, file, on));
+    const QString styled =
+        writeOne(dir, QStringLiteral("styled"), typographyFamily(family, file, on));
     const QByteArray plainPixels = pagePixels(plain);
     QVERIFY(!plainPixels.isEmpty());
     QCOMPARE(pagePixels(again), plainPixels);
@@ -351,7 +353,8 @@ void tst_SpecimenSheet::axesChangeTheOutlines()
     TypographySettings black;
     black.axes.insert(QStringLiteral("wght"), 900);
     const QString thin = writeOne(dir, QStringLiteral("thin"), typographyFamily(family, file, {}));
-    const QString heavy = writeOne(dir, QStringLiteral("heavy"), typographyFamily(family, file, black));
+    const QString heavy =
+        writeOne(dir, QStringLiteral("heavy"), typographyFamily(family, file, black));
     QVERIFY(pagePixels(thin) != pagePixels(heavy));
     const QString fonts = poppler(QStringLiteral("pdffonts"), {heavy});
     QVERIFY2(!fonts.contains(QStringLiteral("FixtureVariable")), qPrintable(fonts));
