@@ -5,6 +5,7 @@
 #include "languagescripts.h"
 #include "typeset.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -13,6 +14,10 @@
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QSaveFile>
+
+#ifdef QUILLARY_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -31,6 +36,7 @@ constexpr int TitlePoints = 28;
 constexpr int LabelPoints = 8;
 constexpr qreal LabelLeading = 1.5;
 constexpr int UnwrappedWidth = 1 << 24;
+constexpr int MaxTrueTypeSearches = 4;
 
 struct Pangram
 {
@@ -75,6 +81,86 @@ QList<LabelRun> labelRuns(const QString &text, const QFont &font, GlyphFallback 
     return runs;
 }
 
+// The toolkit's PDF writer maps the glyphs of a CFF-outline face back to the wrong characters
+// or to none (Noto Sans CJK: ideographs read as Kangxi radicals, digits are lost), while it maps
+// faces with TrueType outlines faithfully. A label is text to search for, so it prefers those.
+bool hasTrueTypeOutlines(const QFont &font)
+{
+    return !QRawFont::fromFont(font).fontTable("loca").isEmpty();
+}
+
+bool faceHasAll(const QFont &font, const QString &text)
+{
+    const QRawFont face = QRawFont::fromFont(font);
+    for (const char32_t c : text.toUcs4()) {
+        if (!QChar::isSpace(c) && !face.supportsCharacter(c))
+            return false;
+    }
+    return face.isValid();
+}
+
+// The family of the face fontconfig ranks first for language ("zh_CN") among the faces with
+// TrueType outlines that have every character of text; empty when none has, or without
+// fontconfig.
+QString trueTypeFamilyWith(const QString &text, const QString &language)
+{
+#ifdef QUILLARY_HAVE_FONTCONFIG
+    FcPattern *pattern = FcPatternCreate();
+    FcCharSet *wanted = FcCharSetCreate();
+    if (!pattern || !wanted) {
+        if (pattern)
+            FcPatternDestroy(pattern);
+        if (wanted)
+            FcCharSetDestroy(wanted);
+        return QString();
+    }
+    for (const char32_t c : text.toUcs4()) {
+        if (!QChar::isSpace(c))
+            FcCharSetAddChar(wanted, c);
+    }
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    if (!language.isEmpty()) {
+        const QByteArray lang =
+            language.toLower().replace(QLatin1Char('_'), QLatin1Char('-')).toUtf8();
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>(lang.constData()));
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet *sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    QString chosen;
+    for (int i = 0; sorted && i < sorted->nfont && chosen.isEmpty(); ++i) {
+        FcPattern *font = sorted->fonts[i];
+        FcChar8 *format = nullptr;
+        FcCharSet *has = nullptr;
+        if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch
+            || qstrcmp(reinterpret_cast<const char *>(format), "TrueType") != 0
+            || FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch
+            || !FcCharSetIsSubset(wanted, has))
+            continue;
+        // Only a name the toolkit lists: any other would send it searching every family.
+        FcChar8 *name = nullptr;
+        for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &name) == FcResultMatch; ++n) {
+            const QString family = QString::fromUtf8(reinterpret_cast<const char *>(name));
+            if (QFontDatabase::hasFamily(family)) {
+                chosen = family;
+                break;
+            }
+        }
+    }
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    return chosen;
+#else
+    Q_UNUSED(text);
+    Q_UNUSED(language);
+    return QString();
+#endif
+}
+
 // Draws one family's sheet, starting new pages when the next piece would not fit.
 class SheetPainter
 {
@@ -95,7 +181,12 @@ public:
     // A line of the page's own text, cut with "…" at the right margin.
     void label(const QString &text)
     {
-        const QList<LabelRun> runs = labelRuns(text, m_labelFont, m_chooser);
+        QList<LabelRun> runs = labelRuns(text, m_labelFont, m_chooser);
+        if (!std::all_of(runs.cbegin(), runs.cend(),
+                         [this](const LabelRun &run) { return isTrueType(run.font); })) {
+            if (const std::optional<QFont> face = trueTypeLabelFont(text))
+                runs = {{text, *face}};
+        }
         qreal ascent = 0;
         qreal descent = 0;
         for (const LabelRun &run : runs) {
@@ -201,6 +292,37 @@ private:
         return request;
     }
 
+    bool isTrueType(const QFont &font)
+    {
+        const QString family = font.families().value(0, font.family());
+        auto known = m_trueType.constFind(family);
+        if (known == m_trueType.constEnd())
+            known = m_trueType.insert(family, hasTrueTypeOutlines(font));
+        return *known;
+    }
+
+    // A face with TrueType outlines that has all of text: one chosen for an earlier label when
+    // it has, else the one fontconfig ranks first. Sorting every installed face takes tens of
+    // milliseconds, so an export sorts them only a few times.
+    std::optional<QFont> trueTypeLabelFont(const QString &text)
+    {
+        for (const QFont &face : std::as_const(m_trueTypeFaces)) {
+            if (faceHasAll(face, text))
+                return face;
+        }
+        if (m_trueTypeSearches >= MaxTrueTypeSearches)
+            return std::nullopt;
+        ++m_trueTypeSearches;
+        const QString family = trueTypeFamilyWith(text, m_chooser.language());
+        if (family.isEmpty())
+            return std::nullopt;
+        const QFont face = drawingFace(m_labelFont, family);
+        if (!faceHasAll(face, text))
+            return std::nullopt;
+        m_trueTypeFaces.append(face);
+        return face;
+    }
+
     // The toolkit's PDF writer embeds only fonts that it opened from a file of the font
     // database; the glyphs of any other font, such as the face that TypesetFaces loads from the
     // family's file for shaping, it draws as shapes, and they cannot be found as text. So the
@@ -274,6 +396,9 @@ private:
     QRawFont m_databaseFace;
     QHash<int, QRawFont> m_databaseSizes;
     QFont m_labelFont;
+    QHash<QString, bool> m_trueType;
+    QList<QFont> m_trueTypeFaces;
+    int m_trueTypeSearches = 0;
     QRectF m_area;
     qreal m_y = 0;
 };
