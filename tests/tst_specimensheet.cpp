@@ -1,10 +1,12 @@
 #include "testsupport.h"
 
+#include "core/familyfont.h"
 #include "core/specimensheet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -123,6 +125,7 @@ private slots:
     void featuresChangeThePage();
     void axesChangeTheOutlines();
     void labelsOnALatinPageAreText();
+    void labelsPreferTrueTypeOutlines();
 };
 
 // The page's Chinese labels are found only through the chooser, in an application font that
@@ -382,6 +385,37 @@ void tst_SpecimenSheet::labelsOnALatinPageAreText()
         QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n---\n") + text));
     const QString fonts = poppler(QStringLiteral("pdffonts"), {path});
     QVERIFY2(fonts.contains(QStringLiteral("FixtureLabels")), qPrintable(fonts));
+}
+
+// An interface font with CFF outlines has every label, but the PDF writer would map its glyphs
+// back to the wrong characters: the labels are drawn in a face with TrueType outlines that has
+// all of each label.
+void tst_SpecimenSheet::labelsPreferTrueTypeOutlines()
+{
+    QList<int> ids;
+    for (const char *file : {"specimen/FixtureLabelsCFF.otf", "specimen/FixtureLabelsLatin.ttf"}) {
+        ids << QFontDatabase::addApplicationFont(fixturePath(QLatin1String(file)));
+        QVERIFY2(ids.last() >= 0, file);
+    }
+    const QFont interfaceFont = QGuiApplication::font();
+    QGuiApplication::setFont(familyFont(QStringLiteral("Fixture Labels CFF")));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SpecimenFamily latin = specimenOf(QStringLiteral("Fixture Sans"),
+                                      {QStringLiteral("版本: Version 1.000"),
+                                       QStringLiteral("嵌入许可: 可安装")},
+                                      QStringLiteral("en"));
+    const QString path = writeOne(dir, QStringLiteral("outlines"), latin);
+    QGuiApplication::setFont(interfaceFont);
+    for (const int id : std::as_const(ids))
+        QFontDatabase::removeApplicationFont(id);
+
+    const QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    for (const QString &line : std::as_const(latin.infoLines))
+        QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n---\n") + text));
+    const QString fonts = poppler(QStringLiteral("pdffonts"), {path});
+    QVERIFY2(fonts.contains(QStringLiteral("FixtureLabelsLatin")), qPrintable(fonts));
+    QVERIFY2(!fonts.contains(QStringLiteral("FixtureLabelsCFF")), qPrintable(fonts));
 }
 
 QUILLARY_TEST_MAIN(tst_SpecimenSheet)

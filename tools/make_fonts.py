@@ -1731,6 +1731,15 @@ def write_few_entry_fonts(stage):
                      chars=[0x20] + sorted({ord(c) for c in SPECIMEN_LABELS}))
     write_bytes(os.path.join(stage, "specimen", "FixtureLabels.ttf"),
                 compile_font(build_face(labels)))
+    # The labels with Latin letters, once with CFF outlines (as an interface font of a Chinese
+    # desktop may have) and once with TrueType outlines.
+    label_chars = sorted({ord(c) for c in SPECIMEN_LABELS})
+    write_bytes(os.path.join(stage, "specimen", "FixtureLabelsCFF.otf"),
+                compile_font(build_face(regular("Fixture Labels CFF", "FixtureLabelsCFF", 880, 120,
+                                                chars=LATIN + label_chars, cff=True))))
+    write_bytes(os.path.join(stage, "specimen", "FixtureLabelsLatin.ttf"),
+                compile_font(build_face(regular("Fixture Labels Latin", "FixtureLabelsLatin",
+                                                880, 120, chars=LATIN + label_chars))))
 
 
 if __name__ == "__main__":
