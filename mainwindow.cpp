@@ -145,7 +145,7 @@ void MainWindow::buildParts()
         this, *m_familyList, *m_descriptions, *m_preview, *m_status,
         [this](const QStringList &families) { m_filter->showOnly(families); });
     m_specimens = std::make_unique<SpecimenExport>(this, *m_familyList, *m_familyFacts, *m_preview,
-                                                   *m_status);
+                                                   *m_typography, *m_status);
     m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
                                                      *m_status, [this] { loadFontList(); });
     m_disableCommands = std::make_unique<DisableCommands>(

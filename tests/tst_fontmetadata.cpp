@@ -86,6 +86,8 @@ private slots:
     void hostileNamesAreShownSafely();
     void formats_data();
     void formats();
+    void fewEntries_data();
+    void fewEntries();
     void variableAxes();
     void fileLines();
     void regularFace_data();
@@ -390,6 +392,41 @@ void tst_FontMetadata::formats()
     // Fonts with few names give only the lines they have: no empty labels.
     for (const QString &text : lines)
         QVERIFY2(!text.endsWith(QStringLiteral(": ")), qPrintable(text));
+}
+
+void tst_FontMetadata::fewEntries_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<FontFormat>("format");
+    QTest::addColumn<QStringList>("lines");
+    // No OS/2 table and no name table: neither a vendor, a version nor permissions to show.
+    QTest::newRow("Type 1 (PFA)")
+        << QStringLiteral("metadata/FixtureTypeOne.pfa") << FontFormat::Type1
+        << QStringList{QStringLiteral("格式: Type 1"), QStringLiteral("字形数: 2"),
+                       QStringLiteral("样式数: 1")};
+    // PNG glyphs only: a bitmap face in colour, with its names and OS/2 table.
+    QTest::newRow("colour bitmap (CBDT)")
+        << QStringLiteral("metadata/FixtureColourBitmap.ttf") << FontFormat::Bitmap
+        << QStringList{QStringLiteral("版本: Version 1.000"), QStringLiteral("厂商代码: QFXT"),
+                       QStringLiteral("格式: 位图"), QStringLiteral("彩色: CBDT"),
+                       QStringLiteral("字形数: 4"), QStringLiteral("样式数: 1"),
+                       QStringLiteral("嵌入许可: 预览和打印")};
+}
+
+// Every line but the file's, in order: entries the face lacks leave no line behind.
+void tst_FontMetadata::fewEntries()
+{
+    QFETCH(QString, file);
+    QFETCH(FontFormat, format);
+    QFETCH(QStringList, lines);
+    const FontMetadata metadata = readFixture(file);
+    QVERIFY(metadata.isRead);
+    QCOMPARE(metadata.format, format);
+    QStringList shown = texts(fontMetadataLines(metadata));
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.takeLast(),
+             QStringLiteral("文件: ") + QDir::toNativeSeparators(fixturePath(file)));
+    QCOMPARE(shown, lines);
 }
 
 void tst_FontMetadata::variableAxes()

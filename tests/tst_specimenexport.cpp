@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "core/fontsetlock.h"
 #include "mainwindow.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ class tst_SpecimenExport : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
 
     void actionInHeaderAndContextMenu();
@@ -64,7 +66,16 @@ private slots:
     void addsThePdfSuffix();
     void cancelledDialogWritesNothing();
     void cancelledExportLeavesNoFile();
+    void pagesNameEachFamilysFeatures();
 };
+
+// A family with features, and a face for the page's Chinese labels (the system fixtures lack
+// most of their characters), as installed fonts.
+void tst_SpecimenExport::initTestCase()
+{
+    for (const char *file : {"typography/FixtureFeatures.ttf", "specimen/FixtureLabels.ttf"})
+        QVERIFY2(quillary::addApplicationFontFile(fixturePath(QLatin1String(file))) >= 0, file);
+}
 
 void tst_SpecimenExport::init()
 {
@@ -164,6 +175,45 @@ void tst_SpecimenExport::cancelledExportLeavesNoFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     QCOMPARE(statusText(window), QStringLiteral("已取消导出字体样张，未写入文件"));
+}
+
+// Each family's page is set with the features the typography panel had for it and names them;
+// a family left at its face's defaults names nothing.
+void tst_SpecimenExport::pagesNameEachFamilysFeatures()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("features.pdf"));
+    const QString features = QStringLiteral("Fixture Features");
+    MainWindow window;
+    auto *panel = child<QWidget>(&window, "typographyPanel");
+    auto *list = child<QListWidget>(panel, "featureList");
+    selectFamilies(window, {features});
+    QTRY_VERIFY(list->count() > 0);
+    QListWidgetItem *ss01 = nullptr;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(Qt::UserRole).toString() == QLatin1String("ss01"))
+            ss01 = list->item(row);
+    }
+    QVERIFY(ss01);
+    ss01->setCheckState(Qt::Checked);
+    // Another family shown since keeps the first one's settings for its page.
+    selectFamilies(window, {QStringLiteral("Fixture Sans"), features});
+    selectFamilies(window, {QStringLiteral("Fixture Sans")});
+    selectFamilies(window, {features, QStringLiteral("Fixture Sans")});
+
+    DialogAnswerer answerer;
+    answerer.answerFileDialog({path});
+    specimenAction(window)->trigger();
+    QCOMPARE(answerer.pending(), 0);
+    const QStringList pages =
+        poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).split(QLatin1Char('\f'));
+    QVERIFY(pages.size() >= 2);
+    const int featuresPage = pages.at(0).contains(features) ? 0 : 1;
+    QVERIFY2(pages.at(featuresPage).contains(QStringLiteral("特性: ss01")),
+             qPrintable(pages.at(featuresPage)));
+    QVERIFY2(!pages.at(1 - featuresPage).contains(QStringLiteral("特性: ")),
+             qPrintable(pages.at(1 - featuresPage)));
 }
 
 QUILLARY_TEST_MAIN(tst_SpecimenExport)

@@ -1055,6 +1055,7 @@ def write_metadata_fonts(stage):
     os.makedirs(os.path.join(stage, "metadata"))
     for file_name, font in metadata_fonts():
         write_bytes(os.path.join(stage, "metadata", file_name), compile_font(font))
+    write_few_entry_fonts(stage)
 
 
 # --- benchmark set --------------------------------------------------------
@@ -1632,6 +1633,113 @@ def main(argv=None):
         make_bench(args.bench, args.out, args.kind)
     else:
         make_fixtures(args.out)
+
+
+
+# --- fonts with few entries, and specimen labels ------------------------------
+#
+# Faces with little to read, in metadata/ beside the other metadata fixtures: a colour bitmap
+# face (CBDT/CBLC, one PNG strike, no outlines) and a Type 1 face (no name table, no OS/2),
+# written as PFA text since fontTools writes no Type 1. In specimen/, outside the fontconfig
+# folder, a face for the Chinese labels of specimen pages.
+
+def colour_bitmap_font():
+    """Fixture Bitmap's shape with its monochrome strike swapped for a CBDT strike of PNGs."""
+    font = bitmap_font("Fixture Colour Bitmap", "FixtureColourBitmap", BITMAP_CHARS, ppem=2)
+    del font["EBLC"], font["EBDT"]
+    glyphs = [glyph_name(cp) for cp in BITMAP_CHARS]
+    png = tiny_png().hex()
+    metrics = ('<sbitLineMetrics direction="%s"><ascender value="2"/><descender value="0"/>'
+               '<widthMax value="2"/><caretSlopeNumerator value="0"/>'
+               '<caretSlopeDenominator value="0"/><caretOffset value="0"/>'
+               '<minOriginSB value="0"/><minAdvanceSB value="0"/><maxBeforeBL value="2"/>'
+               '<minAfterBL value="0"/><pad1 value="0"/><pad2 value="0"/></sbitLineMetrics>')
+    xml = ('<?xml version="1.0" encoding="UTF-8"?>\n<ttFont><CBLC><header version="3.0"/>'
+           '<strike index="0"><bitmapSizeTable>%s%s<colorRef value="0"/>'
+           '<startGlyphIndex value="1"/><endGlyphIndex value="%d"/><ppemX value="2"/>'
+           '<ppemY value="2"/><bitDepth value="32"/><flags value="1"/></bitmapSizeTable>'
+           '<eblc_index_sub_table_1 imageFormat="17" firstGlyphIndex="1" lastGlyphIndex="%d">'
+           '%s</eblc_index_sub_table_1></strike></CBLC>'
+           '<CBDT><header version="3.0"/><strikedata index="0">%s</strikedata></CBDT></ttFont>'
+           % (metrics % "hori", metrics % "vert", len(glyphs), len(glyphs),
+              "".join('<glyphLoc name="%s"/>' % g for g in glyphs),
+              "".join('<cbdt_bitmap_format_17 name="%s"><SmallGlyphMetrics><height value="2"/>'
+                      '<width value="2"/><BearingX value="0"/><BearingY value="2"/>'
+                      '<Advance value="2"/></SmallGlyphMetrics><rawimagedata>%s</rawimagedata>'
+                      '</cbdt_bitmap_format_17>' % (g, png) for g in glyphs)))
+    font.importXML(io.StringIO(xml))
+    return font
+
+
+T1_EEXEC_KEY, T1_CHARSTRING_KEY = 55665, 4330
+
+
+def type1_charstring(program):
+    from fontTools.misc.eexec import encrypt
+    from fontTools.misc.psCharStrings import T1CharString
+    charstring = T1CharString(program=program)
+    charstring.compile()
+    return encrypt(b"\0\0\0\0" + charstring.bytecode, T1_CHARSTRING_KEY)[0]
+
+
+def type1_font():
+    """A PFA Type 1 font, Fixture Type One: .notdef and a square A, and nothing more. No
+    FontInfo entries beyond the family name, so no version, designer, copyright or fsType."""
+    from fontTools.misc.eexec import encrypt
+    glyphs = {
+        ".notdef": type1_charstring([0, 500, "hsbw", "endchar"]),
+        "A": type1_charstring([50, 600, "hsbw", 0, 0, "rmoveto", 0, 700, "rlineto",
+                               500, 0, "rlineto", 0, -700, "rlineto", "closepath", "endchar"]),
+    }
+    private = b"".join([
+        b"\0\0\0\0dup /Private 8 dict dup begin\n",
+        b"/RD {string currentfile exch readstring pop} executeonly def\n",
+        b"/ND {noaccess def} executeonly def\n",
+        b"/NP {noaccess put} executeonly def\n",
+        b"/BlueValues [] def\n/MinFeature {16 16} def\n/password 5839 def\n",
+        b"/Subrs 0 array\nND\n",
+        b"2 index /CharStrings %d dict dup begin\n" % len(glyphs),
+    ] + [b"/%s %d RD %s ND\n" % (name.encode(), len(data), data) for name, data in glyphs.items()]
+      + [b"end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\n",
+         b"mark currentfile closefile\n"])
+    cipher = encrypt(private, T1_EEXEC_KEY)[0].hex()
+    clear = (b"%!PS-AdobeFont-1.0: FixtureTypeOne 001.000\n"
+             b"11 dict begin\n"
+             b"/FontInfo 1 dict dup begin\n/FamilyName (Fixture Type One) readonly def\n"
+             b"end readonly def\n"
+             b"/FontName /FixtureTypeOne def\n/Encoding StandardEncoding def\n"
+             b"/PaintType 0 def\n/FontType 1 def\n"
+             b"/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+             b"/FontBBox {0 0 600 700} readonly def\n"
+             b"currentdict end\ncurrentfile eexec\n")
+    lines = b"\n".join(cipher[i:i + 64].encode() for i in range(0, len(cipher), 64))
+    return clear + lines + b"\n" + (b"0" * 64 + b"\n") * 8 + b"cleartomark\n"
+
+
+# The Chinese labels of a specimen page, each character its own glyph (so that a PDF maps every
+# glyph back to its character), and no Latin letters: a label is then drawn in two faces.
+SPECIMEN_LABELS = "版本格式嵌入许可安装特性轴样张"
+
+
+def write_few_entry_fonts(stage):
+    folder = os.path.join(stage, "metadata")
+    write_bytes(os.path.join(folder, "FixtureColourBitmap.ttf"),
+                compile_font(colour_bitmap_font()))
+    write_bytes(os.path.join(folder, "FixtureTypeOne.pfa"), type1_font())
+    os.makedirs(os.path.join(stage, "specimen"))
+    labels = regular("Fixture Labels", "FixtureLabels", 880, 120,
+                     chars=[0x20] + sorted({ord(c) for c in SPECIMEN_LABELS}))
+    write_bytes(os.path.join(stage, "specimen", "FixtureLabels.ttf"),
+                compile_font(build_face(labels)))
+    # The labels with Latin letters, once with CFF outlines (as an interface font of a Chinese
+    # desktop may have) and once with TrueType outlines.
+    label_chars = sorted({ord(c) for c in SPECIMEN_LABELS})
+    write_bytes(os.path.join(stage, "specimen", "FixtureLabelsCFF.otf"),
+                compile_font(build_face(regular("Fixture Labels CFF", "FixtureLabelsCFF", 880, 120,
+                                                chars=LATIN + label_chars, cff=True))))
+    write_bytes(os.path.join(stage, "specimen", "FixtureLabelsLatin.ttf"),
+                compile_font(build_face(regular("Fixture Labels Latin", "FixtureLabelsLatin",
+                                                880, 120, chars=LATIN + label_chars))))
 
 
 if __name__ == "__main__":

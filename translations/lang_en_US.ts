@@ -904,6 +904,14 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <translation>Could not export the specimen PDF to %1: %2</translation>
     </message>
     <message>
+        <source>特性: %1</source>
+        <translation>Features: %1</translation>
+    </message>
+    <message>
+        <source>轴: %1</source>
+        <translation>Axes: %1</translation>
+    </message>
+    <message>
         <source>导出字体样张</source>
         <translation>Export Specimen PDF</translation>
     </message>

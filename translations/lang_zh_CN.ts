@@ -876,6 +876,14 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>特性: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轴: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>导出字体样张</source>
         <translation type="unfinished"></translation>
     </message>

@@ -899,6 +899,14 @@ abcdefghijklmnopqrstuvwxyz
         <translation>無法匯出字型樣張到 %1: %2</translation>
     </message>
     <message>
+        <source>特性: %1</source>
+        <translation>特性: %1</translation>
+    </message>
+    <message>
+        <source>轴: %1</source>
+        <translation>軸: %1</translation>
+    </message>
+    <message>
         <source>导出字体样张</source>
         <translation>匯出字型樣張</translation>
     </message>

@@ -7,6 +7,7 @@
 #include "window/familylist.h"
 #include "window/previewpanel.h"
 #include "window/statusline.h"
+#include "window/typographycontroller.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,14 +22,29 @@ namespace {
 // A few families are written before the progress dialog would be worth showing.
 constexpr int ProgressDelayMs = 400;
 
+// "特性: ss01, smcp; 轴: wght 700"; empty when the page names nothing.
+QString typographyLine(const TypographyInForce &inForce)
+{
+    QStringList parts;
+    if (!inForce.features.isEmpty())
+        parts << QCoreApplication::translate("MainWindow", "特性: %1")
+                     .arg(inForce.features.join(QStringLiteral(", ")));
+    if (!inForce.axes.isEmpty())
+        parts << QCoreApplication::translate("MainWindow", "轴: %1")
+                     .arg(inForce.axes.join(QStringLiteral(", ")));
+    return parts.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 SpecimenExport::SpecimenExport(QWidget *window, const FamilyList &list, FamilyFacts &facts,
-                               const PreviewPanel &preview, StatusLine &status)
+                               const PreviewPanel &preview,
+                               const TypographyController &typography, StatusLine &status)
     : m_window(window)
     , m_list(list)
     , m_facts(facts)
     , m_preview(preview)
+    , m_typography(typography)
     , m_status(status)
 {
 }
@@ -73,6 +89,12 @@ QList<SpecimenFamily> SpecimenExport::specimenFamilies(const QStringList &famili
         for (const InfoLine &line : fontMetadataLines(reader.read(coverage.facesOf(entry), language)))
             specimen.infoLines << line.text;
         specimen.languageKeys = coverage.languagesOf(entry);
+        specimen.face = regularFaceFile(family);
+        if (specimen.face.isValid()) {
+            specimen.typography = m_typography.settingsOf(family);
+            specimen.typographyLine = typographyLine(
+                typographyInForce(readFaceTypography(specimen.face), specimen.typography));
+        }
         specimens << specimen;
     }
     return specimens;

@@ -15,6 +15,7 @@ class FamilyFacts;
 class FamilyList;
 class PreviewPanel;
 class StatusLine;
+class TypographyController;
 
 // Specimen sheets of the selected families as one PDF: asks for the file, writes it behind a
 // progress dialog whose Cancel stops it, and says in the header whether it was written,
@@ -22,14 +23,17 @@ class StatusLine;
 class SpecimenExport
 {
 public:
+    // typography gives each family's features and axis values, which its page is set with.
     SpecimenExport(QWidget *window, const FamilyList &list, FamilyFacts &facts,
-                   const PreviewPanel &preview, StatusLine &status);
+                   const PreviewPanel &preview, const TypographyController &typography,
+                   StatusLine &status);
 
     // The selected families, else the current one; nothing when there is neither. language is
     // the interface's, in which the metadata lines are read.
     void exportSelected(const QString &language);
 
-    // What each family's page shows besides the texts: its metadata lines and its languages.
+    // What each family's page shows besides the texts: its metadata lines, its languages, the
+    // face and typography its texts are set with and the line that names them.
     QList<SpecimenFamily> specimenFamilies(const QStringList &families, const QString &language);
 
 private:
@@ -42,6 +46,7 @@ private:
     const FamilyList &m_list;
     FamilyFacts &m_facts;
     const PreviewPanel &m_preview;
+    const TypographyController &m_typography;
     StatusLine &m_status;
 };
 

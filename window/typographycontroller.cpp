@@ -97,6 +97,7 @@ void TypographyController::readFace()
 
 void TypographyController::applySettings(const TypographySettings &settings)
 {
+    m_byFamily.insert(m_family, settings);
     m_widgets.view->setTypesetting(m_face, settings);
     m_widgets.waterfall->setTypography(settings);
 }
@@ -104,6 +105,11 @@ void TypographyController::applySettings(const TypographySettings &settings)
 TypographySettings TypographyController::settings() const
 {
     return m_widgets.panel->settings();
+}
+
+TypographySettings TypographyController::settingsOf(const QString &family) const
+{
+    return m_byFamily.value(family);
 }
 
 TypographyController::Mode TypographyController::mode() const

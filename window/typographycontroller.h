@@ -3,6 +3,7 @@
 
 #include "core/typography.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -52,6 +53,9 @@ public:
 
     // The panel's settings for the family shown: what the comparison applies to every family.
     TypographySettings settings() const;
+    // The settings the panel last had for family in this run; empty (the face's defaults) for a
+    // family it has not shown.
+    TypographySettings settingsOf(const QString &family) const;
 
     Mode mode() const;
     void setMode(Mode mode);
@@ -68,6 +72,7 @@ private:
 
     Widgets m_widgets;
     QString m_family;
+    QHash<QString, TypographySettings> m_byFamily;
     QString m_nameLanguage;
     FaceFile m_face;
 };
