@@ -22,7 +22,7 @@
 #endif
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
+#include "core/fontconfigmatch.h"
 #endif
 
 namespace quillary {
@@ -549,18 +549,6 @@ QStringList fontFilesOfFamily(const QString &family)
     return files;
 }
 
-namespace {
-
-// fontconfig compares family names without case and blanks.
-QString familyKey(const QString &family)
-{
-    QString key = family.toCaseFolded();
-    key.remove(QLatin1Char(' '));
-    return key;
-}
-
-} // namespace
-
 QList<ListedFamily> familiesSharingFiles(const QStringList &families)
 {
     QList<ListedFamily> found;
@@ -575,7 +563,7 @@ QList<ListedFamily> familiesSharingFiles(const QStringList &families)
             name = family.left(open);
             foundry = family.mid(open + 2, family.size() - open - 3).toCaseFolded();
         }
-        wanted[familyKey(name)].insert(foundry);
+        wanted[fontconfigFamilyKey(name)].insert(foundry);
     }
     const QReadLocker reading(&fontSetLock());
     FcConfig *config = FcConfigGetCurrent();
@@ -596,7 +584,7 @@ QList<ListedFamily> familiesSharingFiles(const QStringList &families)
             const QString name = string(pattern, FC_FAMILY, n);
             if (name.isEmpty())
                 break;
-            const auto asked = wanted.constFind(familyKey(name));
+            const auto asked = wanted.constFind(fontconfigFamilyKey(name));
             if (asked == wanted.cend()
                 || !(asked->contains(QString()) || asked->contains(foundry)))
                 continue;

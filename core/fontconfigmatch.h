@@ -4,6 +4,8 @@
 // Only for core sources built with fontconfig (QUILLARY_HAVE_FONTCONFIG).
 #include <fontconfig/fontconfig.h>
 
+#include <QString>
+
 namespace quillary {
 
 // fontconfig's best match for pattern, ranked as the toolkit ranks its own lists: weakFamily
@@ -14,6 +16,14 @@ namespace quillary {
 // fonts of the configuration take part, not the process's application fonts.
 FcPattern *fontconfigBestMatch(FcPattern *pattern, const char *weakFamily,
                                bool configuredFontsOnly = false);
+
+// A family name as fontconfig compares family names: without case and blanks.
+inline QString fontconfigFamilyKey(const QString &family)
+{
+    QString key = family.toCaseFolded();
+    key.remove(QLatin1Char(' '));
+    return key;
+}
 
 } // namespace quillary
 

@@ -39,6 +39,8 @@
 #include <hb.h>
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+
+#include "core/fontconfigmatch.h"
 #endif
 
 namespace quillary {
@@ -668,24 +670,13 @@ void Scan::groupIdentical(DoctorReport &report)
     }
 }
 
-namespace {
-
-QString familyKey(const QString &family)
-{
-    QString key = family.toCaseFolded();
-    key.remove(QLatin1Char(' '));
-    return key;
-}
-
-} // namespace
-
 void Scan::indexFamilies()
 {
     for (int i = 0; i < m_system->nfont; ++i) {
         FcChar8 *name = nullptr;
         for (int k = 0; FcPatternGetString(m_system->fonts[i], FC_FAMILY, k, &name) == FcResultMatch;
              ++k) {
-            QList<int> &faces = m_byFamily[familyKey(QString::fromUtf8(reinterpret_cast<const char *>(name)))];
+            QList<int> &faces = m_byFamily[fontconfigFamilyKey(QString::fromUtf8(reinterpret_cast<const char *>(name)))];
             if (faces.isEmpty() || faces.last() != i)
                 faces.append(i);
         }
@@ -703,7 +694,7 @@ QString Scan::usedFile(const QString &family, const QString &style)
     if (m_byFamily.isEmpty())
         indexFamilies();
     FcFontSet *candidates = FcFontSetCreate();
-    for (const int i : m_byFamily.value(familyKey(family))) {
+    for (const int i : m_byFamily.value(fontconfigFamilyKey(family))) {
         FcPatternReference(m_system->fonts[i]);
         FcFontSetAdd(candidates, m_system->fonts[i]);
     }
