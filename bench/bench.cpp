@@ -45,6 +45,7 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 #include "window/applicationstartup.h"
+#include "window/familydescriptions.h"
 #include "widgets/sampletextview.h"
 #include "widgets/similarfontsdialog.h"
 #include <QTreeView>
@@ -68,6 +69,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 using namespace quillary::bench;
@@ -433,17 +435,30 @@ void measureProperties(MainWindow &window, Bench &bench, double paintedMs)
 }
 
 // The ranked similar-font search over the window's rows, as the window asks it: every row's
-// category and figures read from a cold family-facts cache, then ranked.
-QList<quillary::RankedFamily> rankRows(QListWidget *list, quillary::FamilyFacts &facts)
+// category and figures worked out (FamilyDescriptions::measureAll, which reads the files ahead
+// on several threads), then ranked.
+QList<quillary::RankedFamily> rankRows(QWidget *window, QListWidget *list,
+                                       quillary::FamilyFacts &facts)
 {
     QStringList rows;
     rows.reserve(list->count());
     for (int row = 0; row < list->count(); ++row)
         rows << list->item(row)->text();
+    quillary::FamilyDescriptions descriptions(facts);
+    descriptions.measureAll(window, rows);
     return quillary::rankSimilarFamilies(
         list->currentItem()->text(), rows,
         [&facts](const QString &name) { return facts.category(name); },
         [&facts](const QString &name) { return facts.design(name); });
+}
+
+// The CPU time of the whole process (every thread), in milliseconds: on a busy machine the
+// wall time says more about the other processes than about this one.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 QString similarHeading(const QString &family)
@@ -462,11 +477,23 @@ double untilBothPainted(PaintProbe &a, PaintProbe &b)
 
 void rankMeasurements(MainWindow &window, QListWidget *list)
 {
+    // Measured once the worker that reads every family's properties after start-up is done,
+    // so that its reading neither slows the search nor counts in its CPU time.
+    auto *filter = quillary::test::child<QComboBox>(&window, QStringLiteral("propertyFilter"));
+    while (!propertiesRead(filter))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     quillary::FamilyFacts facts;
     facts.reserve(list->count());
+    // The window's facts have their file index once the information panel has shown the first
+    // family after start-up; a click on "find similar" finds it built.
     double start = nowMs();
-    const QList<quillary::RankedFamily> ranked = rankRows(list, facts);
+    facts.figures(list->currentItem()->text());
+    report("rank_index_ms", nowMs() - start);
+    start = nowMs();
+    const double startCpu = processCpuMs();
+    const QList<quillary::RankedFamily> ranked = rankRows(&window, list, facts);
     report("rank_cold_ms", nowMs() - start);
+    report("rank_cold_cpu_ms", processCpuMs() - startCpu);
     report("rank_results", ranked.size());
     if (qEnvironmentVariableIsSet("QUILLARY_BENCH_DETAIL")) {
         for (qsizetype i = 0; i < ranked.size() && i < quillary::SimilarFontsDialog::Shown; ++i)
@@ -476,7 +503,7 @@ void rankMeasurements(MainWindow &window, QListWidget *list)
     }
     report("rank_warm_ms", median(2, [&] {
                const double again = nowMs();
-               rankRows(list, facts);
+               rankRows(&window, list, facts);
                return nowMs() - again;
            }));
 
@@ -507,7 +534,7 @@ void rankMeasurements(MainWindow &window, QListWidget *list)
 void similarBoxMeasurement(MainWindow &window, QListWidget *list)
 {
     quillary::FamilyFacts facts;
-    const QStringList names = quillary::rankedNames(rankRows(list, facts));
+    const QStringList names = quillary::rankedNames(rankRows(&window, list, facts));
     const double start = nowMs();
     const int more = int(names.size()) - quillary::SimilarFontsShown;
     QMessageBox box(QMessageBox::Information, QStringLiteral("similar"),
