@@ -15,6 +15,10 @@
 //                            on a set whose names share a long prefix)
 //   quillary_bench similarbox  the plain message box listing the same result, until painted:
 //                            the figure the dialog replaces
+//   quillary_bench boxes     the uninstall and disable questions, the export completion box,
+//                            the tag dialog and a list tooltip, each the first time until
+//                            painted, and how many of their texts reach the glyph fallback
+//                            search (run it on a set whose names share a long prefix)
 //   quillary_bench search    the search keystrokes alone
 //   quillary_bench preview   a click on a family without Chinese glyphs until the preview is
 //                            painted: the first (fallback faces not yet chosen) and later ones;
@@ -45,7 +49,11 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 #include "window/applicationstartup.h"
+#include "window/disablecommands.h"
 #include "window/familydescriptions.h"
+#include "window/fontfiletexts.h"
+#include "window/messages.h"
+#include "widgets/addtagdialog.h"
 #include "widgets/sampletextview.h"
 #include "widgets/similarfontsdialog.h"
 #include <QTreeView>
@@ -62,6 +70,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QLabel>
+#include <QRawFont>
+#include <QToolTip>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
@@ -552,6 +563,78 @@ void similarBoxMeasurement(MainWindow &window, QListWidget *list)
     report("similar_box_ms", nowMs() - boxProbe.msSinceLastPaint() - start);
 }
 
+// How many texts of widget the toolkit lays out in a font whose own face lacks one of their
+// characters: each such text starts its search of every installed family for the glyph.
+int uncoveredTexts(QWidget *widget)
+{
+    int uncovered = 0;
+    const auto check = [&uncovered](const QString &text, const QFont &font) {
+        const QRawFont face = QRawFont::fromFont(font);
+        for (const QChar c : text) {
+            if (!c.isSpace() && c != QLatin1Char('&') && !face.supportsCharacter(c)) {
+                ++uncovered;
+                return;
+            }
+        }
+    };
+    for (QLabel *label : widget->findChildren<QLabel *>())
+        check(label->text(), label->font());
+    for (QAbstractButton *button : widget->findChildren<QAbstractButton *>())
+        check(button->text(), button->font());
+    return uncovered;
+}
+
+// The boxes and dialogs besides the similar fonts' that show names or outside text, each shown
+// for the first time (cold) until painted, and how many of their texts reach the toolkit's
+// fallback search (uncoveredTexts).
+void boxMeasurements(MainWindow &window, QListWidget *list, DialogDriver &dialogs)
+{
+    const QString family = list->currentItem()->text();
+    const auto timed = [&dialogs](const QString &name, const std::function<void()> &open) {
+        int uncovered = -1;
+        dialogs.arm([&uncovered](QDialog *dialog) {
+            uncovered = uncoveredTexts(dialog);
+            dialog->reject();
+        });
+        const double start = nowMs();
+        open();
+        report(qPrintable(name + QStringLiteral("_ms")), nowMs() - start);
+        report(qPrintable(name + QStringLiteral("_uncovered")), uncovered);
+    };
+    const auto tr = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
+    timed(QStringLiteral("uninstall_question"), [&] {
+        quillary::InstalledFonts::UninstallPlan plan;
+        plan.family = family;
+        plan.paths = {QDir::homePath() + QStringLiteral("/.local/share/fonts/Bench00001.ttf")};
+        quillary::askPlain(&window, QMessageBox::Question, tr("确认卸载"),
+                           quillary::uninstallQuestion(plan), QMessageBox::Yes | QMessageBox::No);
+    });
+    timed(QStringLiteral("disable_question"), [&] {
+        quillary::askPlain(&window, QMessageBox::Question, tr("确认停用"),
+                           quillary::DisableCommands::lastFamilyQuestion({tr("中文")}),
+                           QMessageBox::Yes | QMessageBox::No, QString(), QMessageBox::No);
+    });
+    timed(QStringLiteral("export_done_box"), [&] {
+        quillary::askPlain(&window, QMessageBox::Question, tr("导出完成"),
+                           tr("是否打开导出的文件？"), QMessageBox::Yes | QMessageBox::No);
+    });
+    timed(QStringLiteral("tag_dialog"), [&] {
+        AddTagDialog dialog(&window);
+        dialog.exec();
+    });
+    // A list row's tooltip, laid out when shown.
+    const QString tip = tr("已对所有程序停用");
+    const double start = nowMs();
+    QToolTip::showText(list->viewport()->mapToGlobal(QPoint(20, 10)), tip, list->viewport());
+    QCoreApplication::processEvents();
+    report("list_tooltip_ms", nowMs() - start);
+    const QRawFont tipFace = QRawFont::fromFont(QToolTip::font());
+    report("list_tooltip_uncovered",
+           std::any_of(tip.cbegin(), tip.cend(),
+                       [&tipFace](QChar c) { return !tipFace.supportsCharacter(c); }));
+    QToolTip::hideText();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -676,6 +759,8 @@ int main(int argc, char *argv[])
         rankMeasurements(window, list);
     } else if (mode == "similarbox") {
         similarBoxMeasurement(window, list);
+    } else if (mode == "boxes") {
+        boxMeasurements(window, list, dialogs);
     } else if (mode == "preview") {
         PaintProbe preview(previewView);
         const QList<int> rows = latinRows(list, 12);
