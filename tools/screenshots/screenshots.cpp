@@ -21,8 +21,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <cstdio>
@@ -37,6 +39,10 @@ constexpr int SettleMs = 700;
 const QStringList PreviewFamilies = {QStringLiteral("WenQuanYi Zen Hei"),
                                      QStringLiteral("Noto Sans CJK SC"),
                                      QStringLiteral("DejaVu Serif")};
+// A variable font with a weight axis, named instances and layout features, from the test
+// fixtures.
+const QString VariableFontFile = QStringLiteral("FixtureVariableFeatures.ttf");
+const QString VariableFamily = QStringLiteral("Fixture Variable Features");
 const QStringList CompareFamilies = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
                                      QStringLiteral("DejaVu Sans Mono"),
                                      QStringLiteral("WenQuanYi Zen Hei")};
@@ -69,6 +75,9 @@ private:
     void shootLanguageFilter(const QString &name);
     void shootCharacterMap(const QString &name);
     void click(const char *button);
+    bool selectNamed(const QString &family);
+    void shootTypography(const QString &name);
+    void shootWaterfall(const QString &name);
 
     QString m_folder;
     MainWindow *m_window = nullptr;
@@ -164,6 +173,18 @@ int GuideShooter::run()
         if (about)
             about->trigger();
     });
+
+    // The typography panel and the waterfall on the variable fixture font (take.sh puts it in
+    // the working folder), installed now so that the pictures above show the machine's fonts
+    // only.
+    m_window->installFontFiles({QDir::current().filePath(VariableFontFile)});
+    QApplication::processEvents();
+    for (const QString &code : {QStringLiteral("zh_CN"), QStringLiteral("zh_TW"),
+                                QStringLiteral("en_US")}) {
+        switchLanguage(code);
+        shootTypography(QStringLiteral("typography-") + code);
+        shootWaterfall(QStringLiteral("waterfall-") + code);
+    }
 
     m_window = nullptr;
     return m_failures;
@@ -329,6 +350,53 @@ void GuideShooter::shootCharacterMap(const QString &name)
         if (search)
             search->setText(QStringLiteral("U+58A8"));
     });
+}
+
+bool GuideShooter::selectNamed(const QString &family)
+{
+    auto *list = child<QListWidget>("fontList");
+    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
+    if (found.isEmpty()) {
+        std::fprintf(stderr, "%s is not in the list\n", qPrintable(family));
+        ++m_failures;
+        return false;
+    }
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(found.first()).center());
+    return true;
+}
+
+// "Features & Axes" open on the variable font, its weight axis moved off the default so the
+// slider and the sample show the change; closed again afterwards.
+void GuideShooter::shootTypography(const QString &name)
+{
+    auto *button = child<QToolButton>("typographyButton");
+    if (!button || !selectNamed(VariableFamily)) {
+        std::fprintf(stderr, "no typography panel for %s\n", qPrintable(name));
+        ++m_failures;
+        return;
+    }
+    if (!button->isChecked())
+        button->click();
+    if (auto *weight = m_window->findChild<QSlider *>(QStringLiteral("axis_wght")))
+        weight->setValue(weight->minimum() + (weight->maximum() - weight->minimum()) * 2 / 3);
+    shootMainWindow(name);
+    button->click();
+}
+
+// The preview's waterfall mode on the variable font; back to the sample afterwards.
+void GuideShooter::shootWaterfall(const QString &name)
+{
+    auto *mode = child<QComboBox>("previewModeCombo");
+    if (!mode || mode->count() < 2 || !selectNamed(VariableFamily)) {
+        std::fprintf(stderr, "no waterfall for %s\n", qPrintable(name));
+        ++m_failures;
+        return;
+    }
+    mode->setCurrentIndex(1);
+    shootMainWindow(name);
+    mode->setCurrentIndex(0);
 }
 
 void GuideShooter::click(const char *button)
