@@ -242,7 +242,9 @@ void GuideShooter::shootDialog(const QString &name, const std::function<void()> 
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+        // A long search shows its progress first; the picture is of the dialog that follows.
+        if (!dialog || dialog->objectName() == QLatin1String("slicedWorkProgress")
+            || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
             return;
         poll.stop();
         if (prepare)
