@@ -21,8 +21,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -43,6 +45,9 @@ const QStringList PreviewFamilies = {QStringLiteral("WenQuanYi Zen Hei"),
 // fixtures.
 const QString VariableFontFile = QStringLiteral("FixtureVariableFeatures.ttf");
 const QString VariableFamily = QStringLiteral("Fixture Variable Features");
+// A family whose regular face fills in most metadata lines, and one to show disabled.
+const QString InfoFamily = QStringLiteral("DejaVu Sans");
+const QString DisabledFamily = QStringLiteral("DejaVu Sans Mono");
 const QStringList CompareFamilies = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
                                      QStringLiteral("DejaVu Sans Mono"),
                                      QStringLiteral("WenQuanYi Zen Hei")};
@@ -78,6 +83,9 @@ private:
     bool selectNamed(const QString &family);
     void shootTypography(const QString &name);
     void shootWaterfall(const QString &name);
+    void trigger(const char *action);
+    void shootInfoPanel(const QString &name);
+    void shootDisabled(const QString &name);
 
     QString m_folder;
     MainWindow *m_window = nullptr;
@@ -185,6 +193,19 @@ int GuideShooter::run()
         shootTypography(QStringLiteral("typography-") + code);
         shootWaterfall(QStringLiteral("waterfall-") + code);
     }
+
+    // In English, like the dialogs: the information panel's lines, a disabled family in the
+    // list and the font doctor.
+    shootInfoPanel(QStringLiteral("info-en_US"));
+    shootDisabled(QStringLiteral("disabled-en_US"));
+    // The doctor's report once its check of every file is done (at most a minute).
+    shootDialog(QStringLiteral("dialog-doctor"), [this] { trigger("fontDoctorAction"); },
+                [](QWidget *dialog) {
+                    auto *progress = dialog->findChild<QWidget *>(QStringLiteral("doctorProgress"));
+                    for (int waited = 0; progress && progress->isVisible() && waited < 60000;
+                         waited += 200)
+                        QTest::qWait(200);
+                });
 
     m_window = nullptr;
     return m_failures;
@@ -399,6 +420,52 @@ void GuideShooter::shootWaterfall(const QString &name)
     mode->setCurrentIndex(1);
     shootMainWindow(name);
     mode->setCurrentIndex(0);
+}
+
+void GuideShooter::trigger(const char *action)
+{
+    if (auto *found = m_window->findChild<QAction *>(QString::fromLatin1(action))) {
+        found->trigger();
+        return;
+    }
+    std::fprintf(stderr, "no action %s\n", action);
+    ++m_failures;
+}
+
+// The panel under the preview, scrolled to the font's own lines, in a window made as large as
+// the screen allows so that more of them show; the window gets its size back afterwards.
+void GuideShooter::shootInfoPanel(const QString &name)
+{
+    auto *info = child<QTextEdit>("infoTextEdit");
+    if (!info || !selectNamed(InfoFamily)) {
+        std::fprintf(stderr, "no information panel for %s\n", qPrintable(name));
+        ++m_failures;
+        return;
+    }
+    const QSize size = m_window->size();
+    m_window->resize(m_window->screen()->availableSize() - QSize(40, 40));
+    settledArea(m_window, false);
+    info->verticalScrollBar()->setValue(info->verticalScrollBar()->maximum() / 2);
+    settle();
+    shootArea(QRect(info->mapToGlobal(QPoint(0, 0)), info->size()), name);
+    m_window->resize(size);
+    settle();
+}
+
+// A family disabled for every program, dimmed and marked in the list while another row is
+// selected; enabled again afterwards.
+void GuideShooter::shootDisabled(const QString &name)
+{
+    if (!selectNamed(DisabledFamily))
+        return;
+    trigger("disableFontsAction");
+    settle();
+    selectFamily();
+    if (selectNamed(CompareFamilies.first()))
+        shootMainWindow(name);
+    if (selectNamed(DisabledFamily))
+        trigger("enableFontsAction");
+    settle();
 }
 
 void GuideShooter::click(const char *button)
