@@ -15,6 +15,10 @@
 //                            on a set whose names share a long prefix)
 //   quillary_bench similarbox  the plain message box listing the same result, until painted:
 //                            the figure the dialog replaces
+//   quillary_bench boxes     the uninstall and disable questions, the export completion box,
+//                            the tag dialog and a list tooltip, each the first time until
+//                            painted, and how many of their texts reach the glyph fallback
+//                            search (run it on a set whose names share a long prefix)
 //   quillary_bench search    the search keystrokes alone
 //   quillary_bench preview   a click on a family without Chinese glyphs until the preview is
 //                            painted: the first (fallback faces not yet chosen) and later ones;
@@ -45,6 +49,11 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 #include "window/applicationstartup.h"
+#include "window/disablecommands.h"
+#include "window/familydescriptions.h"
+#include "window/fontfiletexts.h"
+#include "window/messages.h"
+#include "widgets/addtagdialog.h"
 #include "widgets/sampletextview.h"
 #include "widgets/similarfontsdialog.h"
 #include <QTreeView>
@@ -61,6 +70,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QLabel>
+#include <QRawFont>
+#include <QToolTip>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
@@ -68,6 +80,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 using namespace quillary::bench;
@@ -433,17 +446,30 @@ void measureProperties(MainWindow &window, Bench &bench, double paintedMs)
 }
 
 // The ranked similar-font search over the window's rows, as the window asks it: every row's
-// category and figures read from a cold family-facts cache, then ranked.
-QList<quillary::RankedFamily> rankRows(QListWidget *list, quillary::FamilyFacts &facts)
+// category and figures worked out (FamilyDescriptions::measureAll, which reads the files ahead
+// on several threads), then ranked.
+QList<quillary::RankedFamily> rankRows(QWidget *window, QListWidget *list,
+                                       quillary::FamilyFacts &facts)
 {
     QStringList rows;
     rows.reserve(list->count());
     for (int row = 0; row < list->count(); ++row)
         rows << list->item(row)->text();
+    quillary::FamilyDescriptions descriptions(facts);
+    descriptions.measureAll(window, rows);
     return quillary::rankSimilarFamilies(
         list->currentItem()->text(), rows,
         [&facts](const QString &name) { return facts.category(name); },
         [&facts](const QString &name) { return facts.design(name); });
+}
+
+// The CPU time of the whole process (every thread), in milliseconds: on a busy machine the
+// wall time says more about the other processes than about this one.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 QString similarHeading(const QString &family)
@@ -462,11 +488,23 @@ double untilBothPainted(PaintProbe &a, PaintProbe &b)
 
 void rankMeasurements(MainWindow &window, QListWidget *list)
 {
+    // Measured once the worker that reads every family's properties after start-up is done,
+    // so that its reading neither slows the search nor counts in its CPU time.
+    auto *filter = quillary::test::child<QComboBox>(&window, QStringLiteral("propertyFilter"));
+    while (!propertiesRead(filter))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     quillary::FamilyFacts facts;
     facts.reserve(list->count());
+    // The window's facts have their file index once the information panel has shown the first
+    // family after start-up; a click on "find similar" finds it built.
     double start = nowMs();
-    const QList<quillary::RankedFamily> ranked = rankRows(list, facts);
+    facts.figures(list->currentItem()->text());
+    report("rank_index_ms", nowMs() - start);
+    start = nowMs();
+    const double startCpu = processCpuMs();
+    const QList<quillary::RankedFamily> ranked = rankRows(&window, list, facts);
     report("rank_cold_ms", nowMs() - start);
+    report("rank_cold_cpu_ms", processCpuMs() - startCpu);
     report("rank_results", ranked.size());
     if (qEnvironmentVariableIsSet("QUILLARY_BENCH_DETAIL")) {
         for (qsizetype i = 0; i < ranked.size() && i < quillary::SimilarFontsDialog::Shown; ++i)
@@ -476,7 +514,7 @@ void rankMeasurements(MainWindow &window, QListWidget *list)
     }
     report("rank_warm_ms", median(2, [&] {
                const double again = nowMs();
-               rankRows(list, facts);
+               rankRows(&window, list, facts);
                return nowMs() - again;
            }));
 
@@ -507,7 +545,7 @@ void rankMeasurements(MainWindow &window, QListWidget *list)
 void similarBoxMeasurement(MainWindow &window, QListWidget *list)
 {
     quillary::FamilyFacts facts;
-    const QStringList names = quillary::rankedNames(rankRows(list, facts));
+    const QStringList names = quillary::rankedNames(rankRows(&window, list, facts));
     const double start = nowMs();
     const int more = int(names.size()) - quillary::SimilarFontsShown;
     QMessageBox box(QMessageBox::Information, QStringLiteral("similar"),
@@ -523,6 +561,78 @@ void similarBoxMeasurement(MainWindow &window, QListWidget *list)
     boxProbe.waitForPaintAfter(0);
     QCoreApplication::processEvents();
     report("similar_box_ms", nowMs() - boxProbe.msSinceLastPaint() - start);
+}
+
+// How many texts of widget the toolkit lays out in a font whose own face lacks one of their
+// characters: each such text starts its search of every installed family for the glyph.
+int uncoveredTexts(QWidget *widget)
+{
+    int uncovered = 0;
+    const auto check = [&uncovered](const QString &text, const QFont &font) {
+        const QRawFont face = QRawFont::fromFont(font);
+        for (const QChar c : text) {
+            if (!c.isSpace() && c != QLatin1Char('&') && !face.supportsCharacter(c)) {
+                ++uncovered;
+                return;
+            }
+        }
+    };
+    for (QLabel *label : widget->findChildren<QLabel *>())
+        check(label->text(), label->font());
+    for (QAbstractButton *button : widget->findChildren<QAbstractButton *>())
+        check(button->text(), button->font());
+    return uncovered;
+}
+
+// The boxes and dialogs besides the similar fonts' that show names or outside text, each shown
+// for the first time (cold) until painted, and how many of their texts reach the toolkit's
+// fallback search (uncoveredTexts).
+void boxMeasurements(MainWindow &window, QListWidget *list, DialogDriver &dialogs)
+{
+    const QString family = list->currentItem()->text();
+    const auto timed = [&dialogs](const QString &name, const std::function<void()> &open) {
+        int uncovered = -1;
+        dialogs.arm([&uncovered](QDialog *dialog) {
+            uncovered = uncoveredTexts(dialog);
+            dialog->reject();
+        });
+        const double start = nowMs();
+        open();
+        report(qPrintable(name + QStringLiteral("_ms")), nowMs() - start);
+        report(qPrintable(name + QStringLiteral("_uncovered")), uncovered);
+    };
+    const auto tr = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
+    timed(QStringLiteral("uninstall_question"), [&] {
+        quillary::InstalledFonts::UninstallPlan plan;
+        plan.family = family;
+        plan.paths = {QDir::homePath() + QStringLiteral("/.local/share/fonts/Bench00001.ttf")};
+        quillary::askPlain(&window, QMessageBox::Question, tr("确认卸载"),
+                           quillary::uninstallQuestion(plan), QMessageBox::Yes | QMessageBox::No);
+    });
+    timed(QStringLiteral("disable_question"), [&] {
+        quillary::askPlain(&window, QMessageBox::Question, tr("确认停用"),
+                           quillary::DisableCommands::lastFamilyQuestion({tr("中文")}),
+                           QMessageBox::Yes | QMessageBox::No, QString(), QMessageBox::No);
+    });
+    timed(QStringLiteral("export_done_box"), [&] {
+        quillary::askPlain(&window, QMessageBox::Question, tr("导出完成"),
+                           tr("是否打开导出的文件？"), QMessageBox::Yes | QMessageBox::No);
+    });
+    timed(QStringLiteral("tag_dialog"), [&] {
+        AddTagDialog dialog(&window);
+        dialog.exec();
+    });
+    // A list row's tooltip, laid out when shown.
+    const QString tip = tr("已对所有程序停用");
+    const double start = nowMs();
+    QToolTip::showText(list->viewport()->mapToGlobal(QPoint(20, 10)), tip, list->viewport());
+    QCoreApplication::processEvents();
+    report("list_tooltip_ms", nowMs() - start);
+    const QRawFont tipFace = QRawFont::fromFont(QToolTip::font());
+    report("list_tooltip_uncovered",
+           std::any_of(tip.cbegin(), tip.cend(),
+                       [&tipFace](QChar c) { return !tipFace.supportsCharacter(c); }));
+    QToolTip::hideText();
 }
 
 } // namespace
@@ -649,6 +759,8 @@ int main(int argc, char *argv[])
         rankMeasurements(window, list);
     } else if (mode == "similarbox") {
         similarBoxMeasurement(window, list);
+    } else if (mode == "boxes") {
+        boxMeasurements(window, list, dialogs);
     } else if (mode == "preview") {
         PaintProbe preview(previewView);
         const QList<int> rows = latinRows(list, 12);

@@ -57,6 +57,18 @@ FIGURES = [
      "fontfiles_ms", "", None),
     ("rank_warm_ms", "Ranking every row by closeness, warm (shared-prefix names)", "ms",
      "fontfiles_ms", "", None),
+    ("rank_cold_cpu_ms", "Ranking every row by closeness, cold: CPU time of every thread "
+     "(shared-prefix names)", "ms", "", "", None),
+    ("uninstall_question_ms", "Uninstall question naming a family, first show until painted "
+     "(shared-prefix names)", "ms", "", "< 1 s", lambda v, f: v < 1000),
+    ("disable_question_ms", "Disable question, first show until painted (shared-prefix names)",
+     "ms", "", "< 1 s", lambda v, f: v < 1000),
+    ("export_done_box_ms", "Export completion box, first show until painted (shared-prefix names)",
+     "ms", "", "< 1 s", lambda v, f: v < 1000),
+    ("tag_dialog_ms", "Tag dialog, first show until painted (shared-prefix names)", "ms", "",
+     "< 1 s", lambda v, f: v < 1000),
+    ("list_tooltip_ms", "A list row's tooltip, first show (shared-prefix names)", "ms", "",
+     "< 1 s", lambda v, f: v < 1000),
     ("similar_dialog_ms", "Similar-fonts dialog, first show until painted (shared-prefix names)",
      "ms", "", "", None),
     ("similar_details_ms", "Similar-fonts dialog, full ranked list shown until painted", "ms", "",
@@ -402,11 +414,17 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
         run_program([floor, "startup"], env, timeout)
         warm_file_cache(prefix_conf)
         results, _ = run_program([bench, "rank"], env, timeout)
-        for key in ("rank_cold_ms", "rank_warm_ms", "similar_dialog_ms", "similar_details_ms"):
+        for key in ("rank_cold_ms", "rank_warm_ms", "rank_cold_cpu_ms", "similar_dialog_ms",
+                    "similar_details_ms"):
             if key in results:
                 app[key] = results[key]
         if "rank_cold_ms" in results and "similar_dialog_ms" in results:
             app["similar_ranked_cold_ms"] = results["rank_cold_ms"] + results["similar_dialog_ms"]
+        # The other boxes that show names, each the first time in its process.
+        results, _ = run_program([bench, "boxes"], env, timeout)
+        for key, value in results.items():
+            if key.endswith("_ms") and not key.startswith(("startup", "details", "painted")):
+                app[key] = value
     scripts_conf = ensure_fonts(scratch, count, "scripts")
     with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
         env = environment(scripts_conf, home)

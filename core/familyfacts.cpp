@@ -45,15 +45,21 @@ bool FamilyFacts::readFromFile(const QString &family, Entry &entry)
     const std::optional<FontFileFace> face = readFace(family, &loaded);
     if (!face)
         return false;
-    entry.category = classifyFont(face->metrics, family);
+    fill(family, loaded, *face, entry);
+    return true;
+}
+
+void FamilyFacts::fill(const QString &family, const QString &loaded, const FontFileFace &face,
+                       Entry &entry)
+{
+    entry.category = classifyFont(face.metrics, family);
     entry.hasCategory = true;
     // The reader answers only for a family that familyFont(loaded) gets under its own name.
-    entry.style = face->styleKnown ? FaceStyle{face->bold, face->italic}
-                                   : styleOf(loaded, face->styleName);
+    entry.style = face.styleKnown ? FaceStyle{face.bold, face.italic}
+                                  : styleOf(loaded, face.styleName);
     entry.hasStyle = true;
-    entry.design = face->design;
+    entry.design = face.design;
     entry.hasDesign = true;
-    return true;
 }
 
 FontCategory FamilyFacts::category(const QString &family)
@@ -122,6 +128,23 @@ void FamilyFacts::measure(const QString &family)
         category(family);
     if (!entry.hasStyle)
         style(family);
+}
+
+void FamilyFacts::measureFromFiles(const QStringList &families)
+{
+    QStringList unknown;
+    for (const QString &family : families) {
+        if (!hasFacts(family))
+            unknown.append(family);
+    }
+    if (unknown.isEmpty())
+        return;
+    const QList<std::optional<FontFileFace>> faces =
+        m_reader.readMany(unknown, defaultFontPixelSize());
+    for (qsizetype i = 0; i < unknown.size(); ++i) {
+        if (faces.at(i))
+            fill(unknown.at(i), unknown.at(i), *faces.at(i), m_entries[unknown.at(i)]);
+    }
 }
 
 void FamilyFacts::reserve(qsizetype families)

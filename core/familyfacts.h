@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace quillary {
 
@@ -50,6 +51,10 @@ public:
     bool hasFacts(const QString &family) const;
     // Works out both facts of family now.
     void measure(const QString &family);
+    // Works out both facts of those families that have none yet and whose file the reader
+    // answers for, reading the files on several threads at once; the others are left to
+    // measure(), which needs the toolkit and so the GUI thread.
+    void measureFromFiles(const QStringList &families);
     // Makes room for the facts of that many families.
     void reserve(qsizetype families);
     void clear();
@@ -71,6 +76,9 @@ private:
 
     // Fills what the font file tells (both facts); false when the file path cannot answer.
     bool readFromFile(const QString &family, Entry &entry);
+    // Fills both facts from the face the reader found for family (loaded: the family read).
+    static void fill(const QString &family, const QString &loaded, const FontFileFace &face,
+                     Entry &entry);
     // The face the reader finds for family, and the family the toolkit loads for the name.
     std::optional<FontFileFace> readFace(const QString &family, QString *loaded);
 

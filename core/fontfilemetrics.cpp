@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QScreen>
+#include <QThread>
 #include <QSet>
 #include <QVarLengthArray>
 #include <QStringList>
@@ -25,7 +26,10 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace quillary {
 
@@ -770,6 +774,35 @@ std::optional<FontFileFace> measureFace(FT_Library library, const Face &source, 
     return found;
 }
 
+// What read() answers for an indexed family: its face measured (every file of it, which must
+// agree), with the database's bold and italic for the face's style name.
+std::optional<FontFileFace> readEntry(FT_Library library, const FamilyEntry &entry,
+                                      qreal pixelSize, QByteArray &buffer, FontFileDecline &reason)
+{
+    std::optional<FontFileFace> found;
+    for (const Face &face : entry.faces) {
+        std::optional<FontFileFace> one = measureFace(library, face, pixelSize, buffer, reason);
+        if (!one)
+            return std::nullopt;
+        if (found && (found->metrics != one->metrics || found->styleName != one->styleName)) {
+            reason = FontFileDecline::SeveralFiles;
+            return std::nullopt;
+        }
+        found = std::move(one);
+    }
+    if (found && entry.stylesByName && !found->styleName.isEmpty()) {
+        found->styleKnown = true;
+        for (const StyleFacts &style : entry.styles) {
+            if (style.name == found->styleName) {
+                found->bold = style.bold;
+                found->italic = style.italic;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 struct FontFileMetricsReader::Private
@@ -1000,34 +1033,57 @@ std::optional<FontFileFace> FontFileMetricsReader::read(const QString &family, q
         reason = d->declined.value(family, FontFileDecline::NotListed);
         return std::nullopt;
     }
-    std::optional<FontFileFace> found;
-    for (const Face &face : it->faces) {
-        std::optional<FontFileFace> one =
-            measureFace(d->library, face, pixelSize, d->buffer, reason);
-        if (!one) {
-            found.reset();
-            break;
-        }
-        if (found && (found->metrics != one->metrics || found->styleName != one->styleName)) {
-            reason = FontFileDecline::SeveralFiles;
-            found.reset();
-            break;
-        }
-        found = std::move(one);
-    }
+    std::optional<FontFileFace> found = readEntry(d->library, *it, pixelSize, d->buffer, reason);
     // One very large file must not keep its size in memory for the reader's whole life.
     if (d->buffer.capacity() > 4 * 1024 * 1024)
         d->buffer = QByteArray();
-    if (found && it->stylesByName && !found->styleName.isEmpty()) {
-        found->styleKnown = true;
-        for (const StyleFacts &style : it->styles) {
-            if (style.name == found->styleName) {
-                found->bold = style.bold;
-                found->italic = style.italic;
-                break;
-            }
-        }
+    return found;
+}
+
+QList<std::optional<FontFileFace>> FontFileMetricsReader::readMany(const QStringList &families,
+                                                                  qreal pixelSize)
+{
+    QList<std::optional<FontFileFace>> found(families.size());
+    if (!d->indexed)
+        d->buildIndex();
+    if (!d->active)
+        return found;
+    // The index is looked up here: the workers only read the entries, never the hash.
+    QList<const FamilyEntry *> entries(families.size(), nullptr);
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        const auto it = d->faces.constFind(families.at(i));
+        if (it != d->faces.constEnd())
+            entries[i] = &*it;
     }
+    std::optional<FontFileFace> *out = found.data();
+    std::atomic<qsizetype> next{0};
+    const auto work = [&](FT_Library library) {
+        QByteArray buffer;
+        FontFileDecline ignored;
+        for (qsizetype i = next++; i < families.size(); i = next++) {
+            if (entries.at(i))
+                out[i] = readEntry(library, *entries.at(i), pixelSize, buffer, ignored);
+        }
+    };
+    // A FreeType library serves one thread at a time: each helper gets its own. A few files
+    // are not worth a thread.
+    constexpr qsizetype FamiliesPerHelper = 64;
+    const int helpers = int(std::min<qsizetype>(std::max(QThread::idealThreadCount(), 1) - 1,
+                                                families.size() / FamiliesPerHelper));
+    std::vector<FT_Library> libraries;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < helpers; ++t) {
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != FT_Err_Ok)
+            break;
+        libraries.push_back(library);
+        threads.emplace_back(work, library);
+    }
+    work(d->library);
+    for (std::thread &thread : threads)
+        thread.join();
+    for (FT_Library library : libraries)
+        FT_Done_FreeType(library);
     return found;
 }
 
@@ -1062,6 +1118,12 @@ std::optional<FontFileFace> FontFileMetricsReader::read(const QString &, qreal,
     if (why)
         *why = FontFileDecline::OtherDatabase;
     return std::nullopt;
+}
+
+QList<std::optional<FontFileFace>> FontFileMetricsReader::readMany(const QStringList &families,
+                                                                  qreal)
+{
+    return QList<std::optional<FontFileFace>>(families.size());
 }
 
 void FontFileMetricsReader::invalidate() {}

@@ -3,7 +3,9 @@
 
 #include "classification.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -109,6 +111,10 @@ public:
     // names. why, when given, receives the reason when there is no answer.
     std::optional<FontFileFace> read(const QString &family, qreal pixelSize,
                                      FontFileDecline *why = nullptr);
+    // read() of each of families, in their order, the files read on as many threads as the
+    // machine has cores (each with a FreeType library of its own): the first search over every
+    // family of a large collection is mostly file reading.
+    QList<std::optional<FontFileFace>> readMany(const QStringList &families, qreal pixelSize);
 
     // Forgets which file holds which family. Call it whenever fonts were added to or removed
     // from the font database; the next read() indexes the fonts again.

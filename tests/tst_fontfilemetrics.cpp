@@ -72,6 +72,7 @@ private slots:
     void sameFiguresAsFontMetrics_data();
     void sameFiguresAsFontMetrics();
     void answersForEveryFixtureFamily();
+    void readsManyAsOneByOne();
     void declinesNamesTheDatabaseDoesNotList_data();
     void declinesNamesTheDatabaseDoesNotList();
     void followsInstalledFontsAfterInvalidate();
@@ -144,6 +145,41 @@ void tst_FontFileMetrics::answersForEveryFixtureFamily()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+// The threads that read many families at once answer exactly what one read each would, in
+// the order asked, declined names included. Enough names that the work is shared out.
+void tst_FontFileMetrics::readsManyAsOneByOne()
+{
+    FontFileMetricsReader reader;
+    QStringList families{QStringLiteral("No Such Family"), QStringLiteral("Sans Serif")};
+    const QStringList listed = QFontDatabase::families();
+    while (families.size() < 400)
+        families += listed;
+    const qreal pixelSize = quillary::defaultFontPixelSize();
+    const QList<std::optional<FontFileFace>> many = reader.readMany(families, pixelSize);
+    QCOMPARE(many.size(), families.size());
+    int answered = 0;
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        const std::optional<FontFileFace> one = reader.read(families.at(i), pixelSize);
+        QVERIFY2(one.has_value() == many.at(i).has_value(), qPrintable(families.at(i)));
+        if (!one)
+            continue;
+        ++answered;
+        const FontFileFace &a = *one;
+        const FontFileFace &b = *many.at(i);
+        QCOMPARE(b.metrics, a.metrics);
+        QCOMPARE(b.styleName, a.styleName);
+        QCOMPARE(b.styleKnown, a.styleKnown);
+        QCOMPARE(b.bold, a.bold);
+        QCOMPARE(b.italic, a.italic);
+        QCOMPARE(b.design.weightClass, a.design.weightClass);
+        QCOMPARE(b.design.xHeight, a.design.xHeight);
+        QCOMPARE(b.design.stemDarkness, a.design.stemDarkness);
+        QCOMPARE(b.design.contrast, a.design.contrast);
+        QCOMPARE(b.design.panose, a.design.panose);
+    }
+    QVERIFY2(answered > 0, "no family was read from its file");
 }
 
 void tst_FontFileMetrics::declinesNamesTheDatabaseDoesNotList_data()

@@ -2,6 +2,8 @@
 
 #include "widgets/familyitemdelegate.h"
 #include "widgets/similarfontsdialog.h"
+#include "window/fontfiletexts.h"
+#include "window/messages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -93,6 +95,8 @@ private slots:
     void fewResultsNeedNoDetails();
     void showInListAsksForTheFamilies();
     void namesNeverReachToolkitFallback();
+    void boxesNeverReachToolkitFallback_data();
+    void boxesNeverReachToolkitFallback();
 };
 
 void tst_SimilarFontsDialog::reasonTexts_data()
@@ -222,6 +226,49 @@ void tst_SimilarFontsDialog::namesNeverReachToolkitFallback()
     QCOMPARE(lists.size(), 2);
     for (QTreeView *view : lists)
         QVERIFY(qobject_cast<quillary::FamilyItemDelegate *>(view->itemDelegate()));
+}
+
+void tst_SimilarFontsDialog::boxesNeverReachToolkitFallback_data()
+{
+    QTest::addColumn<std::function<void()>>("open");
+
+    QTest::newRow("uninstall question naming a family and its file")
+        << std::function<void()>([] {
+               quillary::InstalledFonts::UninstallPlan plan;
+               plan.family = QStringLiteral("测试字体");
+               plan.paths = {QStringLiteral("/home/user/.local/share/fonts/中文测试.ttf")};
+               quillary::askPlain(nullptr, QMessageBox::Question, QStringLiteral("Uninstall"),
+                                  quillary::uninstallQuestion(plan),
+                                  QMessageBox::Yes | QMessageBox::No);
+           });
+    QTest::newRow("warning with details") << std::function<void()>([] {
+        quillary::askPlain(nullptr, QMessageBox::Warning, QStringLiteral("Warning"),
+                           QStringLiteral("测试字体: no such file"), QMessageBox::Ok,
+                           QStringLiteral("中文预览"));
+    });
+}
+
+// The fixtures' window font has no Chinese (namesNeverReachToolkitFallback checks it): without
+// a face of the program's choosing, a name in these boxes would send the toolkit through every
+// installed family.
+void tst_SimilarFontsDialog::boxesNeverReachToolkitFallback()
+{
+    QFETCH(std::function<void()>, open);
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/translations/lang_en_US.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto uninstall = qScopeGuard([&english] { QCoreApplication::removeTranslator(&english); });
+
+    quillary::test::DialogAnswerer answerer;
+    QStringList found{QStringLiteral("not shown")};
+    answerer.answerWith([&found](QWidget *widget) {
+        widget->grab();
+        found = textsReachingToolkitFallback(widget);
+        static_cast<QDialog *>(widget)->reject();
+    });
+    open();
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1String(" | "))));
 }
 
 QUILLARY_TEST_MAIN(tst_SimilarFontsDialog)

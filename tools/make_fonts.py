@@ -1380,7 +1380,7 @@ feature kern { pos A V -120; } kern;
        TYPO_SS01_NAME)
 
 
-def typo_variable_font(family="Fixture Variable", ps_stem="FixtureVariable"):
+def typo_variable_font(family="Fixture Variable", ps_stem="FixtureVariable", features=None):
     from fontTools.designspaceLib import (AxisDescriptor, DesignSpaceDocument,
                                           InstanceDescriptor, SourceDescriptor)
     from fontTools import varLib
@@ -1390,7 +1390,7 @@ def typo_variable_font(family="Fixture Variable", ps_stem="FixtureVariable"):
     doc.addAxis(axis)
     for weight, stem in ((100, 30), (900, 260)):
         source = SourceDescriptor()
-        source.font = typo_font(family, ps_stem, stem=stem,
+        source.font = typo_font(family, ps_stem, stem=stem, features=features,
                                 style="Thin" if weight == 100 else "Black", weight=weight)
         source.location = {"Weight": weight}
         source.familyName = family
@@ -1442,6 +1442,11 @@ def write_typography_fonts(folder):
                        ("FixturePlain.ttf", compile_font(typo_font("Fixture Plain",
                                                                    "FixturePlain"))),
                        ("FixtureBadGsub.ttf", bad_gsub),
+                       # An axis and features together, for the guide's picture of the panel.
+                       ("FixtureVariableFeatures.ttf",
+                        compile_font(typo_variable_font("Fixture Variable Features",
+                                                        "FixtureVariableFeatures",
+                                                        features=TYPO_FEATURES))),
                        ("FixtureBadFvar.ttf", bad_fvar)):
         write_bytes(os.path.join(folder, name), data)
 

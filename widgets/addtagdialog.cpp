@@ -1,6 +1,7 @@
 #include "widgets/addtagdialog.h"
 
 #include "core/tagstore.h"
+#include "widgets/fittedfont.h"
 
 #include <QPushButton>
 #include <QCoreApplication>
@@ -18,6 +19,11 @@ AddTagDialog::AddTagDialog(QWidget *parent)
     setTextEchoMode(QLineEdit::Normal);
     setTextValue(QString());
     connect(this, &QInputDialog::textValueChanged, this, &AddTagDialog::onTextChanged);
+    // Both label texts, so that the font stays one face while the user types.
+    quillary::fitFontToTexts(
+        this, {labelText(),
+               QCoreApplication::translate("MainWindow", "标签最多 %1 个字符，当前 %2 个字符。请缩短后再确定。"),
+               okButtonText(), cancelButtonText()});
 }
 
 QString AddTagDialog::tag() const

@@ -2,6 +2,7 @@
 
 #include "core/glyphfallback.h"
 #include "widgets/familyitemdelegate.h"
+#include "widgets/fittedfont.h"
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>
@@ -194,15 +195,6 @@ QTreeView *rankedView(const QString &objectName, QWidget *parent)
     return view;
 }
 
-// A button whose text is measured and drawn in one face that has all of it.
-void fitButtonFont(QAbstractButton *button)
-{
-    const QFont own = button->font();
-    if (const std::optional<QFont> font = wholeTextFont(button->text(), own, GlyphFallback::shared());
-        font && *font != own)
-        button->setFont(*font);
-}
-
 } // namespace
 
 SimilarFontsDialog::SimilarFontsDialog(QWidget *parent) : QDialog(parent)
@@ -260,7 +252,7 @@ void SimilarFontsDialog::setResult(const QString &family, const QString &heading
                                       QDialogButtonBox::ActionRole);
     m_showInList->setObjectName(QStringLiteral("showInListButton"));
     for (QAbstractButton *button : buttons->buttons())
-        fitButtonFont(button);
+        fitFontToTexts(button, {button->text()});
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -47,8 +47,19 @@ bool FamilyDescriptions::measureAll(QWidget *parent, const QStringList &families
     if (missing.isEmpty())
         return true;
     m_facts.reserve(families.size());
+    // The files are read a batch ahead on several threads; measure() then finds each family's
+    // facts known, or works out those of the few whose file the reader cannot answer for. A
+    // batch takes about one slice of the work, so the progress and Cancel stay lively.
+    constexpr qsizetype FileBatch = 512;
+    qsizetype stepped = 0;
     return runSliced(
-        parent, missing, [this](const QString &family) { m_facts.measure(family); },
+        parent, missing,
+        [this, &missing, &stepped](const QString &family) {
+            if (stepped % FileBatch == 0)
+                m_facts.measureFromFiles(missing.mid(stepped, FileBatch));
+            ++stepped;
+            m_facts.measure(family);
+        },
         {QCoreApplication::translate("MainWindow", "正在分析字体…"),
          QCoreApplication::translate("MainWindow", "取消")});
 }

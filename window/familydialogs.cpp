@@ -9,6 +9,7 @@
 #include "window/familydescriptions.h"
 #include "window/familylist.h"
 #include "window/listexporter.h"
+#include "window/messages.h"
 #include "window/previewpanel.h"
 #include "window/statusline.h"
 
@@ -39,9 +40,8 @@ void FamilyDialogs::compareSelected()
 {
     const QStringList selected = m_list.selectedFamilies();
     if (selected.size() < 2) {
-        QMessageBox::warning(m_window, QCoreApplication::translate("MainWindow", "警告"),
-                             QCoreApplication::translate("MainWindow", "请至少选择两种字体进行比较"),
-                             QMessageBox::Ok);
+        askPlain(m_window, QMessageBox::Warning, QCoreApplication::translate("MainWindow", "警告"),
+                 QCoreApplication::translate("MainWindow", "请至少选择两种字体进行比较"));
         return;
     }
     QList<ComparedFamily> shown;
@@ -86,9 +86,9 @@ void FamilyDialogs::showSimilar(const QString &family)
         return;
     const QList<RankedFamily> ranked = rankSimilar(family);
     if (ranked.isEmpty()) {
-        QMessageBox::information(m_window, QCoreApplication::translate("MainWindow", "查找结果"),
-                                 QCoreApplication::translate("MainWindow", "未找到相似字体"),
-                                 QMessageBox::Ok);
+        askPlain(m_window, QMessageBox::Information,
+                 QCoreApplication::translate("MainWindow", "查找结果"),
+                 QCoreApplication::translate("MainWindow", "未找到相似字体"));
         return;
     }
     SimilarFontsDialog dialog(m_window);
@@ -112,8 +112,8 @@ void FamilyDialogs::exportList()
     if (fileName.isEmpty())
         return;
     if (!isReplaceableExportTarget(fileName)) {
-        QMessageBox::warning(
-            m_window, QCoreApplication::translate("MainWindow", "警告"),
+        askPlain(
+            m_window, QMessageBox::Warning, QCoreApplication::translate("MainWindow", "警告"),
             //: %1 is the path the user chose for the exported list
             QCoreApplication::translate("MainWindow", "“%1”不是普通文件（可能是设备或管道），不能用来保存导出的列表。")
                 .arg(fileName));
@@ -127,9 +127,9 @@ void FamilyDialogs::exportList()
         return;
     }
     m_status.show(QCoreApplication::translate("MainWindow", "字体列表已导出"));
-    if (QMessageBox::question(m_window, QCoreApplication::translate("MainWindow", "导出完成"),
-                              QCoreApplication::translate("MainWindow", "是否打开导出的文件？"),
-                              QMessageBox::Yes | QMessageBox::No)
+    if (askPlain(m_window, QMessageBox::Question, QCoreApplication::translate("MainWindow", "导出完成"),
+                 QCoreApplication::translate("MainWindow", "是否打开导出的文件？"),
+                 QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }

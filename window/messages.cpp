@@ -1,5 +1,9 @@
 #include "window/messages.h"
 
+#include "widgets/fittedfont.h"
+
+#include <QAbstractButton>
+
 namespace quillary {
 
 QMessageBox::StandardButton askPlain(QWidget *parent, QMessageBox::Icon icon,
@@ -13,6 +17,10 @@ QMessageBox::StandardButton askPlain(QWidget *parent, QMessageBox::Icon icon,
         box.setDetailedText(details);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    QStringList texts{text, details};
+    for (const QAbstractButton *button : box.buttons())
+        texts.append(button->text());
+    fitFontToTexts(&box, texts);
     return QMessageBox::StandardButton(box.exec());
 }
 

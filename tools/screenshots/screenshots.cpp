@@ -21,8 +21,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <cstdio>
@@ -37,6 +41,13 @@ constexpr int SettleMs = 700;
 const QStringList PreviewFamilies = {QStringLiteral("WenQuanYi Zen Hei"),
                                      QStringLiteral("Noto Sans CJK SC"),
                                      QStringLiteral("DejaVu Serif")};
+// A variable font with a weight axis, named instances and layout features, from the test
+// fixtures.
+const QString VariableFontFile = QStringLiteral("FixtureVariableFeatures.ttf");
+const QString VariableFamily = QStringLiteral("Fixture Variable Features");
+// A family whose regular face fills in most metadata lines, and one to show disabled.
+const QString InfoFamily = QStringLiteral("DejaVu Sans");
+const QString DisabledFamily = QStringLiteral("DejaVu Sans Mono");
 const QStringList CompareFamilies = {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
                                      QStringLiteral("DejaVu Sans Mono"),
                                      QStringLiteral("WenQuanYi Zen Hei")};
@@ -69,6 +80,12 @@ private:
     void shootLanguageFilter(const QString &name);
     void shootCharacterMap(const QString &name);
     void click(const char *button);
+    bool selectNamed(const QString &family);
+    void shootTypography(const QString &name);
+    void shootWaterfall(const QString &name);
+    void trigger(const char *action);
+    void shootInfoPanel(const QString &name);
+    void shootDisabled(const QString &name);
 
     QString m_folder;
     MainWindow *m_window = nullptr;
@@ -165,6 +182,31 @@ int GuideShooter::run()
             about->trigger();
     });
 
+    // The typography panel and the waterfall on the variable fixture font (take.sh puts it in
+    // the working folder), installed now so that the pictures above show the machine's fonts
+    // only.
+    m_window->installFontFiles({QDir::current().filePath(VariableFontFile)});
+    QApplication::processEvents();
+    for (const QString &code : {QStringLiteral("zh_CN"), QStringLiteral("zh_TW"),
+                                QStringLiteral("en_US")}) {
+        switchLanguage(code);
+        shootTypography(QStringLiteral("typography-") + code);
+        shootWaterfall(QStringLiteral("waterfall-") + code);
+    }
+
+    // In English, like the dialogs: the information panel's lines, a disabled family in the
+    // list and the font doctor.
+    shootInfoPanel(QStringLiteral("info-en_US"));
+    shootDisabled(QStringLiteral("disabled-en_US"));
+    // The doctor's report once its check of every file is done (at most a minute).
+    shootDialog(QStringLiteral("dialog-doctor"), [this] { trigger("fontDoctorAction"); },
+                [](QWidget *dialog) {
+                    auto *progress = dialog->findChild<QWidget *>(QStringLiteral("doctorProgress"));
+                    for (int waited = 0; progress && progress->isVisible() && waited < 60000;
+                         waited += 200)
+                        QTest::qWait(200);
+                });
+
     m_window = nullptr;
     return m_failures;
 }
@@ -221,7 +263,9 @@ void GuideShooter::shootDialog(const QString &name, const std::function<void()> 
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+        // A long search shows its progress first; the picture is of the dialog that follows.
+        if (!dialog || dialog->objectName() == QLatin1String("slicedWorkProgress")
+            || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
             return;
         poll.stop();
         if (prepare)
@@ -329,6 +373,99 @@ void GuideShooter::shootCharacterMap(const QString &name)
         if (search)
             search->setText(QStringLiteral("U+58A8"));
     });
+}
+
+bool GuideShooter::selectNamed(const QString &family)
+{
+    auto *list = child<QListWidget>("fontList");
+    const QList<QListWidgetItem *> found = list->findItems(family, Qt::MatchExactly);
+    if (found.isEmpty()) {
+        std::fprintf(stderr, "%s is not in the list\n", qPrintable(family));
+        ++m_failures;
+        return false;
+    }
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(found.first()).center());
+    return true;
+}
+
+// "Features & Axes" open on the variable font, its weight axis moved off the default so the
+// slider and the sample show the change; closed again afterwards.
+void GuideShooter::shootTypography(const QString &name)
+{
+    auto *button = child<QToolButton>("typographyButton");
+    if (!button || !selectNamed(VariableFamily)) {
+        std::fprintf(stderr, "no typography panel for %s\n", qPrintable(name));
+        ++m_failures;
+        return;
+    }
+    if (!button->isChecked())
+        button->click();
+    if (auto *weight = m_window->findChild<QSlider *>(QStringLiteral("axis_wght")))
+        weight->setValue(weight->minimum() + (weight->maximum() - weight->minimum()) * 2 / 3);
+    shootMainWindow(name);
+    button->click();
+}
+
+// The preview's waterfall mode on the variable font; back to the sample afterwards.
+void GuideShooter::shootWaterfall(const QString &name)
+{
+    auto *mode = child<QComboBox>("previewModeCombo");
+    if (!mode || mode->count() < 2 || !selectNamed(VariableFamily)) {
+        std::fprintf(stderr, "no waterfall for %s\n", qPrintable(name));
+        ++m_failures;
+        return;
+    }
+    mode->setCurrentIndex(1);
+    shootMainWindow(name);
+    mode->setCurrentIndex(0);
+}
+
+void GuideShooter::trigger(const char *action)
+{
+    if (auto *found = m_window->findChild<QAction *>(QString::fromLatin1(action))) {
+        found->trigger();
+        return;
+    }
+    std::fprintf(stderr, "no action %s\n", action);
+    ++m_failures;
+}
+
+// The panel under the preview, scrolled to the font's own lines, in a window made as large as
+// the screen allows so that more of them show; the window gets its size back afterwards.
+void GuideShooter::shootInfoPanel(const QString &name)
+{
+    auto *info = child<QTextEdit>("infoTextEdit");
+    if (!info || !selectNamed(InfoFamily)) {
+        std::fprintf(stderr, "no information panel for %s\n", qPrintable(name));
+        ++m_failures;
+        return;
+    }
+    const QSize size = m_window->size();
+    m_window->resize(m_window->screen()->availableSize() - QSize(40, 40));
+    settledArea(m_window, false);
+    info->verticalScrollBar()->setValue(info->verticalScrollBar()->maximum() / 2);
+    settle();
+    shootArea(QRect(info->mapToGlobal(QPoint(0, 0)), info->size()), name);
+    m_window->resize(size);
+    settle();
+}
+
+// A family disabled for every program, dimmed and marked in the list while another row is
+// selected; enabled again afterwards.
+void GuideShooter::shootDisabled(const QString &name)
+{
+    if (!selectNamed(DisabledFamily))
+        return;
+    trigger("disableFontsAction");
+    settle();
+    selectFamily();
+    if (selectNamed(CompareFamilies.first()))
+        shootMainWindow(name);
+    if (selectNamed(DisabledFamily))
+        trigger("enableFontsAction");
+    settle();
 }
 
 void GuideShooter::click(const char *button)

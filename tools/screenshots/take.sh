@@ -30,6 +30,8 @@ fi
 # A fresh settings home, so the pictures show a first start. The install dialog opens in the
 # working folder, which holds a few font files to pick from.
 cp "$build"/fixtures/install/*.tt[fc] "$build"/fixtures/install/*.otf "$home/Fonts/" 2>/dev/null || true
+# The typography pictures install the variable fixture font from there.
+cp "$build"/fixtures/typography/FixtureVariableFeatures.ttf "$home/Fonts/"
 cd "$home/Fonts"
 HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime DISPLAY=$display \
   QT_QPA_PLATFORM=xcb "$build/tools/screenshots/quillary_screenshots" "$out"
