@@ -11,12 +11,10 @@
 #include "core/safefile.h"
 #include "core/userfontfolder.h"
 #include "widgets/addtagdialog.h"
-#include "widgets/dropshadoweffect.h"
-#include "widgets/fontdoctordialog.h"
-#include "window/disablecommands.h"
 #include "window/disabledfontfiles.h"
 #include "window/familydescriptions.h"
 #include "window/familydialogs.h"
+#include "window/familydisabling.h"
 #include "window/familyfilter.h"
 #include "window/familylist.h"
 #include "window/firstpaintgate.h"
@@ -28,11 +26,14 @@
 #include "window/messages.h"
 #include "window/previewpanel.h"
 #include "window/propertyfilter.h"
+#include "window/settingswrites.h"
 #include "window/specimenexport.h"
 #include "window/statusline.h"
 #include "window/tagcommands.h"
 #include "window/typographycontroller.h"
 #include "window/windowactions.h"
+#include "window/windowframe.h"
+#include "window/windowsettings.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -60,6 +61,7 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(std::make_unique<Ui::MainWindow>())
     , m_familyFacts(std::make_unique<FamilyFacts>())
     , m_disabledFiles(std::make_unique<DisabledFontFiles>())
+    , m_descriptions(std::make_unique<FamilyDescriptions>(*m_familyFacts))
 {
     // Before the first QSettings of the run: opening a settings file that is a FIFO or gigabytes
     // large would block start-up right here.
@@ -74,19 +76,7 @@ MainWindow::MainWindow(QWidget *parent)
     // by the settings fits the font again.
     fitApplicationFontToLanguage(QStringLiteral("zh_CN"));
     ui->setupUi(this);
-
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground, true);
-    setMaximumWidth(1024);
-    setMinimumSize(960, 600);
-
-    // The central widget keeps the layout's default margins; the shadow falls into that
-    // transparent border around frameMain.
-    auto *shadow = new CachedDropShadowEffect(this);
-    shadow->setBlurRadius(20.0);
-    shadow->setColor(QColor(0, 0, 0, 80));
-    shadow->setOffset(0, 0);
-    ui->centralwidget->setGraphicsEffect(shadow);
+    dressFramelessWindow(this, ui->centralwidget);
 
     buildParts();
     initUi();
@@ -95,14 +85,14 @@ MainWindow::MainWindow(QWidget *parent)
     m_firstPaint->arm();
     loadSettings();
     loadFontList();
-    showSettingsFileProblems(settingsProblems);
+    m_settingsWrites->showProblems(settingsProblems);
 }
 
 // The close event has already saved once; saving again here keeps the state when the window is
 // destroyed without being closed.
 MainWindow::~MainWindow()
 {
-    m_closing = true;
+    m_settingsWrites->closing();
     saveTagsAndFavorites();
     saveSettings();
 }
@@ -116,8 +106,8 @@ void MainWindow::fillDetailsAfterFirstPaint(bool after)
 void MainWindow::buildParts()
 {
     m_status = std::make_unique<StatusLine>(ui->state_abel);
-    m_descriptions = std::make_unique<FamilyDescriptions>(*m_familyFacts);
     m_tags = new FamilyTags(this);
+    m_settingsWrites = std::make_unique<SettingsWrites>(this, *m_tags, *m_status);
     m_familyList = new FamilyList(ui->fontList, *m_tags, *m_status, this);
     m_typography = new TypographyController({ui->typographyButton, ui->typographyPanel,
                                              ui->previewModeCombo, ui->waterfallScrollArea,
@@ -140,16 +130,18 @@ void MainWindow::buildParts()
     m_language = new LanguageSwitcher(this);
     m_firstPaint = new FirstPaintGate(ui->fontList->viewport(), ui->previewLabel, this);
     m_headerDrag = std::make_unique<HeaderDrag>(this, ui->headerFrame);
-    m_tagCommands = std::make_unique<TagCommands>(*m_familyList, *m_tags, *m_status);
-    m_dialogs = std::make_unique<FamilyDialogs>(
+    const auto reloadList = [this] { loadFontList(); };
+    m_commands.tags = std::make_unique<TagCommands>(*m_familyList, *m_tags, *m_status);
+    m_commands.dialogs = std::make_unique<FamilyDialogs>(
         this, *m_familyList, *m_descriptions, *m_preview, *m_status,
         [this](const QStringList &families) { m_filter->showOnly(families); });
-    m_specimens = std::make_unique<SpecimenExport>(this, *m_familyList, *m_familyFacts, *m_preview,
-                                                   *m_status);
-    m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
-                                                     *m_status, [this] { loadFontList(); });
-    m_disableCommands = std::make_unique<DisableCommands>(
-        *m_disabledFiles, *m_familyList, *m_familyFacts, *m_status, [this] { loadFontList(); });
+    m_commands.specimens = std::make_unique<SpecimenExport>(
+        this, *m_familyList, *m_familyFacts, *m_preview, *m_status);
+    m_commands.fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList,
+                                                              *m_tags, *m_status, reloadList);
+    m_commands.disabling = std::make_unique<FamilyDisabling>(
+        this, ui->fontList, *m_disabledFiles, *m_familyList, *m_familyFacts, *m_status,
+        reloadList);
     m_headerMenu->setFontActions(
         {m_actions->disableFonts, m_actions->enableFonts, m_actions->fontDoctor});
 }
@@ -192,7 +184,7 @@ void MainWindow::initUi()
 
     connect(m_headerMenu, &HeaderMenu::languageChosen, this, [this](const QString &code) {
         loadLanguage(code);
-        recordLanguage(code);
+        m_settingsWrites->recordLanguage(code);
     });
     connect(m_headerMenu, &HeaderMenu::installForAllProgramsToggled, this,
             &WindowSettings::setInstallsForAllPrograms);
@@ -200,9 +192,8 @@ void MainWindow::initUi()
     connect(m_headerMenu, &HeaderMenu::aboutRequested, this, &MainWindow::onMenuHelpAbout);
 
     connect(m_tags, &FamilyTags::favoritesChanged, this, &MainWindow::updateFavoriteMarks);
-    connect(m_tags, &FamilyTags::saveFinished, this, [this](bool ok) {
-        reportSettingsWrite(ok, m_tags->settingsPath(), isVisible() && !m_closing);
-    });
+    connect(m_tags, &FamilyTags::saveFinished, this,
+            [this](bool ok) { m_settingsWrites->reportWhileShown(ok, m_tags->settingsPath()); });
     connect(m_tags, &FamilyTags::reloaded, this, [this] {
         updateFavoriteMarks();
         if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
@@ -281,7 +272,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    m_closing = true;
+    m_settingsWrites->closing();
     saveSettings();
     saveTagsAndFavorites();
     QMainWindow::closeEvent(event);
@@ -415,7 +406,7 @@ void MainWindow::onExportSpecimen()
 {
     if (m_familyList->selectedFamilies().isEmpty() && !currentFamilyOrWarn())
         return;
-    m_specimens->exportSelected(m_language->current());
+    m_commands.specimens->exportSelected(m_language->current());
 }
 
 void MainWindow::onFontListContextMenu(const QPoint &pos)
@@ -451,7 +442,7 @@ void MainWindow::saveTagsAndFavorites()
 void MainWindow::onToggleFavorite()
 {
     if (QListWidgetItem *item = ui->fontList->currentItem()) {
-        m_tagCommands->toggleFavorite(item);
+        m_commands.tags->toggleFavorite(item);
         updateFontInfo(item->text());
     }
 }
@@ -472,7 +463,7 @@ void MainWindow::onAddCustomTag()
     AddTagDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.tag().isEmpty())
         return;
-    m_tagCommands->addTag(*family, dialog.tag());
+    m_commands.tags->addTag(*family, dialog.tag());
     updateFontInfo(*family);
 }
 
@@ -499,7 +490,7 @@ void MainWindow::onInstallFont()
 void MainWindow::installFontFiles(const QStringList &paths)
 {
     const QList<InstalledFonts::CopyFailure> failures =
-        m_fontFiles->install(paths, WindowSettings::installsForAllPrograms());
+        m_commands.fontFiles->install(paths, WindowSettings::installsForAllPrograms());
     if (!failures.isEmpty())
         askPlain(this, QMessageBox::Warning, tr("警告"), copyFailuresText(failures, userFontFolder()));
 }
@@ -520,65 +511,23 @@ void MainWindow::onUninstallFont()
         != QMessageBox::Yes)
         return;
     // Its rule goes first, so that the rebuilt list no longer keeps a row for it.
-    warnOfRuleFile(m_disableCommands->forget(*family));
-    m_fontFiles->uninstall(plan);
+    m_commands.disabling->forget(*family);
+    m_commands.fontFiles->uninstall(plan);
 }
 
-// Select all (Ctrl+A) also selects the rows a filter hides; only those shown count.
-QStringList MainWindow::selectedFamilies() const
-{
-    QStringList families;
-    for (const QListWidgetItem *item : ui->fontList->selectedItems()) {
-        if (!item->isHidden())
-            families.append(item->text());
-    }
-    if (families.isEmpty() && !m_familyList->currentFamily().isEmpty())
-        families.append(m_familyList->currentFamily());
-    return families;
-}
-
-void MainWindow::warnOfRuleFile(const QString &text)
-{
-    if (!text.isEmpty())
-        askPlain(this, QMessageBox::Warning, tr("警告"), text);
-}
-
-// No is the default: disabling the last family of a language is what the question is for.
 void MainWindow::onDisableFonts()
 {
-    const QStringList families = m_disableCommands->notYetDisabled(selectedFamilies());
-    if (families.isEmpty())
-        return;
-    const QString language = m_language->current();
-    const QStringList lost = m_disableCommands->languagesLost(families, language);
-    if (!lost.isEmpty()
-        && askPlain(this, QMessageBox::Question, tr("确认停用"),
-                    DisableCommands::lastFamilyQuestion(lost), QMessageBox::Yes | QMessageBox::No,
-                    QString(), QMessageBox::No)
-               != QMessageBox::Yes)
-        return;
-    warnOfRuleFile(m_disableCommands->disable(families, language));
+    m_commands.disabling->disableChosen(m_language->current());
 }
 
 void MainWindow::onEnableFonts()
 {
-    const QStringList families = m_disableCommands->disabledAmong(selectedFamilies());
-    warnOfRuleFile(m_disableCommands->enable(families, m_language->current()));
+    m_commands.disabling->enableChosen(m_language->current());
 }
 
 void MainWindow::onFontDoctor()
 {
-    FontDoctorDialog dialog(DisableCommands::doctorOptions(), this);
-    connect(&dialog, &FontDoctorDialog::disableFilesRequested, this,
-            [this, &dialog](const QList<DisabledFamily> &entries) {
-                const QString problem =
-                    m_disableCommands->disableCopies(entries, m_language->current());
-                if (!problem.isEmpty())
-                    askPlain(&dialog, QMessageBox::Warning, tr("警告"), problem);
-                else
-                    dialog.markDisabled(disabledFiles(entries).values());
-            });
-    dialog.exec();
+    m_commands.disabling->runDoctor(m_language->current());
 }
 
 void MainWindow::onExportFontFiles()
@@ -592,18 +541,18 @@ void MainWindow::onExportFontFiles()
     }
     const QString folder = QFileDialog::getExistingDirectory(this, tr("选择导出目录"), QString(),
                                                              QFileDialog::ShowDirsOnly);
-    if (!folder.isEmpty() && m_fontFiles->exportFile(*family, folder))
+    if (!folder.isEmpty() && m_commands.fontFiles->exportFile(*family, folder))
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void MainWindow::onExportFontList()
 {
-    m_dialogs->exportList();
+    m_commands.dialogs->exportList();
 }
 
 void MainWindow::onCompareFonts()
 {
-    m_dialogs->compareSelected();
+    m_commands.dialogs->compareSelected();
 }
 
 void MainWindow::onShowCharacterMap()
@@ -614,18 +563,18 @@ void MainWindow::onShowCharacterMap()
 
 void MainWindow::showCharacterMap(const QString &family)
 {
-    m_dialogs->showCharacterMap(family);
+    m_commands.dialogs->showCharacterMap(family);
 }
 
 QStringList MainWindow::findSimilarFonts(const QString &family)
 {
-    return m_dialogs->similarFamilies(family);
+    return m_commands.dialogs->similarFamilies(family);
 }
 
 void MainWindow::onFindSimilarFonts()
 {
     if (const std::optional<QString> family = currentFamilyOrWarn())
-        m_dialogs->showSimilar(*family);
+        m_commands.dialogs->showSimilar(*family);
 }
 
 void MainWindow::onMenuHelpAbout()
@@ -713,42 +662,10 @@ void MainWindow::loadSettings()
 
 void MainWindow::saveSettings()
 {
-    const WindowSettings::SaveOutcome outcome = WindowSettings::save(
-        {geometry(), m_language->current(), ui->textEdit->text(), ui->fontSizeSlider->value(),
-         ui->presetComboBox->currentIndex(), m_filter->languageKey(), m_filter->propertyKey(),
-         m_typography->modeKey()});
-    if (outcome == WindowSettings::SaveOutcome::Unchanged)
-        return;
-    m_tags->noteOwnWrite();
-    reportSettingsWrite(outcome == WindowSettings::SaveOutcome::Written, WindowSettings::path(),
-                        isVisible() && !m_closing);
-}
-
-void MainWindow::recordLanguage(const QString &language, bool inWindowScope)
-{
-    QString failedPath;
-    const bool ok = WindowSettings::recordLanguage(language, inWindowScope, &failedPath);
-    if (inWindowScope && (ok || failedPath == WindowSettings::path()))
-        m_tags->noteOwnWrite();
-    reportSettingsWrite(ok, failedPath);
-}
-
-void MainWindow::reportSettingsWrite(bool ok, const QString &path, bool mayAsk)
-{
-    if (ok) {
-        m_settings.noteWrite(true, false);
-        return;
-    }
-    const QString text = WindowSettings::writeFailureText(path);
-    m_status->show(text);
-    if (m_settings.noteWrite(false, mayAsk))
-        QMessageBox::warning(this, tr("警告"), text);
-}
-
-void MainWindow::showSettingsFileProblems(const QList<SettingsFileCheck> &problems)
-{
-    if (!problems.isEmpty())
-        m_status->show(WindowSettings::problemsText(problems));
+    m_settingsWrites->save({geometry(), m_language->current(), ui->textEdit->text(),
+                            ui->fontSizeSlider->value(), ui->presetComboBox->currentIndex(),
+                            m_filter->languageKey(), m_filter->propertyKey(),
+                            m_typography->modeKey()});
 }
 
 void MainWindow::onResetApplication()
@@ -777,9 +694,9 @@ void MainWindow::performReset()
     m_filter->setPropertyKey(0);
     m_typography->setMode(TypographyController::Mode::Sample);
     applyLanguage(language::defaultCode());
-    recordLanguage(language::defaultCode(), false);
+    m_settingsWrites->recordLanguage(language::defaultCode(), false);
     loadFontList();
     m_status->show(tr("应用已重置到初始状态"));
-    reportSettingsWrite(cleared, m_tags->settingsPath());
+    m_settingsWrites->report(cleared, m_tags->settingsPath());
     QMessageBox::information(this, tr("重置完成"), tr("所有设置已重置成功！"), QMessageBox::Ok);
 }
