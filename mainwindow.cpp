@@ -2,14 +2,10 @@
 #include "ui_mainwindow.h"
 
 #include "aboutdialog.h"
-#include "core/applicationfont.h"
 #include "core/familyfacts.h"
 #include "core/familytags.h"
 #include "core/fontdrop.h"
 #include "core/language.h"
-#include "core/resources.h"
-#include "core/safefile.h"
-#include "core/userfontfolder.h"
 #include "widgets/addtagdialog.h"
 #include "window/disabledfontfiles.h"
 #include "window/familydescriptions.h"
@@ -18,38 +14,32 @@
 #include "window/familyfilter.h"
 #include "window/familylist.h"
 #include "window/firstpaintgate.h"
-#include "window/fontfilecommands.h"
-#include "window/fontfiletexts.h"
+#include "window/fontfiledialogs.h"
 #include "window/headermenu.h"
 #include "window/infopanel.h"
 #include "window/languageswitcher.h"
-#include "window/messages.h"
+#include "window/listcontextmenu.h"
 #include "window/previewpanel.h"
 #include "window/propertyfilter.h"
-#include "window/settingswrites.h"
+#include "window/settingskeeper.h"
 #include "window/specimenexport.h"
 #include "window/statusline.h"
 #include "window/tagcommands.h"
 #include "window/typographycontroller.h"
 #include "window/windowactions.h"
-#include "window/windowframe.h"
 #include "window/windowsettings.h"
+#include "window/windowsetup.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputDialog>
-#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 
 using namespace quillary;
 
@@ -63,18 +53,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_disabledFiles(std::make_unique<DisabledFontFiles>())
     , m_descriptions(std::make_unique<FamilyDescriptions>(*m_familyFacts))
 {
-    // Before the first QSettings of the run: opening a settings file that is a FIFO or gigabytes
-    // large would block start-up right here.
-    const QList<SettingsFileCheck> settingsProblems = prepareSettingsFiles();
-    ensureResources();
-    // Before the window font is chosen: when the user disabled every family that writes the
-    // interface language, the disabled files are the only faces left for it.
-    m_disabledFiles->load();
-    // The form's own texts are Chinese, and setupUi lays some of them out at once (a line
-    // edit's text): a window font without Chinese glyphs would send the toolkit searching every
-    // installed family for them, seconds with tens of thousands. The interface language picked
-    // by the settings fits the font again.
-    fitApplicationFontToLanguage(QStringLiteral("zh_CN"));
+    const QList<SettingsFileCheck> settingsProblems = prepareForForm(*m_disabledFiles);
     ui->setupUi(this);
     dressFramelessWindow(this, ui->centralwidget);
 
@@ -85,14 +64,14 @@ MainWindow::MainWindow(QWidget *parent)
     m_firstPaint->arm();
     loadSettings();
     loadFontList();
-    m_settingsWrites->showProblems(settingsProblems);
+    m_settings->showProblems(settingsProblems);
 }
 
 // The close event has already saved once; saving again here keeps the state when the window is
 // destroyed without being closed.
 MainWindow::~MainWindow()
 {
-    m_settingsWrites->closing();
+    m_settings->closing();
     saveTagsAndFavorites();
     saveSettings();
 }
@@ -107,7 +86,6 @@ void MainWindow::buildParts()
 {
     m_status = std::make_unique<StatusLine>(ui->state_abel);
     m_tags = new FamilyTags(this);
-    m_settingsWrites = std::make_unique<SettingsWrites>(this, *m_tags, *m_status);
     m_familyList = new FamilyList(ui->fontList, *m_tags, *m_status, this);
     m_typography = new TypographyController({ui->typographyButton, ui->typographyPanel,
                                              ui->previewModeCombo, ui->waterfallScrollArea,
@@ -128,6 +106,11 @@ void MainWindow::buildParts()
          ui->filterTagButton, ui->similarFontsButton});
     m_headerMenu = new HeaderMenu(ui->menuButton, m_actions->specimen, this);
     m_language = new LanguageSwitcher(this);
+    m_settings = std::make_unique<SettingsKeeper>(
+        this,
+        SettingsKeeper::Widgets{ui->textEdit, ui->fontSizeSlider, ui->presetComboBox,
+                                ui->searchEdit},
+        SettingsKeeper::Parts{*m_preview, *m_filter, *m_typography, *m_tags, *m_status});
     m_firstPaint = new FirstPaintGate(ui->fontList->viewport(), ui->previewLabel, this);
     m_headerDrag = std::make_unique<HeaderDrag>(this, ui->headerFrame);
     const auto reloadList = [this] { loadFontList(); };
@@ -137,8 +120,9 @@ void MainWindow::buildParts()
         [this](const QStringList &families) { m_filter->showOnly(families); });
     m_commands.specimens = std::make_unique<SpecimenExport>(
         this, *m_familyList, *m_familyFacts, *m_preview, *m_status);
-    m_commands.fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList,
-                                                              *m_tags, *m_status, reloadList);
+    m_commands.fontFiles = std::make_unique<FontFileDialogs>(
+        this, m_installedFonts, *m_familyList, *m_tags, *m_status, reloadList,
+        [this](const QString &family) { m_commands.disabling->forget(family); });
     m_commands.disabling = std::make_unique<FamilyDisabling>(
         this, ui->fontList, *m_disabledFiles, *m_familyList, *m_familyFacts, *m_status,
         reloadList);
@@ -184,7 +168,7 @@ void MainWindow::initUi()
 
     connect(m_headerMenu, &HeaderMenu::languageChosen, this, [this](const QString &code) {
         loadLanguage(code);
-        m_settingsWrites->recordLanguage(code);
+        m_settings->recordLanguage(code);
     });
     connect(m_headerMenu, &HeaderMenu::installForAllProgramsToggled, this,
             &WindowSettings::setInstallsForAllPrograms);
@@ -193,7 +177,7 @@ void MainWindow::initUi()
 
     connect(m_tags, &FamilyTags::favoritesChanged, this, &MainWindow::updateFavoriteMarks);
     connect(m_tags, &FamilyTags::saveFinished, this,
-            [this](bool ok) { m_settingsWrites->reportWhileShown(ok, m_tags->settingsPath()); });
+            [this](bool ok) { m_settings->reportWhileShown(ok, m_tags->settingsPath()); });
     connect(m_tags, &FamilyTags::reloaded, this, [this] {
         updateFavoriteMarks();
         if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
@@ -272,7 +256,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    m_settingsWrites->closing();
+    m_settings->closing();
     saveSettings();
     saveTagsAndFavorites();
     QMainWindow::closeEvent(event);
@@ -411,21 +395,7 @@ void MainWindow::onExportSpecimen()
 
 void MainWindow::onFontListContextMenu(const QPoint &pos)
 {
-    const QListWidgetItem *current = ui->fontList->currentItem();
-    if (!current)
-        return;
-    const QRect row = ui->fontList->visualItemRect(current);
-    const QPoint at = row.contains(pos) ? pos : row.center();
-    const QString family = current->text();
-    const QSet<QString> tagSet = m_tags->tags().value(family);
-    QStringList tags(tagSet.cbegin(), tagSet.cend());
-    tags.sort(Qt::CaseSensitive);
-
-    QMenu *menu = m_actions->contextMenu(family, m_installedFonts.isInstalled(family),
-                                         int(ui->fontList->selectedItems().size()), tags);
-    menu->exec(ui->fontList->viewport()->mapToGlobal(at));
-    // An entry may have started a nested loop (a dialog) that is still unwinding.
-    menu->deleteLater();
+    popUpListContextMenu(ui->fontList, pos, *m_actions, *m_tags, m_installedFonts);
 }
 
 void MainWindow::loadTagsAndFavorites()
@@ -481,38 +451,18 @@ void MainWindow::removeCustomTag(const QString &family, const QString &tag)
 
 void MainWindow::onInstallFont()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        this, tr("选择字体文件"), QString(), tr("字体文件 (*.ttf *.otf *.woff *.woff2 *.ttc)"));
-    if (!paths.isEmpty())
-        installFontFiles(paths);
+    m_commands.fontFiles->pickAndInstall();
 }
 
 void MainWindow::installFontFiles(const QStringList &paths)
 {
-    const QList<InstalledFonts::CopyFailure> failures =
-        m_commands.fontFiles->install(paths, WindowSettings::installsForAllPrograms());
-    if (!failures.isEmpty())
-        askPlain(this, QMessageBox::Warning, tr("警告"), copyFailuresText(failures, userFontFolder()));
+    m_commands.fontFiles->install(paths);
 }
 
 void MainWindow::onUninstallFont()
 {
-    const std::optional<QString> family = currentFamilyOrWarn();
-    if (!family)
-        return;
-    if (!m_installedFonts.isInstalled(*family)) {
-        QMessageBox::information(this, tr("信息"), tr("系统字体无法卸载"));
-        return;
-    }
-    const InstalledFonts::UninstallPlan plan =
-        m_installedFonts.planUninstall(*family, m_familyList->plainFamilyOfRow(*family));
-    if (askPlain(this, QMessageBox::Question, tr("确认卸载"), uninstallQuestion(plan),
-                 QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    // Its rule goes first, so that the rebuilt list no longer keeps a row for it.
-    m_commands.disabling->forget(*family);
-    m_commands.fontFiles->uninstall(plan);
+    if (const std::optional<QString> family = currentFamilyOrWarn())
+        m_commands.fontFiles->uninstall(*family);
 }
 
 void MainWindow::onDisableFonts()
@@ -532,17 +482,8 @@ void MainWindow::onFontDoctor()
 
 void MainWindow::onExportFontFiles()
 {
-    const std::optional<QString> family = currentFamilyOrWarn();
-    if (!family)
-        return;
-    if (!m_installedFonts.isInstalled(*family)) {
-        QMessageBox::information(this, tr("信息"), tr("系统字体无法导出"));
-        return;
-    }
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("选择导出目录"), QString(),
-                                                             QFileDialog::ShowDirsOnly);
-    if (!folder.isEmpty() && m_commands.fontFiles->exportFile(*family, folder))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (const std::optional<QString> family = currentFamilyOrWarn())
+        m_commands.fontFiles->exportFile(*family);
 }
 
 void MainWindow::onExportFontList()
@@ -620,52 +561,30 @@ void MainWindow::applyLanguage(const QString &language)
 }
 
 // Refilling the presets runs the preset slot, which overwrites the text box; everything the
-// user had is saved first and put back afterwards, the sample text untranslated.
+// user had is saved first and put back afterwards.
 void MainWindow::updateMenuLanguage()
 {
-    const QString searchText = ui->searchEdit->text();
+    const SettingsKeeper::Entries entries = m_settings->entries();
     const QString family = m_familyList->currentFamily();
-    const QString sample = ui->textEdit->text();
-    const int size = ui->fontSizeSlider->value();
-    const int presetIndex = ui->presetComboBox->currentIndex();
-
     setupMainMenu();
     initPresetComboBox();
-
-    if (presetIndex >= 0 && presetIndex < ui->presetComboBox->count())
-        ui->presetComboBox->setCurrentIndex(presetIndex);
-    ui->searchEdit->setText(searchText);
-    ui->textEdit->setText(sample);
-    ui->fontSizeSlider->setValue(size);
+    m_settings->putBack(entries);
     if (!family.isEmpty())
         m_familyList->selectFamily(family);
 }
 
-// Restored in the order they are saved. The language load refills the presets and so makes the
-// first preset current; the stored text therefore survives only when the stored preset index
-// is 0, because another index replaces it with that preset's text. The language filter is
-// applied with the next list build, which knows the languages its families cover.
+// Restored in the order they are saved; the language first, as it refills the presets.
 void MainWindow::loadSettings()
 {
     const WindowState state = WindowSettings::load(minimumSize(), maximumSize());
     setGeometry(state.geometry);
     applyLanguage(state.language);
-    if (!state.lastText.isEmpty())
-        ui->textEdit->setText(state.lastText);
-    ui->fontSizeSlider->setValue(state.fontSize);
-    if (state.presetIndex >= 0 && state.presetIndex < ui->presetComboBox->count())
-        ui->presetComboBox->setCurrentIndex(state.presetIndex);
-    m_filter->setLanguageKey(state.languageFilter);
-    m_filter->setPropertyKey(state.propertyFilter);
-    m_typography->setModeKey(state.previewMode);
+    m_settings->restore(state);
 }
 
 void MainWindow::saveSettings()
 {
-    m_settingsWrites->save({geometry(), m_language->current(), ui->textEdit->text(),
-                            ui->fontSizeSlider->value(), ui->presetComboBox->currentIndex(),
-                            m_filter->languageKey(), m_filter->propertyKey(),
-                            m_typography->modeKey()});
+    m_settings->save(geometry(), m_language->current());
 }
 
 void MainWindow::onResetApplication()
@@ -686,17 +605,11 @@ void MainWindow::onResetApplication()
 void MainWindow::performReset()
 {
     const bool cleared = m_tags->clear();
-    ui->textEdit->clear();
-    m_preview->resetSize();
-    ui->presetComboBox->setCurrentIndex(0);
-    ui->searchEdit->clear();
-    m_filter->setLanguageKey(QString());
-    m_filter->setPropertyKey(0);
-    m_typography->setMode(TypographyController::Mode::Sample);
+    m_settings->clearEntries();
     applyLanguage(language::defaultCode());
-    m_settingsWrites->recordLanguage(language::defaultCode(), false);
+    m_settings->recordLanguage(language::defaultCode(), false);
     loadFontList();
     m_status->show(tr("应用已重置到初始状态"));
-    m_settingsWrites->report(cleared, m_tags->settingsPath());
+    m_settings->report(cleared, m_tags->settingsPath());
     QMessageBox::information(this, tr("重置完成"), tr("所有设置已重置成功！"), QMessageBox::Ok);
 }

@@ -21,13 +21,15 @@
 //   m_language         the interface language and its catalogues
 //   m_firstPaint       the details that wait for the first paint
 //   m_headerDrag       moving the frameless window by its header
-//   m_settingsWrites   the window's settings writes and telling the user of their failures
-//   m_commands         what the command slots call once the user has answered:
-//     .fontFiles       installing, uninstalling and copying out font files
+//   m_settings         the settings the widgets hold, written back, and their write failures
+//   m_commands         the objects the command slots forward to:
+//     .fontFiles       installing, uninstalling and copying out font files, with the file
+//                      dialogs and the question before an uninstall
 //     .dialogs         comparison, character map, similar families and the list export
 //     .tags            favourite and tag edits with their status texts
 //     .specimens       specimen sheets of the selected families as PDF
-//     .disabling       disabling and enabling families for every program, the font doctor
+//     .disabling       disabling and enabling families for every program and the font
+//                      doctor, with the question before a language loses its last family
 // The slots keep the names of the design; each gathers input, asks the user where it must, and
 // calls one of these objects.
 
@@ -58,12 +60,12 @@ class FamilyFilter;
 class FamilyList;
 class FamilyTags;
 class FirstPaintGate;
-class FontFileCommands;
+class FontFileDialogs;
 class HeaderMenu;
 class InfoPanel;
 class LanguageSwitcher;
 class PreviewPanel;
-class SettingsWrites;
+class SettingsKeeper;
 class SpecimenExport;
 class StatusLine;
 class TagCommands;
@@ -162,7 +164,7 @@ private:
 
     struct Commands
     {
-        std::unique_ptr<quillary::FontFileCommands> fontFiles;
+        std::unique_ptr<quillary::FontFileDialogs> fontFiles;
         std::unique_ptr<quillary::FamilyDialogs> dialogs;
         std::unique_ptr<quillary::TagCommands> tags;
         std::unique_ptr<quillary::SpecimenExport> specimens;
@@ -186,7 +188,7 @@ private:
     quillary::LanguageSwitcher *m_language = nullptr;
     quillary::FirstPaintGate *m_firstPaint = nullptr;
     std::unique_ptr<quillary::HeaderDrag> m_headerDrag;
-    std::unique_ptr<quillary::SettingsWrites> m_settingsWrites;
+    std::unique_ptr<quillary::SettingsKeeper> m_settings;
     Commands m_commands;
 };
 
