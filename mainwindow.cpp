@@ -17,6 +17,7 @@
 #include "window/fontfiledialogs.h"
 #include "window/headermenu.h"
 #include "window/infopanel.h"
+#include "window/keycommands.h"
 #include "window/languageswitcher.h"
 #include "window/listcontextmenu.h"
 #include "window/previewpanel.h"
@@ -30,7 +31,6 @@
 #include "window/windowsettings.h"
 #include "window/windowsetup.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -213,26 +213,8 @@ void MainWindow::wireActions()
     };
     for (const auto &[action, command] : commands)
         WindowActions::bind(action, this, [this, command = command] { (this->*command)(); });
-    WindowActions::bind(a.find, this, [this] {
-        ui->searchEdit->setFocus(Qt::ShortcutFocusReason);
-        ui->searchEdit->selectAll();
-    });
-    // An empty box sends no change, yet Esc still clears a "show in list" of similar families.
-    WindowActions::bind(a.clearSearch, this, [this] {
-        if (ui->searchEdit->text().isEmpty())
-            onSearchFonts(QString());
-        else
-            ui->searchEdit->clear();
-    });
-    WindowActions::bind(a.sizeUp, this, [this] { m_preview->changeSize(PreviewPanel::SizeStep); });
-    WindowActions::bind(a.sizeDown, this, [this] { m_preview->changeSize(-PreviewPanel::SizeStep); });
-    WindowActions::bind(a.sizeReset, this, [this] { m_preview->resetSize(); });
-    // close() runs the close event, which saves the settings and the store.
-    WindowActions::bind(a.quit, this, [this] { close(); });
-    WindowActions::bind(a.copyName, this, [this] {
-        if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
-            QGuiApplication::clipboard()->setText(family);
-    });
+    bindKeyCommands(a, {this, ui->searchEdit, *m_preview, *m_familyList,
+                        [this](const QString &text) { onSearchFonts(text); }});
     connect(m_actions, &WindowActions::removeTagRequested, this, &MainWindow::removeCustomTag);
 }
 
