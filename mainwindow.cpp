@@ -2,53 +2,44 @@
 #include "ui_mainwindow.h"
 
 #include "aboutdialog.h"
-#include "core/applicationfont.h"
 #include "core/familyfacts.h"
 #include "core/familytags.h"
 #include "core/fontdrop.h"
 #include "core/language.h"
-#include "core/resources.h"
-#include "core/safefile.h"
-#include "core/userfontfolder.h"
 #include "widgets/addtagdialog.h"
-#include "widgets/dropshadoweffect.h"
-#include "widgets/fontdoctordialog.h"
-#include "window/disablecommands.h"
 #include "window/disabledfontfiles.h"
 #include "window/familydescriptions.h"
 #include "window/familydialogs.h"
+#include "window/familydisabling.h"
 #include "window/familyfilter.h"
 #include "window/familylist.h"
 #include "window/firstpaintgate.h"
-#include "window/fontfilecommands.h"
-#include "window/fontfiletexts.h"
+#include "window/fontfiledialogs.h"
 #include "window/headermenu.h"
 #include "window/infopanel.h"
+#include "window/keycommands.h"
 #include "window/languageswitcher.h"
-#include "window/messages.h"
+#include "window/listcontextmenu.h"
 #include "window/previewpanel.h"
 #include "window/propertyfilter.h"
+#include "window/settingskeeper.h"
 #include "window/specimenexport.h"
 #include "window/statusline.h"
 #include "window/tagcommands.h"
 #include "window/typographycontroller.h"
 #include "window/windowactions.h"
+#include "window/windowsettings.h"
+#include "window/windowsetup.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputDialog>
-#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 
 using namespace quillary;
 
@@ -60,33 +51,11 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(std::make_unique<Ui::MainWindow>())
     , m_familyFacts(std::make_unique<FamilyFacts>())
     , m_disabledFiles(std::make_unique<DisabledFontFiles>())
+    , m_descriptions(std::make_unique<FamilyDescriptions>(*m_familyFacts))
 {
-    // Before the first QSettings of the run: opening a settings file that is a FIFO or gigabytes
-    // large would block start-up right here.
-    const QList<SettingsFileCheck> settingsProblems = prepareSettingsFiles();
-    ensureResources();
-    // Before the window font is chosen: when the user disabled every family that writes the
-    // interface language, the disabled files are the only faces left for it.
-    m_disabledFiles->load();
-    // The form's own texts are Chinese, and setupUi lays some of them out at once (a line
-    // edit's text): a window font without Chinese glyphs would send the toolkit searching every
-    // installed family for them, seconds with tens of thousands. The interface language picked
-    // by the settings fits the font again.
-    fitApplicationFontToLanguage(QStringLiteral("zh_CN"));
+    const QList<SettingsFileCheck> settingsProblems = prepareForForm(*m_disabledFiles);
     ui->setupUi(this);
-
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground, true);
-    setMaximumWidth(1024);
-    setMinimumSize(960, 600);
-
-    // The central widget keeps the layout's default margins; the shadow falls into that
-    // transparent border around frameMain.
-    auto *shadow = new CachedDropShadowEffect(this);
-    shadow->setBlurRadius(20.0);
-    shadow->setColor(QColor(0, 0, 0, 80));
-    shadow->setOffset(0, 0);
-    ui->centralwidget->setGraphicsEffect(shadow);
+    dressFramelessWindow(this, ui->centralwidget);
 
     buildParts();
     initUi();
@@ -95,14 +64,14 @@ MainWindow::MainWindow(QWidget *parent)
     m_firstPaint->arm();
     loadSettings();
     loadFontList();
-    showSettingsFileProblems(settingsProblems);
+    m_settings->showProblems(settingsProblems);
 }
 
 // The close event has already saved once; saving again here keeps the state when the window is
 // destroyed without being closed.
 MainWindow::~MainWindow()
 {
-    m_closing = true;
+    m_settings->closing();
     saveTagsAndFavorites();
     saveSettings();
 }
@@ -116,7 +85,6 @@ void MainWindow::fillDetailsAfterFirstPaint(bool after)
 void MainWindow::buildParts()
 {
     m_status = std::make_unique<StatusLine>(ui->state_abel);
-    m_descriptions = std::make_unique<FamilyDescriptions>(*m_familyFacts);
     m_tags = new FamilyTags(this);
     m_familyList = new FamilyList(ui->fontList, *m_tags, *m_status, this);
     m_typography = new TypographyController({ui->typographyButton, ui->typographyPanel,
@@ -138,18 +106,26 @@ void MainWindow::buildParts()
          ui->filterTagButton, ui->similarFontsButton});
     m_headerMenu = new HeaderMenu(ui->menuButton, m_actions->specimen, this);
     m_language = new LanguageSwitcher(this);
+    m_settings = std::make_unique<SettingsKeeper>(
+        this,
+        SettingsKeeper::Widgets{ui->textEdit, ui->fontSizeSlider, ui->presetComboBox,
+                                ui->searchEdit},
+        SettingsKeeper::Parts{*m_preview, *m_filter, *m_typography, *m_tags, *m_status});
     m_firstPaint = new FirstPaintGate(ui->fontList->viewport(), ui->previewLabel, this);
     m_headerDrag = std::make_unique<HeaderDrag>(this, ui->headerFrame);
-    m_tagCommands = std::make_unique<TagCommands>(*m_familyList, *m_tags, *m_status);
-    m_dialogs = std::make_unique<FamilyDialogs>(
+    const auto reloadList = [this] { loadFontList(); };
+    m_commands.tags = std::make_unique<TagCommands>(*m_familyList, *m_tags, *m_status);
+    m_commands.dialogs = std::make_unique<FamilyDialogs>(
         this, *m_familyList, *m_descriptions, *m_preview, *m_status,
         [this](const QStringList &families) { m_filter->showOnly(families); });
-    m_specimens = std::make_unique<SpecimenExport>(this, *m_familyList, *m_familyFacts, *m_preview,
-                                                   *m_typography, *m_status);
-    m_fontFiles = std::make_unique<FontFileCommands>(m_installedFonts, *m_familyList, *m_tags,
-                                                     *m_status, [this] { loadFontList(); });
-    m_disableCommands = std::make_unique<DisableCommands>(
-        *m_disabledFiles, *m_familyList, *m_familyFacts, *m_status, [this] { loadFontList(); });
+    m_commands.specimens = std::make_unique<SpecimenExport>(
+        this, *m_familyList, *m_familyFacts, *m_preview, *m_typography, *m_status);
+    m_commands.fontFiles = std::make_unique<FontFileDialogs>(
+        this, m_installedFonts, *m_familyList, *m_tags, *m_status, reloadList,
+        [this](const QString &family) { m_commands.disabling->forget(family); });
+    m_commands.disabling = std::make_unique<FamilyDisabling>(
+        this, ui->fontList, *m_disabledFiles, *m_familyList, *m_familyFacts, *m_status,
+        reloadList);
     m_headerMenu->setFontActions(
         {m_actions->disableFonts, m_actions->enableFonts, m_actions->fontDoctor});
 }
@@ -192,7 +168,7 @@ void MainWindow::initUi()
 
     connect(m_headerMenu, &HeaderMenu::languageChosen, this, [this](const QString &code) {
         loadLanguage(code);
-        recordLanguage(code);
+        m_settings->recordLanguage(code);
     });
     connect(m_headerMenu, &HeaderMenu::installForAllProgramsToggled, this,
             &WindowSettings::setInstallsForAllPrograms);
@@ -200,9 +176,8 @@ void MainWindow::initUi()
     connect(m_headerMenu, &HeaderMenu::aboutRequested, this, &MainWindow::onMenuHelpAbout);
 
     connect(m_tags, &FamilyTags::favoritesChanged, this, &MainWindow::updateFavoriteMarks);
-    connect(m_tags, &FamilyTags::saveFinished, this, [this](bool ok) {
-        reportSettingsWrite(ok, m_tags->settingsPath(), isVisible() && !m_closing);
-    });
+    connect(m_tags, &FamilyTags::saveFinished, this,
+            [this](bool ok) { m_settings->reportWhileShown(ok, m_tags->settingsPath()); });
     connect(m_tags, &FamilyTags::reloaded, this, [this] {
         updateFavoriteMarks();
         if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
@@ -238,26 +213,8 @@ void MainWindow::wireActions()
     };
     for (const auto &[action, command] : commands)
         WindowActions::bind(action, this, [this, command = command] { (this->*command)(); });
-    WindowActions::bind(a.find, this, [this] {
-        ui->searchEdit->setFocus(Qt::ShortcutFocusReason);
-        ui->searchEdit->selectAll();
-    });
-    // An empty box sends no change, yet Esc still clears a "show in list" of similar families.
-    WindowActions::bind(a.clearSearch, this, [this] {
-        if (ui->searchEdit->text().isEmpty())
-            onSearchFonts(QString());
-        else
-            ui->searchEdit->clear();
-    });
-    WindowActions::bind(a.sizeUp, this, [this] { m_preview->changeSize(PreviewPanel::SizeStep); });
-    WindowActions::bind(a.sizeDown, this, [this] { m_preview->changeSize(-PreviewPanel::SizeStep); });
-    WindowActions::bind(a.sizeReset, this, [this] { m_preview->resetSize(); });
-    // close() runs the close event, which saves the settings and the store.
-    WindowActions::bind(a.quit, this, [this] { close(); });
-    WindowActions::bind(a.copyName, this, [this] {
-        if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
-            QGuiApplication::clipboard()->setText(family);
-    });
+    bindKeyCommands(a, {this, ui->searchEdit, *m_preview, *m_familyList,
+                        [this](const QString &text) { onSearchFonts(text); }});
     connect(m_actions, &WindowActions::removeTagRequested, this, &MainWindow::removeCustomTag);
 }
 
@@ -281,7 +238,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    m_closing = true;
+    m_settings->closing();
     saveSettings();
     saveTagsAndFavorites();
     QMainWindow::closeEvent(event);
@@ -415,26 +372,12 @@ void MainWindow::onExportSpecimen()
 {
     if (m_familyList->selectedFamilies().isEmpty() && !currentFamilyOrWarn())
         return;
-    m_specimens->exportSelected(m_language->current());
+    m_commands.specimens->exportSelected(m_language->current());
 }
 
 void MainWindow::onFontListContextMenu(const QPoint &pos)
 {
-    const QListWidgetItem *current = ui->fontList->currentItem();
-    if (!current)
-        return;
-    const QRect row = ui->fontList->visualItemRect(current);
-    const QPoint at = row.contains(pos) ? pos : row.center();
-    const QString family = current->text();
-    const QSet<QString> tagSet = m_tags->tags().value(family);
-    QStringList tags(tagSet.cbegin(), tagSet.cend());
-    tags.sort(Qt::CaseSensitive);
-
-    QMenu *menu = m_actions->contextMenu(family, m_installedFonts.isInstalled(family),
-                                         int(ui->fontList->selectedItems().size()), tags);
-    menu->exec(ui->fontList->viewport()->mapToGlobal(at));
-    // An entry may have started a nested loop (a dialog) that is still unwinding.
-    menu->deleteLater();
+    popUpListContextMenu(ui->fontList, pos, *m_actions, *m_tags, m_installedFonts);
 }
 
 void MainWindow::loadTagsAndFavorites()
@@ -451,7 +394,7 @@ void MainWindow::saveTagsAndFavorites()
 void MainWindow::onToggleFavorite()
 {
     if (QListWidgetItem *item = ui->fontList->currentItem()) {
-        m_tagCommands->toggleFavorite(item);
+        m_commands.tags->toggleFavorite(item);
         updateFontInfo(item->text());
     }
 }
@@ -472,7 +415,7 @@ void MainWindow::onAddCustomTag()
     AddTagDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.tag().isEmpty())
         return;
-    m_tagCommands->addTag(*family, dialog.tag());
+    m_commands.tags->addTag(*family, dialog.tag());
     updateFontInfo(*family);
 }
 
@@ -490,122 +433,49 @@ void MainWindow::removeCustomTag(const QString &family, const QString &tag)
 
 void MainWindow::onInstallFont()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        this, tr("选择字体文件"), QString(), tr("字体文件 (*.ttf *.otf *.woff *.woff2 *.ttc)"));
-    if (!paths.isEmpty())
-        installFontFiles(paths);
+    m_commands.fontFiles->pickAndInstall();
 }
 
 void MainWindow::installFontFiles(const QStringList &paths)
 {
-    const QList<InstalledFonts::CopyFailure> failures =
-        m_fontFiles->install(paths, WindowSettings::installsForAllPrograms());
-    if (!failures.isEmpty())
-        askPlain(this, QMessageBox::Warning, tr("警告"), copyFailuresText(failures, userFontFolder()));
+    m_commands.fontFiles->install(paths);
 }
 
 void MainWindow::onUninstallFont()
 {
-    const std::optional<QString> family = currentFamilyOrWarn();
-    if (!family)
-        return;
-    if (!m_installedFonts.isInstalled(*family)) {
-        QMessageBox::information(this, tr("信息"), tr("系统字体无法卸载"));
-        return;
-    }
-    const InstalledFonts::UninstallPlan plan =
-        m_installedFonts.planUninstall(*family, m_familyList->plainFamilyOfRow(*family));
-    if (askPlain(this, QMessageBox::Question, tr("确认卸载"), uninstallQuestion(plan),
-                 QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    // Its rule goes first, so that the rebuilt list no longer keeps a row for it.
-    warnOfRuleFile(m_disableCommands->forget(*family));
-    m_fontFiles->uninstall(plan);
+    if (const std::optional<QString> family = currentFamilyOrWarn())
+        m_commands.fontFiles->uninstall(*family);
 }
 
-// Select all (Ctrl+A) also selects the rows a filter hides; only those shown count.
-QStringList MainWindow::selectedFamilies() const
-{
-    QStringList families;
-    for (const QListWidgetItem *item : ui->fontList->selectedItems()) {
-        if (!item->isHidden())
-            families.append(item->text());
-    }
-    if (families.isEmpty() && !m_familyList->currentFamily().isEmpty())
-        families.append(m_familyList->currentFamily());
-    return families;
-}
-
-void MainWindow::warnOfRuleFile(const QString &text)
-{
-    if (!text.isEmpty())
-        askPlain(this, QMessageBox::Warning, tr("警告"), text);
-}
-
-// No is the default when a language loses its last family: that is what the question is for.
 void MainWindow::onDisableFonts()
 {
-    const QStringList families = m_disableCommands->notYetDisabled(selectedFamilies());
-    if (families.isEmpty())
-        return;
-    const QString language = m_language->current();
-    const QStringList lost = m_disableCommands->languagesLost(families, language);
-    const QStringList sharing = m_disableCommands->sharingFiles(families);
-    if ((!lost.isEmpty() || !sharing.isEmpty())
-        && askPlain(this, QMessageBox::Question, tr("确认停用"),
-                    DisableCommands::disableQuestion(lost, sharing),
-                    QMessageBox::Yes | QMessageBox::No, QString(),
-                    lost.isEmpty() ? QMessageBox::Yes : QMessageBox::No)
-               != QMessageBox::Yes)
-        return;
-    warnOfRuleFile(m_disableCommands->disable(families, language));
+    m_commands.disabling->disableChosen(m_language->current());
 }
 
 void MainWindow::onEnableFonts()
 {
-    const QStringList families = m_disableCommands->disabledAmong(selectedFamilies());
-    warnOfRuleFile(m_disableCommands->enable(families, m_language->current()));
+    m_commands.disabling->enableChosen(m_language->current());
 }
 
 void MainWindow::onFontDoctor()
 {
-    FontDoctorDialog dialog(DisableCommands::doctorOptions(), this);
-    connect(&dialog, &FontDoctorDialog::disableFilesRequested, this,
-            [this, &dialog](const QList<DisabledFamily> &entries) {
-                const QString problem =
-                    m_disableCommands->disableCopies(entries, m_language->current());
-                if (!problem.isEmpty())
-                    askPlain(&dialog, QMessageBox::Warning, tr("警告"), problem);
-                else
-                    dialog.markDisabled(disabledFiles(entries).values());
-            });
-    dialog.exec();
+    m_commands.disabling->runDoctor(m_language->current());
 }
 
 void MainWindow::onExportFontFiles()
 {
-    const std::optional<QString> family = currentFamilyOrWarn();
-    if (!family)
-        return;
-    if (!m_installedFonts.isInstalled(*family)) {
-        QMessageBox::information(this, tr("信息"), tr("系统字体无法导出"));
-        return;
-    }
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("选择导出目录"), QString(),
-                                                             QFileDialog::ShowDirsOnly);
-    if (!folder.isEmpty() && m_fontFiles->exportFile(*family, folder))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (const std::optional<QString> family = currentFamilyOrWarn())
+        m_commands.fontFiles->exportFile(*family);
 }
 
 void MainWindow::onExportFontList()
 {
-    m_dialogs->exportList();
+    m_commands.dialogs->exportList();
 }
 
 void MainWindow::onCompareFonts()
 {
-    m_dialogs->compareSelected();
+    m_commands.dialogs->compareSelected();
 }
 
 void MainWindow::onShowCharacterMap()
@@ -616,18 +486,18 @@ void MainWindow::onShowCharacterMap()
 
 void MainWindow::showCharacterMap(const QString &family)
 {
-    m_dialogs->showCharacterMap(family);
+    m_commands.dialogs->showCharacterMap(family);
 }
 
 QStringList MainWindow::findSimilarFonts(const QString &family)
 {
-    return m_dialogs->similarFamilies(family);
+    return m_commands.dialogs->similarFamilies(family);
 }
 
 void MainWindow::onFindSimilarFonts()
 {
     if (const std::optional<QString> family = currentFamilyOrWarn())
-        m_dialogs->showSimilar(*family);
+        m_commands.dialogs->showSimilar(*family);
 }
 
 void MainWindow::onMenuHelpAbout()
@@ -673,84 +543,30 @@ void MainWindow::applyLanguage(const QString &language)
 }
 
 // Refilling the presets runs the preset slot, which overwrites the text box; everything the
-// user had is saved first and put back afterwards, the sample text untranslated.
+// user had is saved first and put back afterwards.
 void MainWindow::updateMenuLanguage()
 {
-    const QString searchText = ui->searchEdit->text();
+    const SettingsKeeper::Entries entries = m_settings->entries();
     const QString family = m_familyList->currentFamily();
-    const QString sample = ui->textEdit->text();
-    const int size = ui->fontSizeSlider->value();
-    const int presetIndex = ui->presetComboBox->currentIndex();
-
     setupMainMenu();
     initPresetComboBox();
-
-    if (presetIndex >= 0 && presetIndex < ui->presetComboBox->count())
-        ui->presetComboBox->setCurrentIndex(presetIndex);
-    ui->searchEdit->setText(searchText);
-    ui->textEdit->setText(sample);
-    ui->fontSizeSlider->setValue(size);
+    m_settings->putBack(entries);
     if (!family.isEmpty())
         m_familyList->selectFamily(family);
 }
 
-// Restored in the order they are saved. The language load refills the presets and so makes the
-// first preset current; the stored text therefore survives only when the stored preset index
-// is 0, because another index replaces it with that preset's text. The language filter is
-// applied with the next list build, which knows the languages its families cover.
+// Restored in the order they are saved; the language first, as it refills the presets.
 void MainWindow::loadSettings()
 {
     const WindowState state = WindowSettings::load(minimumSize(), maximumSize());
     setGeometry(state.geometry);
     applyLanguage(state.language);
-    if (!state.lastText.isEmpty())
-        ui->textEdit->setText(state.lastText);
-    ui->fontSizeSlider->setValue(state.fontSize);
-    if (state.presetIndex >= 0 && state.presetIndex < ui->presetComboBox->count())
-        ui->presetComboBox->setCurrentIndex(state.presetIndex);
-    m_filter->setLanguageKey(state.languageFilter);
-    m_filter->setPropertyKey(state.propertyFilter);
-    m_typography->setModeKey(state.previewMode);
+    m_settings->restore(state);
 }
 
 void MainWindow::saveSettings()
 {
-    const WindowSettings::SaveOutcome outcome = WindowSettings::save(
-        {geometry(), m_language->current(), ui->textEdit->text(), ui->fontSizeSlider->value(),
-         ui->presetComboBox->currentIndex(), m_filter->languageKey(), m_filter->propertyKey(),
-         m_typography->modeKey()});
-    if (outcome == WindowSettings::SaveOutcome::Unchanged)
-        return;
-    m_tags->noteOwnWrite();
-    reportSettingsWrite(outcome == WindowSettings::SaveOutcome::Written, WindowSettings::path(),
-                        isVisible() && !m_closing);
-}
-
-void MainWindow::recordLanguage(const QString &language, bool inWindowScope)
-{
-    QString failedPath;
-    const bool ok = WindowSettings::recordLanguage(language, inWindowScope, &failedPath);
-    if (inWindowScope && (ok || failedPath == WindowSettings::path()))
-        m_tags->noteOwnWrite();
-    reportSettingsWrite(ok, failedPath);
-}
-
-void MainWindow::reportSettingsWrite(bool ok, const QString &path, bool mayAsk)
-{
-    if (ok) {
-        m_settings.noteWrite(true, false);
-        return;
-    }
-    const QString text = WindowSettings::writeFailureText(path);
-    m_status->show(text);
-    if (m_settings.noteWrite(false, mayAsk))
-        QMessageBox::warning(this, tr("警告"), text);
-}
-
-void MainWindow::showSettingsFileProblems(const QList<SettingsFileCheck> &problems)
-{
-    if (!problems.isEmpty())
-        m_status->show(WindowSettings::problemsText(problems));
+    m_settings->save(geometry(), m_language->current());
 }
 
 void MainWindow::onResetApplication()
@@ -771,17 +587,11 @@ void MainWindow::onResetApplication()
 void MainWindow::performReset()
 {
     const bool cleared = m_tags->clear();
-    ui->textEdit->clear();
-    m_preview->resetSize();
-    ui->presetComboBox->setCurrentIndex(0);
-    ui->searchEdit->clear();
-    m_filter->setLanguageKey(QString());
-    m_filter->setPropertyKey(0);
-    m_typography->setMode(TypographyController::Mode::Sample);
+    m_settings->clearEntries();
     applyLanguage(language::defaultCode());
-    recordLanguage(language::defaultCode(), false);
+    m_settings->recordLanguage(language::defaultCode(), false);
     loadFontList();
     m_status->show(tr("应用已重置到初始状态"));
-    reportSettingsWrite(cleared, m_tags->settingsPath());
+    m_settings->report(cleared, m_tags->settingsPath());
     QMessageBox::information(this, tr("重置完成"), tr("所有设置已重置成功！"), QMessageBox::Ok);
 }

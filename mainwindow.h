@@ -3,30 +3,33 @@
 
 // The main window builds the form, wires it, and forwards. Its state lives in the objects it
 // owns, each named after what it keeps:
+//   m_status           the header's status text, written by everything below
 //   m_familyFacts      core: each family's category, style and figures, read from its files
 //   m_disabledFiles    the families disabled for every program, their files registered here
+//   m_descriptions     the category and style of each family in the interface's words
 //   m_tags             core: the tag and favourite store, shared with other instances
 //   m_installedFonts   core: the font files this program installed, and their uninstall
 //   m_familyList       the font list's rows, favourite marks, search index and current family
 //   m_filter           search, tag, language and property filters, the similar families
 //                      shown in the list; the shown count
-//   m_preview          preset texts, sample text, size and the preview itself
 //   m_typography       the features and axes panel, the face the preview is shaped from, and
 //                      the preview's mode (sample or waterfall)
+//   m_preview          preset texts, sample text, size and the preview itself
 //   m_info             the information panel
 //   m_actions          every command with its shortcut, the buttons and the context menu
 //   m_headerMenu       the header's menu
 //   m_language         the interface language and its catalogues
-//   m_settings         the window's settings file and its write failures
 //   m_firstPaint       the details that wait for the first paint
 //   m_headerDrag       moving the frameless window by its header
-//   m_fontFiles        installing, uninstalling and copying out font files
-//   m_dialogs          comparison, character map, similar families and the list export
-//   m_tagCommands      favourite and tag edits with their status texts
-//   m_specimens        specimen sheets of the selected families as PDF
-//   m_disableCommands  disabling and enabling families for every program, and what the doctor
-//                      disables
-//   m_status           the header's status text, written by everything above
+//   m_settings         the settings the widgets hold, written back, and their write failures
+//   m_commands         the objects the command slots forward to:
+//     .fontFiles       installing, uninstalling and copying out font files, with the file
+//                      dialogs and the question before an uninstall
+//     .dialogs         comparison, character map, similar families and the list export
+//     .tags            favourite and tag edits with their status texts
+//     .specimens       specimen sheets of the selected families as PDF
+//     .disabling       disabling and enabling families for every program and the font
+//                      doctor, with the question before a language loses its last family
 // The slots keep the names of the design; each gathers input, asks the user where it must, and
 // calls one of these objects.
 
@@ -39,9 +42,7 @@
 #include <optional>
 
 #include "core/installedfonts.h"
-#include "core/settingsfile.h"
 #include "window/headerdrag.h"
-#include "window/windowsettings.h"
 
 class QListWidgetItem;
 
@@ -50,20 +51,21 @@ namespace Ui { class MainWindow; }
 QT_END_NAMESPACE
 
 namespace quillary {
-class DisableCommands;
 class DisabledFontFiles;
 class FamilyDescriptions;
 class FamilyDialogs;
+class FamilyDisabling;
 class FamilyFacts;
 class FamilyFilter;
 class FamilyList;
 class FamilyTags;
 class FirstPaintGate;
-class FontFileCommands;
+class FontFileDialogs;
 class HeaderMenu;
 class InfoPanel;
 class LanguageSwitcher;
 class PreviewPanel;
+class SettingsKeeper;
 class SpecimenExport;
 class StatusLine;
 class TagCommands;
@@ -154,21 +156,20 @@ private:
     // Installs the catalogues of language and retranslates every text of the window but the
     // list's (which the next list build makes).
     void applyLanguage(const QString &language);
-    // Records a language the user chose, in both scopes, so that it survives a killed process.
-    void recordLanguage(const QString &language, bool inWindowScope = true);
-    // Tells the user that the settings cannot be written, and where: in the header every time,
-    // and once per run in a message box, never while the window closes.
-    void reportSettingsWrite(bool ok, const QString &path, bool mayAsk = true);
-    void showSettingsFileProblems(const QList<quillary::SettingsFileCheck> &problems);
     // The family of the list's current row; without one, shows the "select a font first"
     // warning and returns nothing.
     std::optional<QString> currentFamilyOrWarn();
-    // The selected families that show, or the current one when none is selected.
-    QStringList selectedFamilies() const;
-    // Warns of a problem with the rule file that disables fonts; nothing when text is empty.
-    void warnOfRuleFile(const QString &text);
 
     friend class quillary::test::MainWindowTestAccess;
+
+    struct Commands
+    {
+        std::unique_ptr<quillary::FontFileDialogs> fontFiles;
+        std::unique_ptr<quillary::FamilyDialogs> dialogs;
+        std::unique_ptr<quillary::TagCommands> tags;
+        std::unique_ptr<quillary::SpecimenExport> specimens;
+        std::unique_ptr<quillary::FamilyDisabling> disabling;
+    };
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<quillary::StatusLine> m_status;
@@ -179,22 +180,16 @@ private:
     quillary::InstalledFonts m_installedFonts;
     quillary::FamilyList *m_familyList = nullptr;
     quillary::FamilyFilter *m_filter = nullptr;
-    quillary::PreviewPanel *m_preview = nullptr;
     quillary::TypographyController *m_typography = nullptr;
+    quillary::PreviewPanel *m_preview = nullptr;
     std::unique_ptr<quillary::InfoPanel> m_info;
     quillary::WindowActions *m_actions = nullptr;
     quillary::HeaderMenu *m_headerMenu = nullptr;
     quillary::LanguageSwitcher *m_language = nullptr;
-    quillary::WindowSettings m_settings;
     quillary::FirstPaintGate *m_firstPaint = nullptr;
     std::unique_ptr<quillary::HeaderDrag> m_headerDrag;
-    std::unique_ptr<quillary::FontFileCommands> m_fontFiles;
-    std::unique_ptr<quillary::FamilyDialogs> m_dialogs;
-    std::unique_ptr<quillary::TagCommands> m_tagCommands;
-    std::unique_ptr<quillary::SpecimenExport> m_specimens;
-    std::unique_ptr<quillary::DisableCommands> m_disableCommands;
-    // No message box may open while the window closes or is destroyed.
-    bool m_closing = false;
+    std::unique_ptr<quillary::SettingsKeeper> m_settings;
+    Commands m_commands;
 };
 
 #endif // MAINWINDOW_H

@@ -1,44 +1,29 @@
 #include "fontdoctordialog.h"
 
+#include "widgets/doctorfindingstree.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
-#include <QMap>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QThread>
 #include <QToolButton>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace quillary {
-
-namespace {
-
-enum Column { SubjectColumn, VersionColumn, DateColumn, SizeColumn, FolderColumn, NoteColumn,
-              ColumnCount };
-
-// Which finding (and which of its files, or -1) a row shows.
-constexpr int FindingRole = Qt::UserRole;
-constexpr int FileRole = Qt::UserRole + 1;
-
-} // namespace
 
 FontDoctorDialog::FontDoctorDialog(const DoctorOptions &options, QWidget *parent)
     : QDialog(parent), m_options(options)
@@ -70,14 +55,7 @@ QString FontDoctorDialog::actionText()
 void FontDoctorDialog::setupTree()
 {
     auto *layout = new QVBoxLayout(this);
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("doctorTree"));
-    m_tree->setColumnCount(ColumnCount);
-    m_tree->setHeaderLabels({tr("发现"), tr("版本"), tr("日期"), tr("大小"), tr("文件夹"), tr("说明")});
-    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_tree->setUniformRowHeights(true);
-    m_tree->header()->setStretchLastSection(true);
+    m_tree = new DoctorFindingsTree(this);
     layout->addWidget(m_tree);
 
     auto *progressRow = new QHBoxLayout;
@@ -204,115 +182,14 @@ void FontDoctorDialog::onScanEnded()
     emit scanFinished();
 }
 
-namespace {
-
-QString kindTitle(DoctorKind kind)
-{
-    switch (kind) {
-    case DoctorKind::IdenticalFiles:
-        return FontDoctorDialog::tr("完全相同的文件");
-    case DoctorKind::SamePostScriptName:
-        return FontDoctorDialog::tr("PostScript 名称相同");
-    case DoctorKind::SameFamilyStyle:
-        return FontDoctorDialog::tr("字族和样式相同");
-    case DoctorKind::OlderVersion:
-        return FontDoctorDialog::tr("被新版本遮盖的旧版本");
-    case DoctorKind::VariableBesideStatic:
-        return FontDoctorDialog::tr("可变字体与静态字体并存");
-    case DoctorKind::Damaged:
-        return FontDoctorDialog::tr("损坏的文件");
-    }
-    return QString();
-}
-
-QString problemText(const DoctorFinding &finding)
-{
-    const QString tables = finding.tables.join(QStringLiteral(", "));
-    switch (finding.problem) {
-    case DoctorProblem::None:
-        return QString();
-    case DoctorProblem::CannotOpen:
-        return FontDoctorDialog::tr("FreeType 无法打开");
-    case DoctorProblem::MissingTables:
-        //: %1 lists OpenType table tags, such as "cmap, name"
-        return FontDoctorDialog::tr("缺少表: %1").arg(tables);
-    case DoctorProblem::InvalidLayout:
-        //: %1 lists OpenType table tags, such as "GSUB"
-        return FontDoctorDialog::tr("表未通过验证: %1").arg(tables);
-    case DoctorProblem::Skipped:
-        return FontDoctorDialog::tr("fontconfig 跳过了此文件");
-    }
-    return QString();
-}
-
-QString fileNote(const DoctorFile &file)
-{
-    QStringList notes;
-    if (file.used)
-        notes << FontDoctorDialog::tr("在用");
-    if (file.variable)
-        notes << FontDoctorDialog::tr("可变字体");
-    if (file.disabled)
-        notes << FontDoctorDialog::tr("已停用");
-    return notes.join(QStringLiteral(", "));
-}
-
-QStringList fileColumns(const DoctorFile &file)
-{
-    const QFileInfo info(file.path);
-    const QLocale locale;
-    return {info.fileName(),
-            file.version > 0 ? fontVersionText(file.version) : QString(),
-            file.modified > 0 ? locale.toString(QDateTime::fromSecsSinceEpoch(file.modified),
-                                                QLocale::ShortFormat)
-                              : QString(),
-            file.size >= 0 ? locale.formattedDataSize(file.size) : QString(),
-            QDir::toNativeSeparators(info.absolutePath()),
-            fileNote(file)};
-}
-
-} // namespace
-
 void FontDoctorDialog::fillTree()
 {
-    const QSignalBlocker refilling(m_tree);
-    m_tree->clear();
-    QMap<int, QTreeWidgetItem *> kinds;
-    for (int f = 0; f < m_report.findings.size(); ++f) {
-        const DoctorFinding &finding = m_report.findings.at(f);
-        QTreeWidgetItem *&kind = kinds[int(finding.kind)];
-        if (!kind) {
-            kind = new QTreeWidgetItem(m_tree);
-            kind->setData(SubjectColumn, FindingRole, -1);
-            kind->setFirstColumnSpanned(true);
-        }
-        auto *row = new QTreeWidgetItem(kind, {finding.subject});
-        row->setText(NoteColumn, problemText(finding));
-        row->setData(SubjectColumn, FindingRole, f);
-        row->setData(SubjectColumn, FileRole, -1);
-        for (int i = 0; i < finding.files.size(); ++i) {
-            auto *fileRow = new QTreeWidgetItem(row, fileColumns(finding.files.at(i)));
-            fileRow->setToolTip(SubjectColumn, finding.files.at(i).path);
-            fileRow->setData(SubjectColumn, FindingRole, f);
-            fileRow->setData(SubjectColumn, FileRole, i);
-        }
-    }
-    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
-        it.value()->setText(SubjectColumn, QStringLiteral("%1 (%2)")
-                                               .arg(kindTitle(DoctorKind(it.key())))
-                                               .arg(it.value()->childCount()));
-        it.value()->setExpanded(true);
-    }
-    m_tree->resizeColumnToContents(SubjectColumn);
+    m_tree->fill(m_report);
 }
 
 const DoctorFinding *FontDoctorDialog::selectedFinding() const
 {
-    const QList<QTreeWidgetItem *> selected = m_tree->selectedItems();
-    if (selected.isEmpty())
-        return nullptr;
-    const QVariant index = selected.first()->data(SubjectColumn, FindingRole);
-    const int f = index.isValid() ? index.toInt() : -1;
+    const int f = m_tree->selectedFinding();
     return f >= 0 && f < m_report.findings.size() ? &m_report.findings.at(f) : nullptr;
 }
 
@@ -321,7 +198,7 @@ const DoctorFile *FontDoctorDialog::selectedFile() const
     const DoctorFinding *finding = selectedFinding();
     if (!finding)
         return nullptr;
-    const int i = m_tree->selectedItems().first()->data(SubjectColumn, FileRole).toInt();
+    const int i = m_tree->selectedFile();
     return i >= 0 && i < finding->files.size() ? &finding->files.at(i) : nullptr;
 }
 
@@ -420,41 +297,14 @@ void FontDoctorDialog::markDisabled(const QStringList &files)
                 file.disabled = true;
         }
     }
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-        const int f = (*it)->data(SubjectColumn, FindingRole).toInt();
-        const QVariant i = (*it)->data(SubjectColumn, FileRole);
-        if (f < 0 || !i.isValid() || i.toInt() < 0)
-            continue;
-        (*it)->setText(NoteColumn, fileNote(m_report.findings.at(f).files.at(i.toInt())));
-    }
+    m_tree->refreshNotes(m_report);
     updateActions();
 }
 
 QString FontDoctorDialog::reportText() const
 {
-    QString text = tr("字体体检报告") + QLatin1Char('\n') + m_status->text() + QLatin1Char('\n');
-    for (int top = 0; top < m_tree->topLevelItemCount(); ++top) {
-        const QTreeWidgetItem *kind = m_tree->topLevelItem(top);
-        text += QLatin1Char('\n') + kind->text(SubjectColumn) + QLatin1Char('\n');
-        for (int f = 0; f < kind->childCount(); ++f) {
-            const QTreeWidgetItem *finding = kind->child(f);
-            text += QStringLiteral("  ") + finding->text(SubjectColumn);
-            if (!finding->text(NoteColumn).isEmpty())
-                text += QStringLiteral(": ") + finding->text(NoteColumn);
-            text += QLatin1Char('\n');
-            const int index = finding->data(SubjectColumn, FindingRole).toInt();
-            for (int i = 0; i < finding->childCount(); ++i) {
-                const QTreeWidgetItem *row = finding->child(i);
-                QStringList cells{m_report.findings.at(index).files.at(i).path};
-                for (int column = VersionColumn; column < ColumnCount; ++column) {
-                    if (column != FolderColumn && !row->text(column).isEmpty())
-                        cells << row->text(column);
-                }
-                text += QStringLiteral("    ") + cells.join(QStringLiteral(" | ")) + QLatin1Char('\n');
-            }
-        }
-    }
-    return text;
+    return m_tree->text(m_report, tr("字体体检报告") + QLatin1Char('\n') + m_status->text()
+                                      + QLatin1Char('\n'));
 }
 
 void FontDoctorDialog::exportReport()

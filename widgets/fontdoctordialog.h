@@ -16,15 +16,14 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QThread;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace quillary {
 
+class DoctorFindingsTree;
+
 // The font doctor's dialog: runs the check-up (core/fontdoctor) on a thread of its own as soon
-// as it is made, with a progress bar and Cancel, and lists the findings in a tree, one top-level
-// row per kind, one row per finding below it and one per file below that (version, date, size,
-// folder, and whether programs use it or it is disabled).
+// as it is made, with a progress bar and Cancel, and lists the findings in a tree
+// (DoctorFindingsTree).
 //
 // Per finding: disable the other files (the selected file, or else the one programs use, stays;
 // for a damaged file, the file itself) — the dialog only asks, through disableFilesRequested,
@@ -86,7 +85,7 @@ private:
     std::atomic<bool> m_cancel{false};
     QThread *m_thread = nullptr;
 
-    QTreeWidget *m_tree = nullptr;
+    DoctorFindingsTree *m_tree = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QLabel *m_status = nullptr;

@@ -18,8 +18,8 @@ class FamilyList;
 class StatusLine;
 
 // Disabling and enabling families for every program, once the user has agreed: the rule file,
-// fontconfig's reload, the list rebuild and the status line. Questions and warnings are the
-// window's.
+// fontconfig's reload, the list rebuild and the status line. Questions and warnings are
+// FamilyDisabling's.
 //
 // A disabled family is gone from fontconfig, yet it stays in the list and the preview, the
 // information panel, the comparison and the character map still draw it: its files stay

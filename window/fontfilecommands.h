@@ -16,8 +16,8 @@ class FamilyTags;
 class StatusLine;
 
 // Installing, uninstalling and copying out font files, once the user has chosen the files and
-// agreed: the registry's work, the list rebuild and the status line. Questions and warnings are
-// the window's.
+// agreed: the registry's work, the list rebuild and the status line. The dialogs, questions and
+// warnings are FontFileDialogs'.
 class FontFileCommands
 {
 public:
