@@ -651,7 +651,11 @@ int main(int argc, char *argv[])
         similarBoxMeasurement(window, list);
     } else if (mode == "preview") {
         PaintProbe preview(previewView);
-        const QList<int> rows = latinRows(list, 12);
+        // QUILLARY_BENCH_CLICKS asks for more clicks, for a profile of the click path.
+        const int clicks = qEnvironmentVariableIsSet("QUILLARY_BENCH_CLICKS")
+                               ? std::max(2, qEnvironmentVariableIntValue("QUILLARY_BENCH_CLICKS"))
+                               : 12;
+        const QList<int> rows = latinRows(list, clicks);
         // As a fresh start would find it: no face chosen yet for the sample's characters.
         quillary::GlyphFallback::shared().clear();
         const ClickTimes first =

@@ -18,8 +18,11 @@
 #include <QTextLayout>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -141,6 +144,35 @@ QRawFont TypesetFaces::rawFont(const FaceFile &file)
             return m_faces.first().second;
         }
     }
+    if (m_deferring) {
+        if (!m_deferred.contains(file))
+            m_deferred.append(file);
+        m_answeredDeferred = true;
+        return QRawFont();
+    }
+    return loadKept(file);
+}
+
+void TypesetFaces::clear()
+{
+    m_faces.clear();
+    m_deferred.clear();
+    m_answeredDeferred = false;
+}
+
+void TypesetFaces::loadDeferred()
+{
+    const QList<FaceFile> deferred = std::exchange(m_deferred, {});
+    for (const FaceFile &file : deferred) {
+        const bool loaded = std::any_of(m_faces.cbegin(), m_faces.cend(),
+                                        [&file](const auto &face) { return face.first == file; });
+        if (!loaded)
+            loadKept(file);
+    }
+}
+
+QRawFont TypesetFaces::loadKept(const FaceFile &file)
+{
     const QRawFont raw = load(file);
     m_faces.prepend({file, raw});
     if (m_faces.size() > MaxFaces)
@@ -171,6 +203,7 @@ public:
         } else {
             m_raw = faces ? faces->rawFont(file) : TypesetFaces::load(file);
             m_outlines = !m_raw.isValid();
+            m_static = true;
         }
         for (auto feature = settings.features.cbegin(); feature != settings.features.cend();
              ++feature)
@@ -197,13 +230,17 @@ public:
         return raw;
     }
 
-    // Ascent and descent at pixelSize: the toolkit's own figures for a face it draws, else the
-    // face's horizontal extents at its axis values.
+    // Ascent and descent at pixelSize: the toolkit's own figures for a face it draws or would
+    // draw, else the face's horizontal extents at its axis values.
     std::pair<qreal, qreal> extentsAt(qreal pixelSize) const
     {
         if (!m_outlines) {
             const QRawFont raw = rawAt(pixelSize);
             return {raw.ascent(), raw.descent()};
+        }
+        if (m_static) {
+            if (const auto extents = toolkitExtents(scaleAt(pixelSize)))
+                return *extents;
         }
         hb_font_extents_t extents{};
         hb_font_get_h_extents(m_hb.font(), &extents);
@@ -228,6 +265,48 @@ public:
     }
 
 private:
+    // The line metrics the toolkit's engine takes from the tables: hhea's, replaced by OS/2's
+    // typo values when the font asks for them, else by its win values. A static face drawn from
+    // its outlines until it is loaded keeps the height it will have once loaded. Nothing for a
+    // face with embedded bitmaps, whose figures come from its strikes.
+    std::optional<std::pair<qreal, qreal>> toolkitExtents(qreal scale) const
+    {
+        const auto table = [this](hb_tag_t tag) {
+            hb_blob_t *blob = hb_face_reference_table(m_hb.face(), tag);
+            unsigned int length = 0;
+            const char *data = hb_blob_get_data(blob, &length);
+            QByteArray bytes(data, qsizetype(length));
+            hb_blob_destroy(blob);
+            return bytes;
+        };
+        for (const hb_tag_t bitmaps : {HB_TAG('E', 'B', 'L', 'C'), HB_TAG('C', 'B', 'L', 'C'),
+                                       HB_TAG('b', 'd', 'a', 't')}) {
+            hb_blob_t *blob = hb_face_reference_table(m_hb.face(), bitmaps);
+            const bool present = hb_blob_get_length(blob) > 0;
+            hb_blob_destroy(blob);
+            if (present)
+                return std::nullopt;
+        }
+        const auto int16At = [](const QByteArray &data, qsizetype at) {
+            return qint16(be16(data, at));
+        };
+        std::optional<std::pair<qreal, qreal>> extents;
+        const QByteArray hhea = table(HB_TAG('h', 'h', 'e', 'a'));
+        if (hhea.size() >= 10 && (int16At(hhea, 4) != 0 || int16At(hhea, 6) != 0))
+            extents = {int16At(hhea, 4) * scale, -int16At(hhea, 6) * scale};
+        const QByteArray os2 = table(HB_TAG('O', 'S', '/', '2'));
+        if (os2.size() < 78)
+            return extents;
+        const bool useTypoMetrics = be16(os2, 62) & 0x80;
+        if (useTypoMetrics) {
+            if (int16At(os2, 68) != 0 || int16At(os2, 70) != 0)
+                extents = {int16At(os2, 68) * scale, -int16At(os2, 70) * scale};
+        } else if (be16(os2, 74) != 0 || be16(os2, 76) != 0) {
+            extents = {be16(os2, 74) * scale, be16(os2, 76) * scale};
+        }
+        return extents;
+    }
+
     static hb_draw_funcs_t *drawFuncs()
     {
         static hb_draw_funcs_t *funcs = [] {
@@ -273,6 +352,7 @@ private:
     HarfBuzzFace m_hb;
     unsigned int m_upem = 1000;
     bool m_outlines = false;
+    bool m_static = false;
     QRawFont m_raw;
     std::vector<hb_feature_t> m_features;
     mutable QHash<hb_codepoint_t, QPainterPath> m_paths;

@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QReadLocker>
 
+#include <algorithm>
 #include <utility>
 
 namespace quillary {
@@ -28,6 +29,9 @@ SampleRenderer::SampleRenderer()
     m_unpaintedWake.setSingleShot(true);
     m_unpaintedWake.setInterval(50);
     connect(&m_unpaintedWake, &QTimer::timeout, this, &SampleRenderer::wake);
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(QuietMs);
+    connect(&m_quiet, &QTimer::timeout, this, &SampleRenderer::queueLoads);
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
     m_thread.start();
@@ -57,9 +61,14 @@ SampleRenderer::~SampleRenderer()
 void SampleRenderer::ask(SampleTextView *view, const TypesetRequest &request, bool draw)
 {
     m_views.insert(view->m_id, view);
+    if (m_quiet.isActive())
+        m_quiet.start();
     const QMutexLocker locker(&m_lock);
+    // What this asks replaces a drawing the view was still to get again.
+    m_unloaded.remove(view->m_id);
     Waiting &waiting = m_waiting[view->m_id];
     waiting.language = GlyphFallback::shared().language();
+    waiting.loadsFaces = false;
     if (draw) {
         waiting.draw = request;
     } else {
@@ -92,6 +101,26 @@ void SampleRenderer::forget(quint64 id)
     m_views.remove(id);
     const QMutexLocker locker(&m_lock);
     m_waiting.remove(id);
+    m_unloaded.remove(id);
+}
+
+void SampleRenderer::queueLoads()
+{
+    {
+        const QMutexLocker locker(&m_lock);
+        if (m_unloaded.isEmpty())
+            return;
+        for (auto it = m_unloaded.begin(); it != m_unloaded.end(); ++it) {
+            if (m_waiting.contains(it.key()))
+                continue;
+            Waiting again = it.value();
+            again.loadsFaces = true;
+            m_waiting.insert(it.key(), again);
+        }
+        m_unloaded.clear();
+        m_wakePosted = true;
+    }
+    wake();
 }
 
 bool SampleRenderer::event(QEvent *event)
@@ -123,10 +152,14 @@ void SampleRenderer::workOne()
             m_workerScheduled = false;
             return;
         }
-        const auto first = m_waiting.begin();
-        id = first.key();
-        waiting = first.value();
-        m_waiting.erase(first);
+        // A drawing asked for comes before one made again with its faces loaded.
+        auto chosen = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                   [](const Waiting &w) { return !w.loadsFaces; });
+        if (chosen == m_waiting.end())
+            chosen = m_waiting.begin();
+        id = chosen.key();
+        waiting = chosen.value();
+        m_waiting.erase(chosen);
     }
     if (!m_chooser) {
         // Made here, so that they and the faces they keep belong to this thread. The chooser
@@ -145,6 +178,10 @@ void SampleRenderer::workOne()
     {
         const QReadLocker fontSet(&fontSetLock());
         m_chooser->setLanguage(waiting.language);
+        m_faces->setDeferring(!waiting.loadsFaces);
+        if (waiting.loadsFaces)
+            m_faces->loadDeferred();
+        m_faces->takeDeferredAnswer();
         if (waiting.draw) {
             result.image = drawTypesetSample(*waiting.draw, *m_chooser, m_faces);
             result.drawn = *waiting.draw;
@@ -156,16 +193,23 @@ void SampleRenderer::workOne()
             result.heights.insert(width, TypesetLayout().layOut(request, *m_chooser, m_faces));
         }
     }
+    const bool unloaded = m_faces->takeDeferredAnswer();
     {
         const QMutexLocker locker(&m_lock);
         m_workerScheduled = false;
         m_wakePosted = !m_waiting.isEmpty();
+        if (unloaded && waiting.draw && !m_waiting.contains(id)) {
+            waiting.widths.clear();
+            m_unloaded.insert(id, waiting);
+        }
     }
     QMetaObject::invokeMethod(
         this,
-        [this, id, result] {
+        [this, id, result, unloaded] {
             if (SampleTextView *view = m_views.value(id))
                 view->takeResult(result);
+            if (unloaded)
+                m_quiet.start();
             // The rest, if any, waits for the paints already asked for (posted before this
             // wake, at the same low priority).
             const QMutexLocker locker(&m_lock);

@@ -31,7 +31,11 @@ struct SampleResult
 };
 
 // Draws and measures samples in one thread of its own, which keeps the font engines it builds (its
-// own toolkit font cache) and its own glyph-fallback choices from one sample to the next. Each
+// own toolkit font cache) and its own glyph-fallback choices from one sample to the next. A face
+// shaped from its file that the thread has not loaded for the toolkit yet is drawn from its
+// outlines first (see TypesetFaces): loading it makes fontconfig match it against every
+// installed face. The sample is drawn again, hinted, once no work has been asked for a moment,
+// so a run of clicks or held keys never waits for those matches. Each
 // view has at most one piece of work waiting: a newer image replaces the one asked before, so a
 // run of clicks or keystrokes draws only the last. The thread does one view's work per wake, as
 // an event of its own, so a change of the font database, which reaches the thread's chooser as
@@ -66,24 +70,34 @@ private:
         std::optional<TypesetRequest> draw;
         TypesetRequest measured;
         QList<int> widths;
+        // Drawing again what was drawn from outlines, with the faces loaded.
+        bool loadsFaces = false;
     };
+
+    // How long no work must have been asked before faces drawn from outlines are loaded.
+    static constexpr int QuietMs = 250;
 
     SampleRenderer();
     ~SampleRenderer() override;
 
     void wake();
+    // Queues the drawings that wait for their faces to be loaded, once work has been quiet.
+    void queueLoads();
     // In the drawing thread: one piece of work, after which the thread waits to be woken again,
     // so that the window paints what the piece brought before the next one holds the lock.
     void workOne();
 
     QThread m_thread;
     QTimer m_unpaintedWake;
+    QTimer m_quiet; // in the GUI thread
     QObject *m_worker = nullptr;
     GlyphFallback *m_chooser = nullptr; // the worker's child, in the drawing thread
     TypesetFaces *m_faces = nullptr;    // the faces loaded in the drawing thread, kept there
 
     QMutex m_lock;
     QHash<quint64, Waiting> m_waiting;
+    // By view: drawings made from outlines, to be made again once their faces are loaded.
+    QHash<quint64, Waiting> m_unloaded;
     // Work waits for the thread to be woken; the thread has been told to start.
     bool m_wakePosted = false;
     bool m_workerScheduled = false;

@@ -3,10 +3,12 @@
 
 #include "core/typography.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
 class QComboBox;
+class QTimer;
 class QToolButton;
 
 namespace quillary {
@@ -20,6 +22,11 @@ class WaterfallView;
 // are shaped from, and the preview's mode (the sample, or the waterfall of sizes). The sample
 // view and the waterfall draw from the family's own file with the panel's settings; a family
 // the file reader cannot place keeps the toolkit's drawing and an empty panel.
+//
+// A newly shown family is drawn at once with the settings it had (none at first), and the panel
+// reads what its face offers a moment later, once the click has been answered and the sample
+// drawn: reading a large face's layout tables costs milliseconds that the preview need not wait
+// for, and holding a key through the list reads only the family it stops at.
 class TypographyController : public QObject
 {
     Q_OBJECT
@@ -47,8 +54,11 @@ public:
     void setLanguage(const QString &language);
 
     // Shapes the preview and the waterfall of family from its own file, showing text. Reads
-    // the face again only when the family changes.
+    // the face again only when the family changes, after ReadDelayMs.
     void showFamily(const QString &family, const QString &text);
+
+    // How long the panel waits after the last change of family before it reads the face.
+    static constexpr int ReadDelayMs = 100;
 
     // The panel's settings for the family shown: what the comparison applies to every family.
     TypographySettings settings() const;
@@ -64,12 +74,19 @@ private:
     void showMode(int index);
     void readFace();
     void applySettings(const TypographySettings &settings);
+    void showSettings(const TypographySettings &changes);
     void fillModes();
 
     Widgets m_widgets;
     QString m_family;
     QString m_nameLanguage;
     FaceFile m_face;
+    // What the face read last offers (the panel's family's).
+    FaceTypography m_offered;
+    // By family, the settings the views were given last, without the face's defaults: what a
+    // family shown again is drawn with before its face is read.
+    QHash<QString, TypographySettings> m_shown;
+    QTimer *m_read = nullptr;
 };
 
 } // namespace quillary
