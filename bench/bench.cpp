@@ -27,6 +27,11 @@
 //   quillary_bench coverage  reading every family's languages, switching the language filter,
 //                            typing with the sample-text filter on, the character map of the
 //                            Chinese family and its largest block
+//   quillary_bench window    in a real window (an X display, QT_QPA_PLATFORM=xcb): the first
+//                            click in the process until its preview is painted, the Down key
+//                            held through the list (the longest pause between painted frames),
+//                            and the longest the event loop was busy, pinged as a window
+//                            manager pings it
 //   quillary_bench properties  reading every family's properties on the worker thread after
 //                            the first paint, search keystrokes while it reads, and choosing a
 //                            property once it is done
@@ -64,11 +69,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 using namespace quillary::bench;
 using quillary::test::MainWindowTestAccess;
@@ -525,6 +533,174 @@ void similarBoxMeasurement(MainWindow &window, QListWidget *list)
     report("similar_box_ms", nowMs() - boxProbe.msSinceLastPaint() - start);
 }
 
+// Pings the window's event loop from a thread of its own, as a window manager does: an event
+// is posted every PingMs, and the time until the loop handles it is how long the loop was busy.
+// Posted key presses take the same way in, so they queue while the loop is busy, as a display
+// server's key repeats do.
+class LoopPinger : public QObject
+{
+public:
+    static constexpr int PingMs = 5;
+
+    LoopPinger()
+    {
+        m_thread = QThread::create([this] {
+            while (!m_stop.loadRelaxed()) {
+                QCoreApplication::postEvent(this, new PingEvent(std::chrono::steady_clock::now()),
+                                            Qt::HighEventPriority);
+                QThread::msleep(PingMs);
+            }
+        });
+        m_thread->start();
+    }
+    ~LoopPinger() override
+    {
+        m_stop.storeRelaxed(1);
+        m_thread->wait();
+        delete m_thread;
+        QCoreApplication::removePostedEvents(this);
+    }
+
+    // The longest wait of a ping since the last call, in milliseconds.
+    double takeLongest() { return std::exchange(m_longest, 0.0); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != PingType)
+            return QObject::event(event);
+        const auto posted = static_cast<PingEvent *>(event)->posted;
+        m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - posted)
+                                            .count());
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type PingType = QEvent::Type(QEvent::User + 7);
+    struct PingEvent : QEvent
+    {
+        explicit PingEvent(std::chrono::steady_clock::time_point at) : QEvent(PingType), posted(at)
+        {
+        }
+        std::chrono::steady_clock::time_point posted;
+    };
+    QThread *m_thread = nullptr;
+    QAtomicInt m_stop;
+    double m_longest = 0;
+};
+
+// When a widget was painted, each time.
+class FrameTimes : public QObject
+{
+public:
+    explicit FrameTimes(QWidget *watched) { watched->installEventFilter(this); }
+    void clear() { m_times.clear(); }
+    int count() const { return int(m_times.size()); }
+    // The longest time between two paints, and from the first to the last, in [from, to].
+    double longestGap(double from, double to) const
+    {
+        double longest = 0;
+        double last = from;
+        for (const double at : m_times) {
+            if (at < from || at > to)
+                continue;
+            longest = std::max(longest, at - last);
+            last = at;
+        }
+        return std::max(longest, to - last);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_times.append(nowMs());
+        return false;
+    }
+
+private:
+    QList<double> m_times;
+};
+
+void runEventsFor(double ms)
+{
+    const double until = nowMs() + ms;
+    while (nowMs() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// In a real window (run it on a display server, QT_QPA_PLATFORM=xcb): the first click in the
+// process until its preview is painted, then the Down key held through the list at the usual
+// repeat rate (about 30 presses a second); the window's event loop pinged throughout.
+void realWindowMeasurements(MainWindow &window, QListWidget *list,
+                            quillary::SampleTextView *previewView)
+{
+    // What start-up left to do (every family's properties, read on a worker and handed over
+    // in slices) is done before the user is taken to act.
+    auto *properties = quillary::test::child<QComboBox>(&window, QStringLiteral("propertyFilter"));
+    const double waitFrom = nowMs();
+    while (!propertiesRead(properties) && nowMs() - waitFrom < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    window.activateWindow();
+    list->setFocus();
+    runEventsFor(1000);
+    LoopPinger pinger;
+    runEventsFor(500);
+    report("window_idle_blocked_ms", pinger.takeLongest());
+
+    // A family in the middle of the list, scrolled into view unmeasured.
+    const int row = list->count() / 2;
+    QListWidgetItem *item = list->item(row);
+    list->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    runEventsFor(500);
+    pinger.takeLongest();
+    PaintProbe previewPainted(previewView);
+    const double start = nowMs();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(item).center());
+    report("window_first_click_ms", untilSampleDrawn(previewView, previewPainted) - start);
+    report("window_first_blocked_ms", pinger.takeLongest());
+    // What follows the click (the typography panel's read, the hinted drawing) counts too.
+    runEventsFor(600);
+    report("window_after_click_blocked_ms", pinger.takeLongest());
+
+    FrameTimes listFrames(list->viewport());
+    FrameTimes previewFrames(previewView);
+    const int presses = 90;
+    const int pressMs = 33;
+    QThread *keys = QThread::create([list] {
+        for (int i = 0; i < presses; ++i) {
+            QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down,
+                                                            Qt::NoModifier, QString(), i > 0));
+            QThread::msleep(pressMs);
+        }
+        QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down,
+                                                        Qt::NoModifier));
+    });
+    const int rowBefore = list->currentRow();
+    pinger.takeLongest();
+    const double holdFrom = nowMs();
+    keys->start();
+    while (!keys->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double holdTo = nowMs();
+    keys->wait();
+    delete keys;
+    runEventsFor(100);
+    report("window_down_blocked_ms", pinger.takeLongest());
+    report("window_down_frame_gap_ms", listFrames.longestGap(holdFrom + pressMs, holdTo));
+    report("window_down_preview_gap_ms", previewFrames.longestGap(holdFrom + pressMs, holdTo));
+    report("window_down_rows", list->currentRow() - rowBefore);
+    report("window_down_list_frames", listFrames.count());
+    report("window_down_preview_frames", previewFrames.count());
+    // Until the preview shows the row the key stopped at.
+    const double released = nowMs();
+    report("window_down_settled_ms", untilSampleDrawn(previewView, previewPainted) - released);
+    runEventsFor(600);
+    report("window_after_down_blocked_ms", pinger.takeLongest());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -683,6 +859,8 @@ int main(int argc, char *argv[])
         const auto [shownMs, drawnMs] = compareUntilPainted(window, dialogs);
         report("compare_ms", shownMs);
         report("compare_drawn_ms", drawnMs);
+    } else if (mode == "window") {
+        realWindowMeasurements(window, list, previewView);
     } else if (mode == "scroll") {
         QScrollBar *bar = list->verticalScrollBar();
         // At most 300 frames, spread over the whole list.

@@ -3,11 +3,14 @@
 floor program's figure from the same run.
 
     bench/run.py [--build DIR] [--scratch DIR] [--sizes 1000,10000,50000] [--runs 3] [--real]
+                 [--window]
 
 Every set is measured twice: as a Chinese desktop (FC_LANG=zh-cn) and as an English one
 (LANG=en_US.UTF-8, no FC_LANG). --real adds the machine's own fonts as a real collection
 (installing a few of Debian's font packages first, when they are missing), measured as a
 Chinese desktop and in C.UTF-8, with how many of its families the font-file reader declines.
+--window measures the machine's fonts in a real window on a virtual X display (Xvfb), as both
+desktops.
 
 Builds nothing: configure and build the targets quillary_bench and quillary_floor first (a
 Release build gives the figures the user sees). Font sets are generated with
@@ -108,6 +111,18 @@ FIGURES = [
      "search1_ms", "< 50 ms", lambda v, f: v < 50),
     ("propfilter_ms", "Property filter switch (until painted)", "ms", "tagfilter_ms",
      "< 50 ms", lambda v, f: v < 50),
+    ("window_first_click_ms", "Real window: the first click in a process, until its preview "
+     "is painted", "ms", "", "< 50 ms", lambda v, f: v < 50),
+    ("window_first_blocked_ms", "Real window: the longest the event loop was busy during that "
+     "click", "ms", "", "≤ 50 ms", lambda v, f: v <= 50),
+    ("window_after_click_blocked_ms", "Real window: the longest it was busy in the 600 ms after "
+     "that click's preview", "ms", "", "≤ 50 ms", lambda v, f: v <= 50),
+    ("window_down_frame_gap_ms", "Real window, Down held (30 presses a second): the longest "
+     "pause between painted frames of the list", "ms", "", "≤ 50 ms", lambda v, f: v <= 50),
+    ("window_down_preview_gap_ms", "Real window, Down held: the longest pause between painted "
+     "previews", "ms", "", "≤ 50 ms", lambda v, f: v <= 50),
+    ("window_down_blocked_ms", "Real window, Down held: the longest the event loop was busy",
+     "ms", "", "≤ 50 ms", lambda v, f: v <= 50),
     ("charmap_open_ms", "Character map of the Chinese family, open", "ms", "rebuild_ms",
      "< 100 ms", lambda v, f: v < 100),
     ("charmap_block_ms", "Character map, its largest block", "ms", "rebuild_ms",
@@ -417,6 +432,49 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
     return app, base
 
 
+def start_display():
+    """A virtual X display for the real-window figures: (its name, the server's process)."""
+    for number in range(90, 100):
+        if os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock"
+                                                                            % number):
+            continue
+        server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x800x24",
+                                   "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                return ":%d" % number, server
+            if server.poll() is not None:
+                break
+            time.sleep(0.05)
+        server.kill()
+        server.wait()
+    raise RuntimeError("no virtual X display could be started (is Xvfb installed?)")
+
+
+def measure_window(build, runs, timeout, desktop):
+    """The real collection in a real window on a virtual display: each figure the median of
+    runs processes."""
+    bench = os.path.join(build, "bench", "quillary_bench")
+    floor = os.path.join(build, "bench", "quillary_floor")
+    display, server = start_display()
+    values = {}
+    try:
+        with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
+            env = environment(REAL_CONF, home, desktop)
+            env.update({"QT_QPA_PLATFORM": "xcb", "DISPLAY": display})
+            run_program([floor, "startup"], env, timeout)
+            for _ in range(runs):
+                results, _ = run_program([bench, "window"], env, timeout)
+                for key, value in results.items():
+                    if key.startswith("window_"):
+                        values.setdefault(key, []).append(value)
+    finally:
+        server.kill()
+        server.wait()
+    return {key: statistics.median(v) for key, v in values.items()}, {}
+
+
 def fmt(value, unit):
     if value is None:
         return "—"
@@ -519,8 +577,12 @@ def set_key(count, desktop):
 def set_title(key):
     count, desktop = key.split("/")
     titles = {d[0]: d[1] for d in DESKTOPS + REAL_DESKTOPS}
-    name = ("real collection (the machine's fonts)" if count == "real"
-            else "%s families" % format(int(count), ","))
+    if count == "real":
+        name = "real collection (the machine's fonts)"
+    elif count == "window":
+        name = "real collection in a real window (Xvfb)"
+    else:
+        name = "%s families" % format(int(count), ",")
     return "%s, %s" % (name, titles.get(desktop, desktop))
 
 
@@ -543,7 +605,7 @@ def generated_by_count(keys, measured, desktop="zh"):
     counts, by_count = [], {}
     for key in keys:
         count, which = key.split("/")
-        if count != "real" and which == desktop:
+        if count not in ("real", "window") and which == desktop:
             counts.append(int(count))
             by_count[int(count)] = measured[key]
     return counts, by_count
@@ -640,6 +702,10 @@ def main():
     parser.add_argument("--real", action="store_true",
                         help="also measure the machine's own fonts as a real collection, "
                              "installing a few of Debian's font packages first when missing")
+    parser.add_argument("--window", action="store_true",
+                        help="also measure the machine's own fonts in a real window on a virtual "
+                             "X display (Xvfb), both desktops: the first click, the Down key "
+                             "held, and how long the event loop is busy")
     parser.add_argument("--replot", action="store_true",
                         help="rewrite the table and the plot from the scratch folder's last run")
     args = parser.parse_args()
@@ -668,6 +734,8 @@ def main():
     if args.real:
         install_real_collection()
         plan += [("real", desktop) for desktop in REAL_DESKTOPS]
+    if args.window:
+        plan += [("window", desktop) for desktop in DESKTOPS]
     sizes = [set_key(count, desktop) for count, desktop in plan]
     os.makedirs(args.scratch, exist_ok=True)
     raw = os.path.join(args.scratch, "last-run.json")
@@ -682,7 +750,9 @@ def main():
         measured = {}
         for (count, desktop), key in zip(plan, sizes):
             log("measuring " + set_title(key))
-            if count == "real":
+            if count == "window":
+                measured[key] = measure_window(args.build, args.runs, args.timeout, desktop)
+            elif count == "real":
                 measured[key] = measure_size(args.build, args.scratch, 0, args.runs,
                                              args.timeout, desktop, conf=REAL_CONF,
                                              extra_modes=("similar", "declines"))

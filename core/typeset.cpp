@@ -18,7 +18,6 @@
 #include <QTextLayout>
 #include <QtEndian>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -145,39 +144,20 @@ QRawFont TypesetFaces::rawFont(const FaceFile &file)
         }
     }
     if (m_deferring) {
-        if (!m_deferred.contains(file))
-            m_deferred.append(file);
         m_answeredDeferred = true;
         return QRawFont();
     }
-    return loadKept(file);
-}
-
-void TypesetFaces::clear()
-{
-    m_faces.clear();
-    m_deferred.clear();
-    m_answeredDeferred = false;
-}
-
-void TypesetFaces::loadDeferred()
-{
-    const QList<FaceFile> deferred = std::exchange(m_deferred, {});
-    for (const FaceFile &file : deferred) {
-        const bool loaded = std::any_of(m_faces.cbegin(), m_faces.cend(),
-                                        [&file](const auto &face) { return face.first == file; });
-        if (!loaded)
-            loadKept(file);
-    }
-}
-
-QRawFont TypesetFaces::loadKept(const FaceFile &file)
-{
     const QRawFont raw = load(file);
     m_faces.prepend({file, raw});
     if (m_faces.size() > MaxFaces)
         m_faces.removeLast();
     return raw;
+}
+
+void TypesetFaces::clear()
+{
+    m_faces.clear();
+    m_answeredDeferred = false;
 }
 
 namespace {
@@ -239,7 +219,7 @@ public:
             return {raw.ascent(), raw.descent()};
         }
         if (m_static) {
-            if (const auto extents = toolkitExtents(scaleAt(pixelSize)))
+            if (const auto extents = toolkitExtents(pixelSize))
                 return *extents;
         }
         hb_font_extents_t extents{};
@@ -269,8 +249,16 @@ private:
     // typo values when the font asks for them, else by its win values. A static face drawn from
     // its outlines until it is loaded keeps the height it will have once loaded. Nothing for a
     // face with embedded bitmaps, whose figures come from its strikes.
-    std::optional<std::pair<qreal, qreal>> toolkitExtents(qreal scale) const
+    std::optional<std::pair<qreal, qreal>> toolkitExtents(qreal pixelSize) const
     {
+        // In the toolkit's fixed point (1/64 pixel): the length at the size truncated, then
+        // divided by the em with rounding, the sign apart.
+        const auto length = [this, pixelSize](int units) {
+            const qint64 scaled = qint64(units * pixelSize * 64.0);
+            const qint64 em = qint64(m_upem) * 64;
+            const qint64 magnitude = (std::abs(scaled) * 64 + em / 2) / em;
+            return qreal(scaled < 0 ? -magnitude : magnitude) / 64;
+        };
         const auto table = [this](hb_tag_t tag) {
             hb_blob_t *blob = hb_face_reference_table(m_hb.face(), tag);
             unsigned int length = 0;
@@ -293,16 +281,16 @@ private:
         std::optional<std::pair<qreal, qreal>> extents;
         const QByteArray hhea = table(HB_TAG('h', 'h', 'e', 'a'));
         if (hhea.size() >= 10 && (int16At(hhea, 4) != 0 || int16At(hhea, 6) != 0))
-            extents = {int16At(hhea, 4) * scale, -int16At(hhea, 6) * scale};
+            extents = {length(int16At(hhea, 4)), length(-int16At(hhea, 6))};
         const QByteArray os2 = table(HB_TAG('O', 'S', '/', '2'));
         if (os2.size() < 78)
             return extents;
         const bool useTypoMetrics = be16(os2, 62) & 0x80;
         if (useTypoMetrics) {
             if (int16At(os2, 68) != 0 || int16At(os2, 70) != 0)
-                extents = {int16At(os2, 68) * scale, -int16At(os2, 70) * scale};
+                extents = {length(int16At(os2, 68)), length(-int16At(os2, 70))};
         } else if (be16(os2, 74) != 0 || be16(os2, 76) != 0) {
-            extents = {be16(os2, 74) * scale, be16(os2, 76) * scale};
+            extents = {length(be16(os2, 74)), length(be16(os2, 76))};
         }
         return extents;
     }

@@ -75,7 +75,7 @@ struct TypesetRun
 // for its rendering settings: tens of milliseconds with tens of thousands installed. A thread
 // that must answer at once can defer that: a face not loaded yet then draws from its outlines
 // (unhinted, with the same glyph positions and line metrics), and the sample is drawn again,
-// hinted, once loadDeferred() has loaded it at a quieter moment.
+// hinted, at a quieter moment without deferring.
 class TypesetFaces
 {
 public:
@@ -84,24 +84,18 @@ public:
     QRawFont rawFont(const FaceFile &file);
     void clear();
 
-    // While on, rawFont() loads nothing: it answers only faces already loaded and notes the
-    // others for loadDeferred().
+    // While on, rawFont() loads nothing: it answers only faces already loaded.
     void setDeferring(bool deferring) { m_deferring = deferring; }
     // Whether rawFont() answered a face not loaded since the last call: what was drawn since
     // would look otherwise with the faces loaded.
     bool takeDeferredAnswer() { return std::exchange(m_answeredDeferred, false); }
-    // Loads the faces noted while deferring.
-    void loadDeferred();
 
     // The same without keeping it.
     static QRawFont load(const FaceFile &file);
 
 private:
-    QRawFont loadKept(const FaceFile &file);
-
     static constexpr int MaxFaces = 8;
     QList<QPair<FaceFile, QRawFont>> m_faces;
-    QList<FaceFile> m_deferred;
     bool m_deferring = false;
     bool m_answeredDeferred = false;
 };

@@ -179,8 +179,6 @@ void SampleRenderer::workOne()
         const QReadLocker fontSet(&fontSetLock());
         m_chooser->setLanguage(waiting.language);
         m_faces->setDeferring(!waiting.loadsFaces);
-        if (waiting.loadsFaces)
-            m_faces->loadDeferred();
         m_faces->takeDeferredAnswer();
         if (waiting.draw) {
             result.image = drawTypesetSample(*waiting.draw, *m_chooser, m_faces);
