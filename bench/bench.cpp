@@ -64,6 +64,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMutex>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -590,13 +591,27 @@ private:
     double m_longest = 0;
 };
 
-// When a widget was painted, each time.
+// When a widget was painted, each time (with upToDate, only the paints for which it holds).
 class FrameTimes : public QObject
 {
 public:
-    explicit FrameTimes(QWidget *watched) { watched->installEventFilter(this); }
-    void clear() { m_times.clear(); }
+    explicit FrameTimes(QWidget *watched, std::function<bool()> upToDate = {})
+        : m_upToDate(std::move(upToDate))
+    {
+        watched->installEventFilter(this);
+    }
     int count() const { return int(m_times.size()); }
+    // The longest time from one of the moments until the next paint.
+    double longestWait(const QList<double> &moments) const
+    {
+        double longest = 0;
+        for (const double at : moments) {
+            const auto next = std::lower_bound(m_times.cbegin(), m_times.cend(), at);
+            if (next != m_times.cend())
+                longest = std::max(longest, *next - at);
+        }
+        return longest;
+    }
     // The longest time between two paints, and from the first to the last, in [from, to].
     double longestGap(double from, double to) const
     {
@@ -614,12 +629,13 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && (!m_upToDate || m_upToDate()))
             m_times.append(nowMs());
         return false;
     }
 
 private:
+    std::function<bool()> m_upToDate;
     QList<double> m_times;
 };
 
@@ -667,10 +683,19 @@ void realWindowMeasurements(MainWindow &window, QListWidget *list,
 
     FrameTimes listFrames(list->viewport());
     FrameTimes previewFrames(previewView);
+    FrameTimes previewDrawn(previewView, [previewView] { return previewView->isUpToDate(); });
     const int presses = 90;
     const int pressMs = 33;
-    QThread *keys = QThread::create([list] {
+    // When each press was posted: on a loaded machine the presses themselves come late, which
+    // the longest wait from a press until the next frame leaves out.
+    QList<double> pressed;
+    QMutex pressedLock;
+    QThread *keys = QThread::create([&] {
         for (int i = 0; i < presses; ++i) {
+            {
+                const QMutexLocker locker(&pressedLock);
+                pressed << nowMs();
+            }
             QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down,
                                                             Qt::NoModifier, QString(), i > 0));
             QThread::msleep(pressMs);
@@ -691,12 +716,15 @@ void realWindowMeasurements(MainWindow &window, QListWidget *list,
     report("window_down_blocked_ms", pinger.takeLongest());
     report("window_down_frame_gap_ms", listFrames.longestGap(holdFrom + pressMs, holdTo));
     report("window_down_preview_gap_ms", previewFrames.longestGap(holdFrom + pressMs, holdTo));
+    report("window_down_key_to_frame_ms", listFrames.longestWait(pressed));
+    report("window_down_key_to_preview_ms", previewDrawn.longestWait(pressed));
     report("window_down_rows", list->currentRow() - rowBefore);
     report("window_down_list_frames", listFrames.count());
     report("window_down_preview_frames", previewFrames.count());
     // Until the preview shows the row the key stopped at.
     const double released = nowMs();
-    report("window_down_settled_ms", untilSampleDrawn(previewView, previewPainted) - released);
+    report("window_down_settled_ms",
+           std::max(0.0, untilSampleDrawn(previewView, previewPainted) - released));
     runEventsFor(600);
     report("window_after_down_blocked_ms", pinger.takeLongest());
 }
