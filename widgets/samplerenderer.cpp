@@ -183,6 +183,14 @@ void SampleRenderer::workOne()
         if (waiting.draw) {
             result.image = drawTypesetSample(*waiting.draw, *m_chooser, m_faces);
             result.drawn = *waiting.draw;
+            if (waiting.loadsFaces && !m_fallbacksChosen) {
+                m_fallbacksChosen = true;
+                const QString &text = waiting.draw->sample.text;
+                for (const char32_t ucs4 : text.toUcs4()) {
+                    if (!QChar::isSpace(ucs4))
+                        m_chooser->familyFor(ucs4, waiting.draw->sample.font);
+                }
+            }
         }
         result.measured = waiting.measured;
         for (const int width : std::as_const(waiting.widths)) {
@@ -191,7 +199,9 @@ void SampleRenderer::workOne()
             result.heights.insert(width, TypesetLayout().layOut(request, *m_chooser, m_faces));
         }
     }
-    const bool unloaded = m_faces->takeDeferredAnswer();
+    // A sample drawn before the fallback faces were chosen is drawn again once work is quiet,
+    // which chooses them.
+    const bool unloaded = m_faces->takeDeferredAnswer() || (!m_fallbacksChosen && waiting.draw);
     {
         const QMutexLocker locker(&m_lock);
         m_workerScheduled = false;

@@ -35,7 +35,9 @@ struct SampleResult
 // shaped from its file that the thread has not loaded for the toolkit yet is drawn from its
 // outlines first (see TypesetFaces): loading it makes fontconfig match it against every
 // installed face. The sample is drawn again, hinted, once no work has been asked for a moment,
-// so a run of clicks or held keys never waits for those matches. Each
+// so a run of clicks or held keys never waits for those matches. At that moment the faces for
+// every character of the first sample are chosen too, so that the first family that lacks some
+// of them does not pay for their choice in its click. Each
 // view has at most one piece of work waiting: a newer image replaces the one asked before, so a
 // run of clicks or keystrokes draws only the last. The thread does one view's work per wake, as
 // an event of its own, so a change of the font database, which reaches the thread's chooser as
@@ -93,6 +95,10 @@ private:
     QObject *m_worker = nullptr;
     GlyphFallback *m_chooser = nullptr; // the worker's child, in the drawing thread
     TypesetFaces *m_faces = nullptr;    // the faces loaded in the drawing thread, kept there
+
+    // In the drawing thread: whether the glyph-fallback faces for a sample's characters were
+    // chosen once while nothing waited (see workOne).
+    bool m_fallbacksChosen = false;
 
     QMutex m_lock;
     QHash<quint64, Waiting> m_waiting;
