@@ -435,7 +435,7 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
 
 def start_display():
     """A virtual X display for the real-window figures: (its name, the server's process)."""
-    for number in range(90, 100):
+    for number in range(150, 200):
         if os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock"
                                                                             % number):
             continue
@@ -448,7 +448,7 @@ def start_display():
             if server.poll() is not None:
                 break
             time.sleep(0.05)
-        server.kill()
+        server.terminate()
         server.wait()
     raise RuntimeError("no virtual X display could be started (is Xvfb installed?)")
 
@@ -471,7 +471,8 @@ def measure_window(build, runs, timeout, desktop):
                     if key.startswith("window_"):
                         values.setdefault(key, []).append(value)
     finally:
-        server.kill()
+        # Ended so that it removes its lock file and socket, which would keep the display taken.
+        server.terminate()
         server.wait()
     return {key: statistics.median(v) for key, v in values.items()}, {}
 
