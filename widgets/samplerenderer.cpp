@@ -63,6 +63,8 @@ void SampleRenderer::ask(SampleTextView *view, const TypesetRequest &request, bo
     m_views.insert(view->m_id, view);
     if (m_quiet.isActive())
         m_quiet.start();
+    if (!m_fallbacksChosen)
+        m_lastSample = request.sample;
     const QMutexLocker locker(&m_lock);
     // What this asks replaces a drawing the view was still to get again.
     m_unloaded.remove(view->m_id);
@@ -106,6 +108,16 @@ void SampleRenderer::forget(quint64 id)
 
 void SampleRenderer::queueLoads()
 {
+    if (!m_fallbacksChosen && m_lastSample) {
+        m_fallbacksChosen = true;
+        QMetaObject::invokeMethod(
+            m_worker,
+            [this, sample = *m_lastSample, language = GlyphFallback::shared().language()] {
+                chooseFallbacks(sample, language);
+            },
+            Qt::QueuedConnection);
+        m_lastSample.reset();
+    }
     {
         const QMutexLocker locker(&m_lock);
         if (m_unloaded.isEmpty())
@@ -161,19 +173,7 @@ void SampleRenderer::workOne()
         waiting = chosen.value();
         m_waiting.erase(chosen);
     }
-    if (!m_chooser) {
-        // Made here, so that they and the faces they keep belong to this thread. The chooser
-        // hears of font database changes as an event of this thread; the faces are forgotten
-        // at the same moment.
-        m_chooser = new GlyphFallback;
-        m_chooser->setParent(m_worker);
-        m_faces = new TypesetFaces;
-        connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, m_worker,
-                [this] {
-                    if (m_faces)
-                        m_faces->clear();
-                });
-    }
+    makeChooser();
     SampleResult result;
     {
         const QReadLocker fontSet(&fontSetLock());
@@ -183,14 +183,6 @@ void SampleRenderer::workOne()
         if (waiting.draw) {
             result.image = drawTypesetSample(*waiting.draw, *m_chooser, m_faces);
             result.drawn = *waiting.draw;
-            if (waiting.loadsFaces && !m_fallbacksChosen) {
-                m_fallbacksChosen = true;
-                const QString &text = waiting.draw->sample.text;
-                for (const char32_t ucs4 : text.toUcs4()) {
-                    if (!QChar::isSpace(ucs4))
-                        m_chooser->familyFor(ucs4, waiting.draw->sample.font);
-                }
-            }
         }
         result.measured = waiting.measured;
         for (const int width : std::as_const(waiting.widths)) {
@@ -199,9 +191,7 @@ void SampleRenderer::workOne()
             result.heights.insert(width, TypesetLayout().layOut(request, *m_chooser, m_faces));
         }
     }
-    // A sample drawn before the fallback faces were chosen is drawn again once work is quiet,
-    // which chooses them.
-    const bool unloaded = m_faces->takeDeferredAnswer() || (!m_fallbacksChosen && waiting.draw);
+    const bool unloaded = m_faces->takeDeferredAnswer();
     {
         const QMutexLocker locker(&m_lock);
         m_workerScheduled = false;
@@ -216,7 +206,7 @@ void SampleRenderer::workOne()
         [this, id, result, unloaded] {
             if (SampleTextView *view = m_views.value(id))
                 view->takeResult(result);
-            if (unloaded)
+            if (unloaded || !m_fallbacksChosen)
                 m_quiet.start();
             // The rest, if any, waits for the paints already asked for (posted before this
             // wake, at the same low priority).
@@ -225,6 +215,35 @@ void SampleRenderer::workOne()
                 QCoreApplication::postEvent(this, new QEvent(WakeEvent), Qt::LowEventPriority);
         },
         Qt::QueuedConnection);
+}
+
+void SampleRenderer::makeChooser()
+{
+    if (m_chooser)
+        return;
+    // Made here, so that they and the faces they keep belong to this thread. The chooser hears
+    // of font database changes as an event of this thread; the faces are forgotten at the same
+    // moment.
+    m_chooser = new GlyphFallback;
+    m_chooser->setParent(m_worker);
+    m_faces = new TypesetFaces;
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, m_worker, [this] {
+        if (m_faces)
+            m_faces->clear();
+    });
+}
+
+// The first choice of a face for a character costs a fontconfig match and a font engine: made
+// here while work is quiet, it is not paid by the first family that lacks the character.
+void SampleRenderer::chooseFallbacks(const SampleRequest &sample, const QString &language)
+{
+    makeChooser();
+    const QReadLocker fontSet(&fontSetLock());
+    m_chooser->setLanguage(language);
+    for (const char32_t ucs4 : sample.text.toUcs4()) {
+        if (!QChar::isSpace(ucs4))
+            m_chooser->familyFor(ucs4, sample.font);
+    }
 }
 
 } // namespace quillary

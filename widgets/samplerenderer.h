@@ -88,6 +88,9 @@ private:
     // In the drawing thread: one piece of work, after which the thread waits to be woken again,
     // so that the window paints what the piece brought before the next one holds the lock.
     void workOne();
+    // In the drawing thread: the chooser and the faces, made at the first piece of work.
+    void makeChooser();
+    void chooseFallbacks(const SampleRequest &sample, const QString &language);
 
     QThread m_thread;
     QTimer m_unpaintedWake;
@@ -96,9 +99,11 @@ private:
     GlyphFallback *m_chooser = nullptr; // the worker's child, in the drawing thread
     TypesetFaces *m_faces = nullptr;    // the faces loaded in the drawing thread, kept there
 
-    // In the drawing thread: whether the glyph-fallback faces for a sample's characters were
-    // chosen once while nothing waited (see workOne).
-    bool m_fallbacksChosen = false;
+    // Whether the glyph-fallback faces for the characters of a sample asked for have been
+    // chosen in the drawing thread, once work was quiet (see queueLoads); the sample to choose
+    // them for.
+    bool m_fallbacksChosen = false; // in the GUI thread
+    std::optional<SampleRequest> m_lastSample;
 
     QMutex m_lock;
     QHash<quint64, Waiting> m_waiting;
