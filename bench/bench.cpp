@@ -31,6 +31,11 @@
 //   quillary_bench coverage  reading every family's languages, switching the language filter,
 //                            typing with the sample-text filter on, the character map of the
 //                            Chinese family and its largest block
+//   quillary_bench window    in a real window (an X display, QT_QPA_PLATFORM=xcb): the first
+//                            click in the process until its preview is painted, the Down key
+//                            held through the list (the longest pause between painted frames),
+//                            and the longest the event loop was busy, pinged as a window
+//                            manager pings it
 //   quillary_bench properties  reading every family's properties on the worker thread after
 //                            the first paint, search keystrokes while it reads, and choosing a
 //                            property once it is done
@@ -68,6 +73,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMutex>
 #include <QPointer>
 #include <QPushButton>
 #include <QLabel>
@@ -76,12 +82,15 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <utility>
 
 using namespace quillary::bench;
 using quillary::test::MainWindowTestAccess;
@@ -635,6 +644,201 @@ void boxMeasurements(MainWindow &window, QListWidget *list, DialogDriver &dialog
     QToolTip::hideText();
 }
 
+// Pings the window's event loop from a thread of its own, as a window manager does: an event
+// is posted every PingMs, and the time until the loop handles it is how long the loop was busy.
+// Posted key presses take the same way in, so they queue while the loop is busy, as a display
+// server's key repeats do.
+class LoopPinger : public QObject
+{
+public:
+    static constexpr int PingMs = 5;
+
+    LoopPinger()
+    {
+        m_thread = QThread::create([this] {
+            while (!m_stop.loadRelaxed()) {
+                QCoreApplication::postEvent(this, new PingEvent(std::chrono::steady_clock::now()),
+                                            Qt::HighEventPriority);
+                QThread::msleep(PingMs);
+            }
+        });
+        m_thread->start();
+    }
+    ~LoopPinger() override
+    {
+        m_stop.storeRelaxed(1);
+        m_thread->wait();
+        delete m_thread;
+        QCoreApplication::removePostedEvents(this);
+    }
+
+    // The longest wait of a ping since the last call, in milliseconds.
+    double takeLongest() { return std::exchange(m_longest, 0.0); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != PingType)
+            return QObject::event(event);
+        const auto posted = static_cast<PingEvent *>(event)->posted;
+        m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - posted)
+                                            .count());
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type PingType = QEvent::Type(QEvent::User + 7);
+    struct PingEvent : QEvent
+    {
+        explicit PingEvent(std::chrono::steady_clock::time_point at) : QEvent(PingType), posted(at)
+        {
+        }
+        std::chrono::steady_clock::time_point posted;
+    };
+    QThread *m_thread = nullptr;
+    QAtomicInt m_stop;
+    double m_longest = 0;
+};
+
+// When a widget was painted, each time (with upToDate, only the paints for which it holds).
+class FrameTimes : public QObject
+{
+public:
+    explicit FrameTimes(QWidget *watched, std::function<bool()> upToDate = {})
+        : m_upToDate(std::move(upToDate))
+    {
+        watched->installEventFilter(this);
+    }
+    int count() const { return int(m_times.size()); }
+    // The longest time from one of the moments until the next paint.
+    double longestWait(const QList<double> &moments) const
+    {
+        double longest = 0;
+        for (const double at : moments) {
+            const auto next = std::lower_bound(m_times.cbegin(), m_times.cend(), at);
+            if (next != m_times.cend())
+                longest = std::max(longest, *next - at);
+        }
+        return longest;
+    }
+    // The longest time between two paints, and from the first to the last, in [from, to].
+    double longestGap(double from, double to) const
+    {
+        double longest = 0;
+        double last = from;
+        for (const double at : m_times) {
+            if (at < from || at > to)
+                continue;
+            longest = std::max(longest, at - last);
+            last = at;
+        }
+        return std::max(longest, to - last);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && (!m_upToDate || m_upToDate()))
+            m_times.append(nowMs());
+        return false;
+    }
+
+private:
+    std::function<bool()> m_upToDate;
+    QList<double> m_times;
+};
+
+void runEventsFor(double ms)
+{
+    const double until = nowMs() + ms;
+    while (nowMs() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// In a real window (run it on a display server, QT_QPA_PLATFORM=xcb): the first click in the
+// process until its preview is painted, then the Down key held through the list at the usual
+// repeat rate (about 30 presses a second); the window's event loop pinged throughout.
+void realWindowMeasurements(MainWindow &window, QListWidget *list,
+                            quillary::SampleTextView *previewView)
+{
+    // What start-up left to do (every family's properties, read on a worker and handed over
+    // in slices) is done before the user is taken to act.
+    auto *properties = quillary::test::child<QComboBox>(&window, QStringLiteral("propertyFilter"));
+    const double waitFrom = nowMs();
+    while (!propertiesRead(properties) && nowMs() - waitFrom < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    window.activateWindow();
+    list->setFocus();
+    runEventsFor(1000);
+    LoopPinger pinger;
+    runEventsFor(500);
+    report("window_idle_blocked_ms", pinger.takeLongest());
+
+    // A family in the middle of the list, scrolled into view unmeasured.
+    const int row = list->count() / 2;
+    QListWidgetItem *item = list->item(row);
+    list->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    runEventsFor(500);
+    pinger.takeLongest();
+    PaintProbe previewPainted(previewView);
+    const double start = nowMs();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(item).center());
+    report("window_first_click_ms", untilSampleDrawn(previewView, previewPainted) - start);
+    report("window_first_blocked_ms", pinger.takeLongest());
+    // What follows the click (the typography panel's read, the hinted drawing) counts too.
+    runEventsFor(600);
+    report("window_after_click_blocked_ms", pinger.takeLongest());
+
+    FrameTimes listFrames(list->viewport());
+    FrameTimes previewFrames(previewView);
+    FrameTimes previewDrawn(previewView, [previewView] { return previewView->isUpToDate(); });
+    const int presses = 90;
+    const int pressMs = 33;
+    // When each press was posted: on a loaded machine the presses themselves come late, which
+    // the longest wait from a press until the next frame leaves out.
+    QList<double> pressed;
+    QMutex pressedLock;
+    QThread *keys = QThread::create([&] {
+        for (int i = 0; i < presses; ++i) {
+            {
+                const QMutexLocker locker(&pressedLock);
+                pressed << nowMs();
+            }
+            QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down,
+                                                            Qt::NoModifier, QString(), i > 0));
+            QThread::msleep(pressMs);
+        }
+        QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down,
+                                                        Qt::NoModifier));
+    });
+    const int rowBefore = list->currentRow();
+    pinger.takeLongest();
+    const double holdFrom = nowMs();
+    keys->start();
+    while (!keys->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double holdTo = nowMs();
+    keys->wait();
+    delete keys;
+    runEventsFor(100);
+    report("window_down_blocked_ms", pinger.takeLongest());
+    report("window_down_frame_gap_ms", listFrames.longestGap(holdFrom + pressMs, holdTo));
+    report("window_down_preview_gap_ms", previewFrames.longestGap(holdFrom + pressMs, holdTo));
+    report("window_down_key_to_frame_ms", listFrames.longestWait(pressed));
+    report("window_down_key_to_preview_ms", previewDrawn.longestWait(pressed));
+    report("window_down_rows", list->currentRow() - rowBefore);
+    report("window_down_list_frames", listFrames.count());
+    report("window_down_preview_frames", previewFrames.count());
+    // Until the preview shows the row the key stopped at.
+    const double released = nowMs();
+    report("window_down_settled_ms",
+           std::max(0.0, untilSampleDrawn(previewView, previewPainted) - released));
+    runEventsFor(600);
+    report("window_after_down_blocked_ms", pinger.takeLongest());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -763,7 +967,11 @@ int main(int argc, char *argv[])
         boxMeasurements(window, list, dialogs);
     } else if (mode == "preview") {
         PaintProbe preview(previewView);
-        const QList<int> rows = latinRows(list, 12);
+        // QUILLARY_BENCH_CLICKS asks for more clicks, for a profile of the click path.
+        const int clicks = qEnvironmentVariableIsSet("QUILLARY_BENCH_CLICKS")
+                               ? std::max(2, qEnvironmentVariableIntValue("QUILLARY_BENCH_CLICKS"))
+                               : 12;
+        const QList<int> rows = latinRows(list, clicks);
         // As a fresh start would find it: no face chosen yet for the sample's characters.
         quillary::GlyphFallback::shared().clear();
         const ClickTimes first =
@@ -791,6 +999,8 @@ int main(int argc, char *argv[])
         const auto [shownMs, drawnMs] = compareUntilPainted(window, dialogs);
         report("compare_ms", shownMs);
         report("compare_drawn_ms", drawnMs);
+    } else if (mode == "window") {
+        realWindowMeasurements(window, list, previewView);
     } else if (mode == "scroll") {
         QScrollBar *bar = list->verticalScrollBar();
         // At most 300 frames, spread over the whole list.

@@ -3,11 +3,14 @@
 floor program's figure from the same run.
 
     bench/run.py [--build DIR] [--scratch DIR] [--sizes 1000,10000,50000] [--runs 3] [--real]
+                 [--window]
 
 Every set is measured twice: as a Chinese desktop (FC_LANG=zh-cn) and as an English one
 (LANG=en_US.UTF-8, no FC_LANG). --real adds the machine's own fonts as a real collection
 (installing a few of Debian's font packages first, when they are missing), measured as a
 Chinese desktop and in C.UTF-8, with how many of its families the font-file reader declines.
+--window measures the machine's fonts in a real window on a virtual X display (Xvfb), as both
+desktops.
 
 Builds nothing: configure and build the targets quillary_bench and quillary_floor first (a
 Release build gives the figures the user sees). Font sets are generated with
@@ -120,6 +123,22 @@ FIGURES = [
      "search1_ms", "< 50 ms", lambda v, f: v < 50),
     ("propfilter_ms", "Property filter switch (until painted)", "ms", "tagfilter_ms",
      "< 50 ms", lambda v, f: v < 50),
+    ("window_first_click_ms", "Real window: the first click in a process, until its preview "
+     "is painted", "ms", "", "< 50 ms", lambda v, f: v < 50),
+    ("window_first_blocked_ms", "Real window: the longest the event loop was busy during that "
+     "click", "ms", "", "≤ 50 ms", lambda v, f: v <= 50),
+    ("window_after_click_blocked_ms", "Real window: the longest it was busy in the 600 ms after "
+     "that click's preview", "ms", "", "≤ 50 ms", lambda v, f: v <= 50),
+    ("window_down_frame_gap_ms", "Real window, Down held (30 presses a second): the longest "
+     "pause between painted frames of the list", "ms", "", "≤ 50 ms", lambda v, f: v <= 50),
+    ("window_down_key_to_frame_ms", "Real window, Down held: the longest from a press until the "
+     "list is painted (late presses left out)", "ms", "", "≤ 50 ms", lambda v, f: v <= 50),
+    ("window_down_preview_gap_ms", "Real window, Down held: the longest pause between painted "
+     "previews", "ms", "", "", None),
+    ("window_down_key_to_preview_ms", "Real window, Down held: the longest from a press until the "
+     "preview shows the current row", "ms", "", "", None),
+    ("window_down_blocked_ms", "Real window, Down held: the longest the event loop was busy",
+     "ms", "", "≤ 50 ms", lambda v, f: v <= 50),
     ("charmap_open_ms", "Character map of the Chinese family, open", "ms", "rebuild_ms",
      "< 100 ms", lambda v, f: v < 100),
     ("charmap_block_ms", "Character map, its largest block", "ms", "rebuild_ms",
@@ -166,22 +185,19 @@ Figures move between runs on this two-core machine: over this session's three fu
 included, start-up at 10,000 families came out at 1.3–1.8 × its floor, the preview of a later click
 at 50,000 at 27–37 ms, and the cold list export at 50,000 at 0.79–0.87 s.
 
-- **A click at 50,000 families, until the preview is painted (27–37 ms; later clicks' target
-  16 ms).** The click itself is answered at once: for a later click the list and the information
-  panel are painted 1.1–1.8 ms after it (the "list and panel answer" rows), at every size; a first
-  click took 1.4–28 ms, as it may meet the thread still building the faces it keeps. The preview's sample is
-  drawn in a thread of its own and follows. Drawing a family for the first time makes the toolkit
-  build a font engine, and for its rendering settings fontconfig matches the family against every
-  installed face: the row "a bare label drawing a family it has not drawn before" measures that
-  alone, 26–40 ms at 50,000 families over the runs. The preview cannot be painted sooner than
-  that floor, which is above the target; the public API has no way to hand the toolkit a face
-  without the match. Meeting it would take a toolkit that keeps the rendering settings of every
-  face from its first scan, or drawing the sample with our own FreeType rasteriser and shaper
-  instead of the toolkit's text layout. The thread starts only after the window has painted the click: while it
-  builds an engine it holds the toolkit's font lock, which the window's own text would wait for.
+- **A click at 50,000 families, until the preview is painted.** The click is answered at once
+  (the list and the information panel, the "list and panel answer" rows); the sample follows from
+  the drawing thread, shaped from the family's own file and drawn from the face's outlines, and
+  the typography panel reads the face a moment later. The toolkit's font engine for the face,
+  whose set-up makes fontconfig match it against every installed face (the row "a bare label
+  drawing a family it has not drawn before" measures that alone, 26–40 ms at 50,000 families),
+  is built only once clicks and keys have paused for a quarter of a second, and the sample is
+  then drawn again, hinted, with the same glyph positions and line heights. A click that comes
+  while that engine is being built waits for the rest of it. Families the file reader cannot
+  place are still drawn by the toolkit and pay the set-up in the click.
 - **Comparison dialog.** It opens and is painted in about 3 ms; its samples follow from the same
-  thread, each paying the engine set-up above for its family and for the fallback face at the
-  sample's size (the "until its samples are drawn" row: 130–170 ms at 50,000 families).
+  thread, drawn from outlines first; the fallback face at the sample's size still pays the
+  engine set-up the first time (the "until its samples are drawn" row).
 - **Start-up at 1,000 families (2.9–3.6 × floor), and at 10,000 in some runs.** The window paints
   the list and the preview first (the first sample is drawn in place, in that same paint); the
   information panel of the first row and the language filter's languages (the family-file index
@@ -435,6 +451,50 @@ def measure_size(build, scratch, count, runs, timeout, desktop=DESKTOPS[0], conf
     return app, base
 
 
+def start_display():
+    """A virtual X display for the real-window figures: (its name, the server's process)."""
+    for number in range(150, 200):
+        if os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock"
+                                                                            % number):
+            continue
+        server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x800x24",
+                                   "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                return ":%d" % number, server
+            if server.poll() is not None:
+                break
+            time.sleep(0.05)
+        server.terminate()
+        server.wait()
+    raise RuntimeError("no virtual X display could be started (is Xvfb installed?)")
+
+
+def measure_window(build, runs, timeout, desktop):
+    """The real collection in a real window on a virtual display: each figure the median of
+    runs processes."""
+    bench = os.path.join(build, "bench", "quillary_bench")
+    floor = os.path.join(build, "bench", "quillary_floor")
+    display, server = start_display()
+    values = {}
+    try:
+        with tempfile.TemporaryDirectory(prefix="quillary-bench-home-") as home:
+            env = environment(REAL_CONF, home, desktop)
+            env.update({"QT_QPA_PLATFORM": "xcb", "DISPLAY": display})
+            run_program([floor, "startup"], env, timeout)
+            for _ in range(runs):
+                results, _ = run_program([bench, "window"], env, timeout)
+                for key, value in results.items():
+                    if key.startswith("window_"):
+                        values.setdefault(key, []).append(value)
+    finally:
+        # Ended so that it removes its lock file and socket, which would keep the display taken.
+        server.terminate()
+        server.wait()
+    return {key: statistics.median(v) for key, v in values.items()}, {}
+
+
 def fmt(value, unit):
     if value is None:
         return "—"
@@ -537,8 +597,12 @@ def set_key(count, desktop):
 def set_title(key):
     count, desktop = key.split("/")
     titles = {d[0]: d[1] for d in DESKTOPS + REAL_DESKTOPS}
-    name = ("real collection (the machine's fonts)" if count == "real"
-            else "%s families" % format(int(count), ","))
+    if count == "real":
+        name = "real collection (the machine's fonts)"
+    elif count == "window":
+        name = "real collection in a real window (Xvfb)"
+    else:
+        name = "%s families" % format(int(count), ",")
     return "%s, %s" % (name, titles.get(desktop, desktop))
 
 
@@ -561,7 +625,7 @@ def generated_by_count(keys, measured, desktop="zh"):
     counts, by_count = [], {}
     for key in keys:
         count, which = key.split("/")
-        if count != "real" and which == desktop:
+        if count not in ("real", "window") and which == desktop:
             counts.append(int(count))
             by_count[int(count)] = measured[key]
     return counts, by_count
@@ -658,6 +722,10 @@ def main():
     parser.add_argument("--real", action="store_true",
                         help="also measure the machine's own fonts as a real collection, "
                              "installing a few of Debian's font packages first when missing")
+    parser.add_argument("--window", action="store_true",
+                        help="also measure the machine's own fonts in a real window on a virtual "
+                             "X display (Xvfb), both desktops: the first click, the Down key "
+                             "held, and how long the event loop is busy")
     parser.add_argument("--replot", action="store_true",
                         help="rewrite the table and the plot from the scratch folder's last run")
     args = parser.parse_args()
@@ -686,6 +754,8 @@ def main():
     if args.real:
         install_real_collection()
         plan += [("real", desktop) for desktop in REAL_DESKTOPS]
+    if args.window:
+        plan += [("window", desktop) for desktop in DESKTOPS]
     sizes = [set_key(count, desktop) for count, desktop in plan]
     os.makedirs(args.scratch, exist_ok=True)
     raw = os.path.join(args.scratch, "last-run.json")
@@ -700,7 +770,9 @@ def main():
         measured = {}
         for (count, desktop), key in zip(plan, sizes):
             log("measuring " + set_title(key))
-            if count == "real":
+            if count == "window":
+                measured[key] = measure_window(args.build, args.runs, args.timeout, desktop)
+            elif count == "real":
                 measured[key] = measure_size(args.build, args.scratch, 0, args.runs,
                                              args.timeout, desktop, conf=REAL_CONF,
                                              extra_modes=("similar", "declines"))

@@ -21,6 +21,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -134,34 +136,48 @@ QRawFont TypesetFaces::load(const FaceFile &file)
     return raw;
 }
 
-TypesetFaces::Loaded &TypesetFaces::loaded(const FaceFile &file)
+TypesetFaces::Loaded *TypesetFaces::find(const FaceFile &file)
 {
     for (int i = 0; i < m_faces.size(); ++i) {
         if (m_faces.at(i).file == file) {
             m_faces.move(i, 0);
-            return m_faces.first();
+            return &m_faces.first();
         }
     }
-    m_faces.prepend({file, load(file), nullptr});
-    if (m_faces.size() > MaxFaces)
-        m_faces.removeLast();
-    return m_faces.first();
+    return nullptr;
 }
 
 QRawFont TypesetFaces::rawFont(const FaceFile &file)
 {
-    return loaded(file).raw;
+    if (const Loaded *face = find(file))
+        return face->raw;
+    if (m_deferring) {
+        m_answeredDeferred = true;
+        return QRawFont();
+    }
+    m_faces.prepend({file, load(file), nullptr});
+    if (m_faces.size() > MaxFaces)
+        m_faces.removeLast();
+    return m_faces.first().raw;
 }
 
 std::shared_ptr<GlyphBitmaps> TypesetFaces::bitmaps(const FaceFile &file)
 {
-    Loaded &face = loaded(file);
-    if (!face.bitmaps) {
+    Loaded *face = find(file);
+    if (!face)
+        return nullptr;
+    if (!face->bitmaps) {
         const QByteArray data = rawFaceData(file);
         if (!data.isEmpty())
-            face.bitmaps = std::make_shared<GlyphBitmaps>(data);
+            face->bitmaps = std::make_shared<GlyphBitmaps>(data);
     }
-    return face.bitmaps;
+    return face->bitmaps;
+}
+
+void TypesetFaces::clear()
+{
+    m_faces.clear();
+    m_answeredDeferred = false;
 }
 
 namespace {
@@ -188,6 +204,7 @@ public:
         } else {
             m_raw = faces ? faces->rawFont(file) : TypesetFaces::load(file);
             m_outlines = !m_raw.isValid();
+            m_static = true;
             if (!m_outlines) {
                 const QByteArray data = faces ? QByteArray() : rawFaceData(file);
                 m_bitmaps = faces ? faces->bitmaps(file)
@@ -235,13 +252,17 @@ public:
         return raw;
     }
 
-    // Ascent and descent at pixelSize: the toolkit's own figures for a face it draws, else the
-    // face's horizontal extents at its axis values.
+    // Ascent and descent at pixelSize: the toolkit's own figures for a face it draws or would
+    // draw, else the face's horizontal extents at its axis values.
     std::pair<qreal, qreal> extentsAt(qreal pixelSize) const
     {
         if (!m_outlines) {
             const QRawFont raw = rawAt(pixelSize);
             return {raw.ascent(), raw.descent()};
+        }
+        if (m_static) {
+            if (const auto extents = toolkitExtents(pixelSize))
+                return *extents;
         }
         hb_font_extents_t extents{};
         hb_font_get_h_extents(m_hb.font(), &extents);
@@ -266,6 +287,56 @@ public:
     }
 
 private:
+    // The line metrics the toolkit's engine takes from the tables: hhea's, replaced by OS/2's
+    // typo values when the font asks for them, else by its win values. A static face drawn from
+    // its outlines until it is loaded keeps the height it will have once loaded. Nothing for a
+    // face with embedded bitmaps, whose figures come from its strikes.
+    std::optional<std::pair<qreal, qreal>> toolkitExtents(qreal pixelSize) const
+    {
+        // In the toolkit's fixed point (1/64 pixel): the length at the size truncated, then
+        // divided by the em with rounding, the sign apart.
+        const auto length = [this, pixelSize](int units) {
+            const qint64 scaled = qint64(units * pixelSize * 64.0);
+            const qint64 em = qint64(m_upem) * 64;
+            const qint64 magnitude = (std::abs(scaled) * 64 + em / 2) / em;
+            return qreal(scaled < 0 ? -magnitude : magnitude) / 64;
+        };
+        const auto table = [this](hb_tag_t tag) {
+            hb_blob_t *blob = hb_face_reference_table(m_hb.face(), tag);
+            unsigned int length = 0;
+            const char *data = hb_blob_get_data(blob, &length);
+            QByteArray bytes(data, qsizetype(length));
+            hb_blob_destroy(blob);
+            return bytes;
+        };
+        for (const hb_tag_t bitmaps : {HB_TAG('E', 'B', 'L', 'C'), HB_TAG('C', 'B', 'L', 'C'),
+                                       HB_TAG('b', 'd', 'a', 't')}) {
+            hb_blob_t *blob = hb_face_reference_table(m_hb.face(), bitmaps);
+            const bool present = hb_blob_get_length(blob) > 0;
+            hb_blob_destroy(blob);
+            if (present)
+                return std::nullopt;
+        }
+        const auto int16At = [](const QByteArray &data, qsizetype at) {
+            return qint16(be16(data, at));
+        };
+        std::optional<std::pair<qreal, qreal>> extents;
+        const QByteArray hhea = table(HB_TAG('h', 'h', 'e', 'a'));
+        if (hhea.size() >= 10 && (int16At(hhea, 4) != 0 || int16At(hhea, 6) != 0))
+            extents = {length(int16At(hhea, 4)), length(-int16At(hhea, 6))};
+        const QByteArray os2 = table(HB_TAG('O', 'S', '/', '2'));
+        if (os2.size() < 78)
+            return extents;
+        const bool useTypoMetrics = be16(os2, 62) & 0x80;
+        if (useTypoMetrics) {
+            if (int16At(os2, 68) != 0 || int16At(os2, 70) != 0)
+                extents = {length(int16At(os2, 68)), length(-int16At(os2, 70))};
+        } else if (be16(os2, 74) != 0 || be16(os2, 76) != 0) {
+            extents = {length(be16(os2, 74)), length(be16(os2, 76))};
+        }
+        return extents;
+    }
+
     static hb_draw_funcs_t *drawFuncs()
     {
         static hb_draw_funcs_t *funcs = [] {
@@ -312,6 +383,7 @@ private:
     unsigned int m_upem = 1000;
     unsigned int m_glyphCount = 0;
     bool m_outlines = false;
+    bool m_static = false;
     QRawFont m_raw;
     std::shared_ptr<GlyphBitmaps> m_bitmaps;
     std::vector<hb_feature_t> m_features;

@@ -13,6 +13,7 @@
 #include <QRawFont>
 
 #include <memory>
+#include <utility>
 
 class QPainter;
 
@@ -70,15 +71,28 @@ struct TypesetRun
 // face for the toolkit's glyph drawing costs milliseconds (a CJK collection's CFF face several).
 // Belongs to the thread that made it; forget it (clear or destroy it) whenever the font database
 // changes. Optional: without one, each layout loads its face itself.
+//
+// Loading a face for the toolkit also makes fontconfig match it against every installed face
+// for its rendering settings: tens of milliseconds with tens of thousands installed. A thread
+// that must answer at once can defer that: a face not loaded yet then draws from its outlines
+// (unhinted, with the same glyph positions and line metrics), and the sample is drawn again,
+// hinted, at a quieter moment without deferring.
 class TypesetFaces
 {
 public:
-    // The face loaded from its file for glyph drawing (invalid when QRawFont cannot load it).
+    // The face loaded from its file for glyph drawing (invalid when QRawFont cannot load it, or,
+    // while deferring, when it is not loaded yet).
     QRawFont rawFont(const FaceFile &file);
-    // What tells whether FreeType fills the face's glyphs, kept with the face (null when the file
-    // cannot be read).
+    // What tells whether FreeType fills the face's glyphs, kept with the face: null for a face not
+    // loaded (or whose file cannot be read).
     std::shared_ptr<GlyphBitmaps> bitmaps(const FaceFile &file);
-    void clear() { m_faces.clear(); }
+    void clear();
+
+    // While on, rawFont() loads nothing: it answers only faces already loaded.
+    void setDeferring(bool deferring) { m_deferring = deferring; }
+    // Whether rawFont() answered a face not loaded since the last call: what was drawn since
+    // would look otherwise with the faces loaded.
+    bool takeDeferredAnswer() { return std::exchange(m_answeredDeferred, false); }
 
     // The same without keeping it.
     static QRawFont load(const FaceFile &file);
@@ -90,10 +104,13 @@ private:
         QRawFont raw;
         std::shared_ptr<GlyphBitmaps> bitmaps;
     };
-    Loaded &loaded(const FaceFile &file);
+    // The face when it is loaded, moved to the front; null when it is not.
+    Loaded *find(const FaceFile &file);
 
-    static constexpr int MaxFaces = 4;
+    static constexpr int MaxFaces = 8;
     QList<Loaded> m_faces;
+    bool m_deferring = false;
+    bool m_answeredDeferred = false;
 };
 
 // The sample as SampleLayout sets it (one centred paragraph per line of text, lines wrapped at

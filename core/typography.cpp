@@ -19,6 +19,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -388,6 +389,22 @@ TypographySettings defaultTypography(const FaceTypography &face)
     for (const VariationAxis &axis : face.axes)
         settings.axes.insert(axis.tag, axis.defaultValue);
     return settings;
+}
+
+TypographySettings withoutDefaults(const TypographySettings &settings, const FaceTypography &face)
+{
+    TypographySettings changed = settings;
+    for (const OpenTypeFeature &feature : face.features) {
+        const auto set = changed.features.constFind(feature.tag);
+        if (set != changed.features.cend() && set.value() == feature.onByDefault)
+            changed.features.remove(feature.tag);
+    }
+    for (const VariationAxis &axis : face.axes) {
+        const auto set = changed.axes.constFind(axis.tag);
+        if (set != changed.axes.cend() && std::fabs(set.value() - axis.defaultValue) < 0.001f)
+            changed.axes.remove(axis.tag);
+    }
+    return changed;
 }
 
 #ifdef QUILLARY_HAVE_FONTCONFIG

@@ -126,6 +126,12 @@ struct TypographySettings
 // its default value. Text shaped with these looks as with empty settings.
 TypographySettings defaultTypography(const FaceTypography &face);
 
+// The settings without what repeats the face's defaults (a feature as the face has it, an axis
+// at its default value): text shaped with either looks the same, and the settings of a family
+// whose defaults are untouched are empty whether or not its face was read. Features and axes the
+// face does not list are kept.
+TypographySettings withoutDefaults(const TypographySettings &settings, const FaceTypography &face);
+
 } // namespace quillary
 
 #endif // QUILLARY_TYPOGRAPHY_H

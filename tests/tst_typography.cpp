@@ -104,6 +104,10 @@ private slots:
     void missingCharactersShowTheFacesBox();
     void charactersOfAnotherFaceAreLighter();
     void keptFacesDrawTheSame();
+    void deferredFaceDrawsFromOutlinesInTheSamePlaces_data();
+    void deferredFaceDrawsFromOutlinesInTheSamePlaces();
+    void withoutDefaultsKeepsOnlyChanges_data();
+    void withoutDefaultsKeepsOnlyChanges();
     void glyphRunsSayWhatIsDrawn();
     void collectionFaceDrawsAsTheToolkitDrawsIt();
     void wrapsAndCentresLikeTheSample();
@@ -307,6 +311,102 @@ void tst_Typography::keptFacesDrawTheSame()
                      alone);
         }
     }
+}
+
+void tst_Typography::deferredFaceDrawsFromOutlinesInTheSamePlaces_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("static face with features") << FeaturesFamily;
+    QTest::newRow("static face without layout") << PlainFamily;
+}
+
+// A face not loaded yet is drawn from its outlines: same lines, heights and glyph positions as
+// once it is loaded, so that the hinted drawing that follows moves nothing.
+void tst_Typography::deferredFaceDrawsFromOutlinesInTheSamePlaces()
+{
+    QFETCH(QString, family);
+    const quillary::TypesetRequest request = requestFor(family, {}, Sample, 120);
+    quillary::TypesetFaces faces;
+    faces.setDeferring(true);
+    quillary::TypesetLayout deferred;
+    deferred.layOut(request, quillary::GlyphFallback::shared(), &faces);
+    QVERIFY(faces.takeDeferredAnswer());
+    QVERIFY(!faces.takeDeferredAnswer());
+
+    faces.setDeferring(false);
+    quillary::TypesetLayout loaded;
+    loaded.layOut(request, quillary::GlyphFallback::shared(), &faces);
+    QVERIFY(!faces.takeDeferredAnswer());
+    QCOMPARE(deferred.height(), loaded.height());
+    QVERIFY(deferred.lineCount() > 1);
+    QCOMPARE(deferred.lineCount(), loaded.lineCount());
+
+    const QList<quillary::TypesetRun> outlines = deferred.glyphRuns();
+    const QList<quillary::TypesetRun> hinted = loaded.glyphRuns();
+    QCOMPARE(outlines.size(), hinted.size());
+    for (int i = 0; i < outlines.size(); ++i) {
+        QVERIFY(!outlines.at(i).glyphs.rawFont().isValid());
+        QVERIFY(hinted.at(i).glyphs.rawFont().isValid());
+        QCOMPARE(outlines.at(i).glyphs.glyphIndexes(), hinted.at(i).glyphs.glyphIndexes());
+        QCOMPARE(outlines.at(i).glyphs.positions(), hinted.at(i).glyphs.positions());
+    }
+    // Loaded once, the face is answered while deferring too.
+    faces.setDeferring(true);
+    quillary::TypesetLayout again;
+    again.layOut(request, quillary::GlyphFallback::shared(), &faces);
+    QVERIFY(!faces.takeDeferredAnswer());
+    QVERIFY(again.glyphRuns().first().glyphs.rawFont().isValid());
+
+    // Drawn, both show the same ink in the same places, give or take the hinting.
+    const QImage fromOutlines =
+        quillary::drawTypesetSample(request, quillary::GlyphFallback::shared(), nullptr).image;
+    quillary::TypesetFaces deferring;
+    deferring.setDeferring(true);
+    const QImage first =
+        quillary::drawTypesetSample(request, quillary::GlyphFallback::shared(), &deferring).image;
+    QCOMPARE(first.size(), fromOutlines.size());
+    const int ink = inkedPixels(fromOutlines);
+    QVERIFY(ink > 0);
+    QVERIFY2(std::abs(inkedPixels(first) - ink) < ink / 4,
+             qPrintable(QStringLiteral("%1 against %2").arg(inkedPixels(first)).arg(ink)));
+}
+
+void tst_Typography::withoutDefaultsKeepsOnlyChanges_data()
+{
+    QTest::addColumn<quillary::TypographySettings>("settings");
+    QTest::addColumn<quillary::TypographySettings>("expected");
+    const auto settings = [](std::initializer_list<std::pair<QString, bool>> features,
+                             std::initializer_list<std::pair<QString, float>> axes) {
+        quillary::TypographySettings made;
+        for (const auto &[tag, on] : features)
+            made.features.insert(tag, on);
+        for (const auto &[tag, value] : axes)
+            made.axes.insert(tag, value);
+        return made;
+    };
+    QTest::newRow("nothing set") << settings({}, {}) << settings({}, {});
+    QTest::newRow("defaults spelled out")
+        << settings({{"liga", true}, {"ss01", false}}, {{"wght", 400}}) << settings({}, {});
+    QTest::newRow("default feature turned off")
+        << settings({{"liga", false}, {"ss01", false}}, {{"wght", 400}})
+        << settings({{"liga", false}}, {});
+    QTest::newRow("optional feature turned on")
+        << settings({{"liga", true}, {"ss01", true}}, {}) << settings({{"ss01", true}}, {});
+    QTest::newRow("axis moved") << settings({}, {{"wght", 700}}) << settings({}, {{"wght", 700}});
+    QTest::newRow("what the face lacks is kept")
+        << settings({{"smcp", false}}, {{"wdth", 100}})
+        << settings({{"smcp", false}}, {{"wdth", 100}});
+}
+
+void tst_Typography::withoutDefaultsKeepsOnlyChanges()
+{
+    QFETCH(quillary::TypographySettings, settings);
+    QFETCH(quillary::TypographySettings, expected);
+    quillary::FaceTypography face;
+    face.features = {{QStringLiteral("liga"), true, QString()},
+                     {QStringLiteral("ss01"), false, QStringLiteral("Swash")}};
+    face.axes = {{QStringLiteral("wght"), QString(), 100, 400, 900, false}};
+    QCOMPARE(quillary::withoutDefaults(settings, face), expected);
 }
 
 void tst_Typography::glyphRunsSayWhatIsDrawn()

@@ -101,6 +101,7 @@ private slots:
     void init();
     void buttonOpensThePanelWithTheFamilysFeatures();
     void featureChangesThePreviewAndBack();
+    void familyShownAgainKeepsItsSettings();
     void waterfallShowsOneLinePerSize();
     void modeIsStoredAndReset();
     void comparisonUsesTheSettings();
@@ -186,6 +187,39 @@ void tst_TypographyWindow::featureChangesThePreviewAndBack()
     ss01->setCheckState(Qt::Unchecked);
     QTRY_VERIFY(view->isUpToDate());
     QCOMPARE(pixelsOf(view), plain);
+}
+
+// The panel reads a family's face a moment after the family is shown; the preview is drawn at
+// once with what the family had, and the panel then shows the same.
+void tst_TypographyWindow::familyShownAgainKeepsItsSettings()
+{
+    MainWindow w;
+    showExposed(&w);
+    auto *view = child<quillary::SampleTextView>(&w, "previewLabel");
+    auto *panel = child<quillary::TypographyPanel>(&w, "typographyPanel");
+    auto *features = child<QListWidget>(panel, "featureList");
+    child<QLineEdit>(&w, "textEdit")->setText(Sample);
+    QVERIFY(showFamily(w, FeaturesFamily));
+    // The face's defaults, as the panel lists them, draw as no settings.
+    QCOMPARE(featureRow(features, QStringLiteral("liga"))->checkState(), Qt::Checked);
+    QVERIFY(view->typography().isEmpty());
+    featureRow(features, QStringLiteral("ss01"))->setCheckState(Qt::Checked);
+    featureRow(features, QStringLiteral("liga"))->setCheckState(Qt::Unchecked);
+
+    QVERIFY(showFamily(w, PlainFamily));
+    QVERIFY(view->typography().isEmpty());
+    selectFamily(w, FeaturesFamily);
+    QTRY_COMPARE(view->font().families().value(0), FeaturesFamily);
+    QCOMPARE(view->face(), quillary::regularFaceFile(FeaturesFamily));
+    quillary::TypographySettings changed;
+    changed.features = {{QStringLiteral("ss01"), true}, {QStringLiteral("liga"), false}};
+    QCOMPARE(view->typography(), changed);
+
+    QTRY_COMPARE(panel->family(), FeaturesFamily);
+    QCOMPARE(featureRow(features, QStringLiteral("ss01"))->checkState(), Qt::Checked);
+    QCOMPARE(featureRow(features, QStringLiteral("liga"))->checkState(), Qt::Unchecked);
+    QCOMPARE(featureRow(features, QStringLiteral("smcp"))->checkState(), Qt::Unchecked);
+    QCOMPARE(view->typography(), changed);
 }
 
 void tst_TypographyWindow::waterfallShowsOneLinePerSize()

@@ -30,6 +30,10 @@ TypographyController::TypographyController(const Widgets &widgets, QObject *pare
     connect(m_widgets.button, &QToolButton::toggled, m_widgets.panel, &QWidget::setVisible);
     connect(m_widgets.panel, &TypographyPanel::settingsChanged, this,
             &TypographyController::applySettings);
+    m_read = new QTimer(this);
+    m_read->setSingleShot(true);
+    m_read->setInterval(ReadDelayMs);
+    connect(m_read, &QTimer::timeout, this, &TypographyController::readFace);
     fillModes();
     showMode(m_widgets.mode->currentIndex());
     connect(m_widgets.mode, &QComboBox::currentIndexChanged, this,
@@ -81,35 +85,54 @@ void TypographyController::showFamily(const QString &family, const QString &text
     if (family == m_family)
         return;
     m_family = family;
-    readFace();
+    m_face = regularFaceFile(family);
+    m_widgets.waterfall->setFamily(familyFont(family), m_face);
+    showSettings(m_shown.value(family));
+    m_read->start();
 }
 
 // The panel answers with the family's settings (settingsChanged), which reach the views.
 void TypographyController::readFace()
 {
+    m_read->stop();
     m_face = regularFaceFile(m_family);
     FaceTypography typography;
     if (m_face.isValid())
         typography = readFaceTypography(m_face, m_nameLanguage);
+    m_offered = typography;
     m_widgets.waterfall->setFamily(familyFont(m_family), m_face);
     m_widgets.panel->setFamily(m_family, typography);
 }
 
+// The defaults spelled out draw as no settings at all: given without them, the views draw again
+// only for a real change, not when the panel reads a family the views already show.
 void TypographyController::applySettings(const TypographySettings &settings)
 {
-    m_byFamily.insert(m_family, settings);
-    m_widgets.view->setTypesetting(m_face, settings);
-    m_widgets.waterfall->setTypography(settings);
+    // An edit made in the panel before it has caught up with the family shown is the panel's
+    // family's, which it keeps for that family.
+    if (m_widgets.panel->family() != m_family)
+        return;
+    const TypographySettings changes = withoutDefaults(settings, m_offered);
+    m_shown.insert(m_family, changes);
+    showSettings(changes);
+}
+
+void TypographyController::showSettings(const TypographySettings &changes)
+{
+    m_widgets.view->setTypesetting(m_face, changes);
+    m_widgets.waterfall->setTypography(changes);
 }
 
 TypographySettings TypographyController::settings() const
 {
-    return m_widgets.panel->settings();
+    if (m_widgets.panel->family() == m_family)
+        return m_widgets.panel->settings();
+    return m_shown.value(m_family);
 }
 
 TypographySettings TypographyController::settingsOf(const QString &family) const
 {
-    return m_byFamily.value(family);
+    return m_shown.value(family);
 }
 
 TypographyController::Mode TypographyController::mode() const

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QComboBox;
+class QTimer;
 class QToolButton;
 
 namespace quillary {
@@ -21,6 +22,11 @@ class WaterfallView;
 // are shaped from, and the preview's mode (the sample, or the waterfall of sizes). The sample
 // view and the waterfall draw from the family's own file with the panel's settings; a family
 // the file reader cannot place keeps the toolkit's drawing and an empty panel.
+//
+// A newly shown family is drawn at once with the settings it had (none at first), and the panel
+// reads what its face offers a moment later, once the click has been answered and the sample
+// drawn: reading a large face's layout tables costs milliseconds that the preview need not wait
+// for, and holding a key through the list reads only the family it stops at.
 class TypographyController : public QObject
 {
     Q_OBJECT
@@ -48,13 +54,16 @@ public:
     void setLanguage(const QString &language);
 
     // Shapes the preview and the waterfall of family from its own file, showing text. Reads
-    // the face again only when the family changes.
+    // the face again only when the family changes, after ReadDelayMs.
     void showFamily(const QString &family, const QString &text);
+
+    // How long the panel waits after the last change of family before it reads the face.
+    static constexpr int ReadDelayMs = 100;
 
     // The panel's settings for the family shown: what the comparison applies to every family.
     TypographySettings settings() const;
-    // The settings the panel last had for family in this run; empty (the face's defaults) for a
-    // family it has not shown.
+    // The settings the panel last had for family in this run, without the face's defaults; empty
+    // (the face's defaults) for a family it has not shown.
     TypographySettings settingsOf(const QString &family) const;
 
     Mode mode() const;
@@ -68,13 +77,19 @@ private:
     void showMode(int index);
     void readFace();
     void applySettings(const TypographySettings &settings);
+    void showSettings(const TypographySettings &changes);
     void fillModes();
 
     Widgets m_widgets;
     QString m_family;
-    QHash<QString, TypographySettings> m_byFamily;
     QString m_nameLanguage;
     FaceFile m_face;
+    // What the face read last offers (the panel's family's).
+    FaceTypography m_offered;
+    // By family, the settings the views were given last, without the face's defaults: what a
+    // family shown again is drawn with before its face is read.
+    QHash<QString, TypographySettings> m_shown;
+    QTimer *m_read = nullptr;
 };
 
 } // namespace quillary
