@@ -49,7 +49,6 @@ private:
     static QAction *action(MainWindow &window, const char *name);
     // The families a new fc-list process lists with this test's configuration.
     static QStringList listedByAnotherProcess();
-    static void checkAnswered(const DialogAnswerer &answerer);
     static QAction *forAllPrograms(MainWindow &window);
     static void uninstall(MainWindow &window, const QString &family);
 };
@@ -75,12 +74,6 @@ QStringList tst_DisableFonts::listedByAnotherProcess()
         return {};
     }
     return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-void tst_DisableFonts::checkAnswered(const DialogAnswerer &answerer)
-{
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
-    QCOMPARE(answerer.pending(), 0);
 }
 
 QAction *tst_DisableFonts::forAllPrograms(MainWindow &window)

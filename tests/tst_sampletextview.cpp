@@ -260,8 +260,7 @@ QPair<QRgb, QRgb> rowColours(const QImage &image, const QRect &rect)
 void tst_SampleTextView::listRowsKeepTheStyleSheetColours()
 {
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     auto *list = child<QListWidget>(&window, "fontList");
     QVERIFY(list);
     QVERIFY(qobject_cast<quillary::FamilyItemDelegate *>(list->itemDelegate()));

@@ -45,6 +45,10 @@ void selectFamilies(MainWindow &window, const QStringList &families)
         familyItem(list, family)->setSelected(true);
 }
 
+// The families of a sheet of several pages: Latin, fixed pitch and ideographs.
+const QStringList SheetFamilies = {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
+                                   QStringLiteral("Fixture CJK")};
+
 QAction *specimenAction(MainWindow &window)
 {
     return child<QAction>(&window, "specimenAction");
@@ -52,24 +56,17 @@ QAction *specimenAction(MainWindow &window)
 
 } // namespace
 
-class tst_SpecimenExport : public QObject
+class tst_SpecimenExport : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void actionInHeaderAndContextMenu();
     void writesOnePagePerSelectedFamily();
     void addsThePdfSuffix();
     void cancelledDialogWritesNothing();
     void cancelledExportLeavesNoFile();
 };
-
-void tst_SpecimenExport::init()
-{
-    clearSettings();
-}
 
 void tst_SpecimenExport::actionInHeaderAndContextMenu()
 {
@@ -90,8 +87,7 @@ void tst_SpecimenExport::writesOnePagePerSelectedFamily()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("sheets.pdf"));
     MainWindow window;
-    selectFamilies(window, {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
-                            QStringLiteral("Fixture CJK")});
+    selectFamilies(window, SheetFamilies);
     DialogAnswerer answerer;
     answerer.answerFileDialog({path});
     specimenAction(window)->trigger();
@@ -104,8 +100,7 @@ void tst_SpecimenExport::writesOnePagePerSelectedFamily()
     const QString info = poppler(QStringLiteral("pdfinfo"), {path});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
     const QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    for (const QString &expected : {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
-                                    QStringLiteral("Fixture CJK"), QStringLiteral("TrueType")})
+    for (const QString &expected : SheetFamilies + QStringList{QStringLiteral("TrueType")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n---\n") + text));
 }
 
@@ -143,8 +138,7 @@ void tst_SpecimenExport::cancelledExportLeavesNoFile()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("cancelled.pdf"));
     MainWindow window;
-    selectFamilies(window, {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
-                            QStringLiteral("Fixture CJK")});
+    selectFamilies(window, SheetFamilies);
     DialogAnswerer answerer;
     answerer.answerFileDialog({path});
     int cancelled = 0;
