@@ -168,6 +168,18 @@ struct FontCoverage::Private
     void addFace(QHash<QString, int> &index, const QString &key, FcPattern *pattern);
     int lookUp(const QString &family);
 
+    // One flag per entry: whether the family passes; an entry that names no family read is
+    // shown, since nothing is known against it.
+    template <typename Passes>
+    QList<bool> eachEntry(const QList<int> &entries, Passes passes) const
+    {
+        QList<bool> shown;
+        shown.reserve(entries.size());
+        for (const int entry : entries)
+            shown.append(entry < 0 || entry >= families.size() || passes(families.at(entry)));
+        return shown;
+    }
+
     bool isRead = false;
     QStringList languageKeys;
     QHash<QString, int> languageIndex;
@@ -442,17 +454,10 @@ QList<std::pair<QString, int>> FontCoverage::languageCounts(const QList<int> &en
 QList<bool> FontCoverage::covering(const QList<int> &entries, const QString &language) const
 {
     const int index = d->languageIndex.value(language, -1);
-    QList<bool> shown;
-    shown.reserve(entries.size());
-    for (const int entry : entries) {
-        if (entry < 0 || entry >= d->families.size()) {
-            shown.append(true);
-            continue;
-        }
-        const QBitArray &bits = d->languageSets.at(d->families.at(entry).languages);
-        shown.append(index >= 0 && index < bits.size() && bits.testBit(index));
-    }
-    return shown;
+    return d->eachEntry(entries, [this, index](const Private::Family &family) {
+        const QBitArray &bits = d->languageSets.at(family.languages);
+        return index >= 0 && index < bits.size() && bits.testBit(index);
+    });
 }
 
 QList<bool> FontCoverage::drawing(const QList<int> &entries, const QString &text) const
@@ -463,15 +468,9 @@ QList<bool> FontCoverage::drawing(const QList<int> &entries, const QString &text
             continue;
         FcCharSetAddChar(wanted, c);
     }
-    QList<bool> shown;
-    shown.reserve(entries.size());
-    for (const int entry : entries) {
-        if (entry < 0 || entry >= d->families.size()) {
-            shown.append(true);
-            continue;
-        }
-        shown.append(FcCharSetIsSubset(wanted, d->families.at(entry).characters));
-    }
+    const QList<bool> shown = d->eachEntry(entries, [wanted](const Private::Family &family) {
+        return FcCharSetIsSubset(wanted, family.characters) != FcFalse;
+    });
     FcCharSetDestroy(wanted);
     return shown;
 }

@@ -77,34 +77,41 @@ QRawFont ownFace(const QFont &drawingFont, const QString &family)
     return QRawFont::fromFont(drawingFace(drawingFont, family));
 }
 
-// The character at text[i], a surrogate pair read whole; i is left on its last code unit.
-char32_t characterAt(const QString &text, qsizetype &i)
+// Characters that never need a face of their own: besides those that follow their run, line
+// breaks and control characters, which no face draws.
+bool takesItsRun(char32_t ucs4)
+{
+    const QChar::Category category = QChar::category(ucs4);
+    return followsItsRun(ucs4) || category == QChar::Separator_Line
+           || category == QChar::Separator_Paragraph || category == QChar::Other_Control;
+}
+
+} // namespace
+
+char32_t characterAt(const QString &text, qsizetype i, int *width)
 {
     const QChar c = text.at(i);
-    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-        return QChar::surrogateToUcs4(c, text.at(++i));
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        *width = 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    *width = 1;
     return c.unicode();
 }
 
-// Characters that never need a face of their own: they take the run they sit in.
 bool followsItsRun(char32_t ucs4)
 {
     switch (QChar::category(ucs4)) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
     case QChar::Other_Format:
+    case QChar::Separator_Space:
         return true;
     default:
         return false;
     }
 }
-
-} // namespace
 
 GlyphFallback::GlyphFallback()
 {
@@ -164,9 +171,10 @@ void GlyphFallback::prepareSlice()
     // Every distinct character the texts hold that the font's own face lacks, in the order met.
     while (m_prepareTextsDone < m_prepareTexts.size()) {
         const QString &text = m_prepareTexts.at(m_prepareTextsDone++);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char32_t ucs4 = characterAt(text, i);
-            if (ucs4 < 0x80 || followsItsRun(ucs4) || m_prepareSeen.contains(ucs4))
+        int width = 1;
+        for (qsizetype i = 0; i < text.size(); i += width) {
+            const char32_t ucs4 = characterAt(text, i, &width);
+            if (ucs4 < 0x80 || takesItsRun(ucs4) || m_prepareSeen.contains(ucs4))
                 continue;
             m_prepareSeen.insert(ucs4);
             if (!rawFaceHas(m_prepareOwn, ucs4))
@@ -334,9 +342,10 @@ QFont drawingFace(const QFont &font, const QString &family)
 std::optional<QFont> wholeTextFont(const QString &text, const QFont &font, GlyphFallback &chooser)
 {
     const auto firstLacking = [&text](const QRawFont &face) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char32_t ucs4 = characterAt(text, i);
-            if (!followsItsRun(ucs4) && !rawFaceHas(face, ucs4))
+        int width = 1;
+        for (qsizetype i = 0; i < text.size(); i += width) {
+            const char32_t ucs4 = characterAt(text, i, &width);
+            if (!takesItsRun(ucs4) && !rawFaceHas(face, ucs4))
                 return std::optional<char32_t>(ucs4);
         }
         return std::optional<char32_t>();
@@ -384,16 +393,15 @@ QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallbac
     // it: after a script it shapes only with OpenType, they must stay in that face.
     int lastScript = QChar::Script_Common;
     for (qsizetype i = 0; i < text.size();) {
-        qsizetype last = i;
-        const char32_t ucs4 = characterAt(text, last);
-        const int width = int(last - i + 1);
+        int width = 1;
+        const char32_t ucs4 = characterAt(text, i, &width);
         const int script = QChar::script(ucs4);
         const bool shared = script == QChar::Script_Common || script == QChar::Script_Inherited;
         const bool lineBreak = ucs4 == 0x0A || ucs4 == 0x0D || ucs4 == 0x2028 || ucs4 == 0x2029;
         if (!shared)
             lastScript = script;
         const bool joins = lineBreak
-                           || ((followsItsRun(ucs4) || (shared && !requiredScriptTags(lastScript).isEmpty()))
+                           || ((takesItsRun(ucs4) || (shared && !requiredScriptTags(lastScript).isEmpty()))
                                && !runs.isEmpty() && runHas(runs.last(), ucs4));
         if (!runs.isEmpty() && joins) {
             runs.last().length += width;

@@ -149,6 +149,14 @@ QList<TextRun> fallbackRuns(const QString &text, const QFont &font, GlyphFallbac
 // lacks.
 bool faceShapesScript(const QRawFont &face, int script);
 
+// The character that starts at text[i], a surrogate pair read whole; *width is set to the code
+// units it takes (1 or 2).
+char32_t characterAt(const QString &text, qsizetype i, int *width);
+
+// Characters that stay with the text around them when a face lacks them, instead of asking for
+// a face of their own: spaces, marks and format characters (joiners, variation selectors).
+bool followsItsRun(char32_t ucs4);
+
 // The font that draws only its own face, never another font's glyphs.
 QFont unmergedFont(QFont font);
 

@@ -1,5 +1,6 @@
 #include "languagescripts.h"
 
+#include "codenames.h"
 #include "coverage.h"
 
 #include <QCollator>
@@ -15,14 +16,8 @@ namespace quillary {
 
 namespace {
 
-struct ScriptName
-{
-    const char *code;
-    const char *name;
-};
-
 // The common scripts, in the order the languages line names them.
-const ScriptName commonScripts[] = {
+const CodeName commonScripts[] = {
     {"Latn", QT_TRANSLATE_NOOP("MainWindow", "拉丁字母")},
     {"Cyrl", QT_TRANSLATE_NOOP("MainWindow", "西里尔字母")},
     {"Grek", QT_TRANSLATE_NOOP("MainWindow", "希腊字母")},
@@ -49,11 +44,7 @@ const ScriptName commonScripts[] = {
 
 int commonRank(const QString &script)
 {
-    for (int i = 0; i < int(std::size(commonScripts)); ++i) {
-        if (script == QLatin1String(commonScripts[i].code))
-            return i;
-    }
-    return -1;
+    return rowOfCode(commonScripts, script);
 }
 
 QString translated(const char *text)

@@ -56,15 +56,20 @@ SampleImage drawSample(const SampleRequest &request, GlyphFallback &chooser)
 {
     SampleLayout layout;
     const qreal height = layout.layOut(request, chooser);
-
-    // Accents, descenders and swashes may ink above, below and beside their lines: the image
-    // leaves half the tallest line at the top and bottom and the side margin at the sides.
     qreal tallest = 0;
     for (const auto &paragraph : layout.paragraphs()) {
         for (int i = 0; i < paragraph->layout.lineCount(); ++i)
             tallest = qMax(tallest, paragraph->layout.lineAt(i).height());
     }
-    const qreal above = std::ceil(tallest / 2);
+    SampleImage drawn = blankSampleImage(request, height, tallest);
+    QPainter painter(&drawn.image);
+    layout.draw(&painter, -drawn.offset);
+    return drawn;
+}
+
+SampleImage blankSampleImage(const SampleRequest &request, qreal height, qreal tallestLine)
+{
+    const qreal above = std::ceil(tallestLine / 2);
     const QSizeF size(request.lineWidth + 2 * SampleSideMargin, std::ceil(height) + 2 * above);
     const qreal ratio = request.devicePixelRatio > 0 ? request.devicePixelRatio : 1;
 
@@ -75,8 +80,6 @@ SampleImage drawSample(const SampleRequest &request, GlyphFallback &chooser)
     drawn.image = QImage((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     drawn.image.setDevicePixelRatio(ratio);
     drawn.image.fill(Qt::transparent);
-    QPainter painter(&drawn.image);
-    layout.draw(&painter, -drawn.offset);
     return drawn;
 }
 

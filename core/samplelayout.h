@@ -97,6 +97,11 @@ struct SampleImage
 // How far a sample image reaches past the lines at the left and right.
 constexpr int SampleSideMargin = 4;
 
+// A transparent image for lines of the given height laid out for request, to be drawn into at
+// -offset: it leaves half the tallest line at the top and bottom and the side margin at the
+// sides, since accents, descenders and swashes may ink above, below and beside their lines.
+SampleImage blankSampleImage(const SampleRequest &request, qreal height, qreal tallestLine);
+
 // Lays the request out and draws it into an image. Safe to call from any thread that has its own
 // chooser, while it holds fontSetLock() for reading.
 SampleImage drawSample(const SampleRequest &request, GlyphFallback &chooser);

@@ -390,33 +390,6 @@ private:
     mutable QHash<hb_codepoint_t, QPainterPath> m_paths;
 };
 
-char32_t characterAt(const QString &text, qsizetype i, int *width)
-{
-    const QChar c = text.at(i);
-    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-        *width = 2;
-        return QChar::surrogateToUcs4(c, text.at(i + 1));
-    }
-    *width = 1;
-    return c.unicode();
-}
-
-// Characters that stay with the stretch before them when the face lacks them: spaces, marks and
-// format characters (joiners, variation selectors), which belong to the text around them.
-bool followsItsRun(char32_t ucs4)
-{
-    switch (QChar::category(ucs4)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Other_Format:
-    case QChar::Separator_Space:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // --- shaped and set text ------------------------------------------------------
@@ -869,20 +842,7 @@ SampleImage drawTypesetSample(const TypesetRequest &request, GlyphFallback &choo
 {
     TypesetLayout layout;
     const qreal height = layout.layOut(request, chooser, faces);
-    // The same margins as drawSample: half the tallest line above and below, the side margin
-    // beside, for glyphs that ink outside their line.
-    const qreal above = std::ceil(layout.tallestLine() / 2);
-    const QSizeF size(request.sample.lineWidth + 2 * SampleSideMargin,
-                      std::ceil(height) + 2 * above);
-    const qreal ratio = request.sample.devicePixelRatio > 0 ? request.sample.devicePixelRatio : 1;
-
-    SampleImage drawn;
-    drawn.request = request.sample;
-    drawn.height = height;
-    drawn.offset = QPointF(-SampleSideMargin, -above);
-    drawn.image = QImage((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    drawn.image.setDevicePixelRatio(ratio);
-    drawn.image.fill(Qt::transparent);
+    SampleImage drawn = blankSampleImage(request.sample, height, layout.tallestLine());
     QPainter painter(&drawn.image);
     layout.draw(&painter, -drawn.offset);
     return drawn;

@@ -1,6 +1,7 @@
 #include "typography.h"
 
 #include "applicationfont.h"
+#include "codenames.h"
 #include "harfbuzzface.h"
 
 #include <QCoreApplication>
@@ -27,15 +28,9 @@ namespace quillary {
 
 namespace {
 
-struct RegisteredName
-{
-    const char *tag;
-    const char *name;
-};
-
 // Registered feature tags have no names in HarfBuzz; these are the ones a user meets in fonts
 // for the scripts the program is written for. Other tags show as they are.
-const RegisteredName featureNames[] = {
+const CodeName featureNames[] = {
     {"aalt", QT_TRANSLATE_NOOP("OpenTypeFeature", "所有替代字形")},
     {"abvm", QT_TRANSLATE_NOOP("OpenTypeFeature", "基字上方符号定位")},
     {"afrc", QT_TRANSLATE_NOOP("OpenTypeFeature", "替代分数")},
@@ -115,7 +110,7 @@ const RegisteredName featureNames[] = {
     {"zero", QT_TRANSLATE_NOOP("OpenTypeFeature", "带斜线的零")},
 };
 
-const RegisteredName axisNames[] = {
+const CodeName axisNames[] = {
     {"ital", QT_TRANSLATE_NOOP("VariationAxis", "斜体")},
     {"opsz", QT_TRANSLATE_NOOP("VariationAxis", "视觉字号")},
     {"slnt", QT_TRANSLATE_NOOP("VariationAxis", "倾斜")},
@@ -132,14 +127,10 @@ const char *const defaultFeatures[] = {
     "tjmo", "vjmo"};
 
 template <std::size_t N>
-const char *nameIn(const RegisteredName (&table)[N], const QString &tag)
+const char *nameIn(const CodeName (&table)[N], const QString &tag)
 {
-    const QByteArray latin = tag.toLatin1();
-    for (const RegisteredName &entry : table) {
-        if (latin == entry.tag)
-            return entry.name;
-    }
-    return nullptr;
+    const int row = rowOfCode(table, tag);
+    return row < 0 ? nullptr : table[row].name;
 }
 
 // "ss01" -> 1, "cv12" -> 12; 0 when tag is neither a stylistic set nor a character variant.

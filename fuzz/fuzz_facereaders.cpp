@@ -20,9 +20,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QReadLocker>
+#include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
 
 using namespace quillary;
 
@@ -132,31 +132,23 @@ void examine(const QString &path)
     runFontDoctor(options);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+void checkInput(const QByteArray &bytes)
 {
-    fuzz::initialize(argc, argv, true);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString path = fuzz::freshPath(QStringLiteral(".ttf"));
-    fuzz::writeFile(path, bytes);
+    const QString path = fuzz::writeInput(bytes, QStringLiteral(".ttf"));
 
     // A collection says how many faces it holds in its header; anything else is one face.
     int faces = 1;
-    if (size >= 12 && std::memcmp(data, "ttcf", 4) == 0)
-        faces = std::clamp(int(data[8]) << 24 | int(data[9]) << 16 | int(data[10]) << 8
-                               | int(data[11]),
-                           1, MaxFaces);
+    if (bytes.size() >= 12 && bytes.startsWith("ttcf"))
+        faces = std::clamp(int(qFromBigEndian<quint32>(bytes.constData() + 8) & 0x7FFFFFFF), 1,
+                           MaxFaces);
     GlyphFallback chooser;
     for (int index = 0; index < faces; ++index)
         readFace({path, index}, chooser);
     readMetadata(path, faces);
     examine(path);
     QFile::remove(path);
-    return 0;
 }
+
+} // namespace
+
+QUILLARY_FUZZ_TARGET(true, checkInput)

@@ -12,15 +12,11 @@
 
 using namespace quillary;
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    fuzz::initialize(argc, argv, false);
-    return 0;
-}
+namespace {
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+void checkInput(const QByteArray &bytes)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(bytes);
     const QStringList lines = text.split(QLatin1Char('\n'));
 
     QList<QUrl> urls;
@@ -51,5 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fuzz::finding(QStringLiteral("argument path from no argument: ") + path);
         ++next;
     }
-    return 0;
 }
+
+} // namespace
+
+QUILLARY_FUZZ_TARGET(false, checkInput)

@@ -54,19 +54,9 @@ void readFamilies(const QStringList &families)
     coverage.drawing(entries, QStringLiteral("Ag永"));
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+void checkInput(const QByteArray &bytes)
 {
-    fuzz::initialize(argc, argv, true);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString path = fuzz::freshPath(QStringLiteral(".ttf"));
-    fuzz::writeFile(path, bytes);
+    const QString path = fuzz::writeInput(bytes, QStringLiteral(".ttf"));
 
     QByteArray read;
     if (readRegularFile(path, read) && read != bytes)
@@ -82,5 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QFontDatabase::removeApplicationFont(id);
     }
     QFile::remove(path);
-    return 0;
 }
+
+} // namespace
+
+QUILLARY_FUZZ_TARGET(true, checkInput)

@@ -60,19 +60,9 @@ void readKeys(const QString &path)
     checkTags(readTagStore(settings));
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+void checkInput(const QByteArray &bytes)
 {
-    fuzz::initialize(argc, argv, false);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString path = fuzz::freshPath(QStringLiteral(".conf"));
-    fuzz::writeFile(path, bytes);
+    const QString path = fuzz::writeInput(bytes, QStringLiteral(".conf"));
 
     // A file that may hold serialised data is moved aside whole, and the program never reads it.
     const SettingsFileCheck first = checkSettingsFile(path);
@@ -82,15 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fuzz::finding(QStringLiteral("a settings file moved aside other than whole"));
         moved.close();
         QFile::remove(first.movedTo);
-        return 0;
+        return;
     }
     if (first.outcome != SettingsFileCheck::Usable)
         fuzz::finding(QStringLiteral("a small regular settings file left alone"));
     readKeys(path);
 
     // The same file over the size limit is moved aside whole.
-    if (size > 0) {
-        const SettingsFileCheck check = checkSettingsFile(path, qint64(size) - 1);
+    if (!bytes.isEmpty()) {
+        const SettingsFileCheck check = checkSettingsFile(path, qint64(bytes.size()) - 1);
         QFile moved(check.movedTo);
         if (check.outcome != SettingsFileCheck::MovedAside || QFile::exists(path)
             || !moved.open(QIODevice::ReadOnly) || moved.readAll() != bytes)
@@ -99,5 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QFile::remove(check.movedTo);
     }
     QFile::remove(path);
-    return 0;
 }
+
+} // namespace
+
+QUILLARY_FUZZ_TARGET(false, checkInput)

@@ -198,24 +198,14 @@ void compare(const Reading &now, const TagStore &expected, const Reading &first,
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+void checkInput(const QByteArray &input)
 {
-    fuzz::initialize(argc, argv, false);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const qsizetype split = input.indexOf('\0');
     const QByteArray text = split < 0 ? input : input.left(split);
     const QList<Edit> edits =
         split < 0 ? QList<Edit>() : parseEdits(input.mid(split + 1).split('\0'));
 
-    const QString path = fuzz::freshPath(QStringLiteral(".conf"));
-    fuzz::writeFile(path, text);
+    const QString path = fuzz::writeInput(text, QStringLiteral(".conf"));
     const Reading first = readCopy(path);
     TagStore expected = first.store;
     QSet<QString> edited;
@@ -249,5 +239,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     QFile::remove(path);
     QFile::remove(editLockPath(path));
-    return 0;
 }
+
+} // namespace
+
+QUILLARY_FUZZ_TARGET(false, checkInput)

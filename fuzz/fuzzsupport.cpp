@@ -92,6 +92,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     }
 }
 
+QString writeInput(const QByteArray &bytes, const QString &suffix)
+{
+    const QString path = freshPath(suffix);
+    writeFile(path, bytes);
+    return path;
+}
+
 void finding(const QString &what)
 {
     std::fprintf(stderr, "FINDING: %s\n", what.toUtf8().constData());

@@ -29,9 +29,26 @@ QString freshPath(const QString &suffix);
 // Writes bytes to path; a failure is a fault of the machine, not a finding, and stops the run.
 void writeFile(const QString &path, const QByteArray &bytes);
 
+// Writes bytes to a fresh path with the given suffix and returns that path.
+QString writeInput(const QByteArray &bytes, const QString &suffix);
+
 // Prints what differs and aborts, which libFuzzer records as a crash with its input.
 [[noreturn]] void finding(const QString &what);
 
 } // namespace quillary::fuzz
+
+// Defines the two functions libFuzzer calls: initialize() once, with a QGuiApplication when gui,
+// then check(bytes) on every input, given whole.
+#define QUILLARY_FUZZ_TARGET(gui, check)                                                   \
+    extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)                           \
+    {                                                                                      \
+        quillary::fuzz::initialize(argc, argv, gui);                                       \
+        return 0;                                                                          \
+    }                                                                                      \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)                \
+    {                                                                                      \
+        check(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));          \
+        return 0;                                                                          \
+    }
 
 #endif

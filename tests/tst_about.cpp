@@ -178,8 +178,7 @@ void tst_About::formStructure()
 void tst_About::logoStaysWithinItsBox()
 {
     AboutDialog dialog;
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    showExposed(&dialog);
     auto *logo = child<QLabel>(&dialog, "logoLabel");
     QVERIFY(logo->width() <= 64);
     QVERIFY(logo->height() <= 64);
@@ -261,8 +260,7 @@ void tst_About::eachOpeningBuildsANewDialog()
 void tst_About::websiteLinkOpensTheBrowserOnce()
 {
     AboutDialog dialog;
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    showExposed(&dialog);
     auto *website = child<QLabel>(&dialog, "websiteLabel");
     const QPoint onLink(3, website->height() / 2);
     QTest::mouseClick(website, Qt::LeftButton, Qt::NoModifier, onLink);

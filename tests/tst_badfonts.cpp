@@ -191,8 +191,7 @@ void tst_BadFonts::init()
 // Application fonts belong to the process, not to a window.
 void tst_BadFonts::cleanup()
 {
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
 }
 
 bool tst_BadFonts::isRoot()
@@ -262,19 +261,8 @@ tst_BadFonts::Outcome tst_BadFonts::install(MainWindow &window, const QStringLis
     if (route == Route::Dialog) {
         DialogAnswerer answerer;
         answerer.answerWith([&](QWidget *widget) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (!dialog) {
-                static_cast<QDialog *>(widget)->reject();
-                return;
-            }
-            QStringList quoted;
-            for (const QString &path : paths)
-                quoted << QLatin1Char('"') + path + QLatin1Char('"');
-            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
-                ->setText(paths.size() == 1 ? paths.first() : quoted.join(QLatin1Char(' ')));
-            static_cast<QDialog *>(dialog)->accept();
             // The dialog has returned its list; the file goes before the window reads it.
-            if (damage == Damage::VanishAfterPick)
+            if (pickInFileDialog(widget, paths) && damage == Damage::VanishAfterPick)
                 QFile::remove(damaged);
         });
         QTest::mouseClick(child<QPushButton>(&window, "installButton"), Qt::LeftButton);

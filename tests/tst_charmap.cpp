@@ -30,13 +30,8 @@ struct Cell
     int alignment = 0;
 };
 
-struct CharacterMap
+struct CharacterMap : OpenedDialog
 {
-    bool opened = false;
-    QString title;
-    QSize size;
-    bool modal = false;
-    QWidget *parent = nullptr;
     int rows = 0;
     int columns = 0;
     QStringList horizontalHeaders;
@@ -44,38 +39,32 @@ struct CharacterMap
     QMap<int, Cell> cells; // by code point of the cell
 };
 
-// Arms an answer that reads the character map and closes it.
-void readCharacterMap(DialogAnswerer &answerer, CharacterMap &map, QPointer<QDialog> &dialog)
+// Clicks the window's character map button and reads the map it opens before closing it.
+CharacterMap openCharacterMap(MainWindow &window)
 {
-    answerer.answerWith([&map, &dialog](QWidget *widget) {
-        auto *opened = qobject_cast<QDialog *>(widget);
-        auto *table = widget->findChild<QTableWidget *>(QStringLiteral("charMapTable"));
-        if (opened && table) {
-            dialog = opened;
-            map.opened = true;
-            map.title = opened->windowTitle();
-            map.size = opened->size();
-            map.modal = opened->isModal();
-            map.parent = opened->parentWidget();
-            map.rows = table->rowCount();
-            map.columns = table->columnCount();
-            for (int i = 0; i < table->columnCount(); ++i)
-                map.horizontalHeaders << table->horizontalHeaderItem(i)->text();
-            for (int i = 0; i < table->rowCount(); ++i)
-                map.verticalHeaders << table->verticalHeaderItem(i)->text();
-            for (int row = 0; row < table->rowCount(); ++row) {
-                for (int column = 0; column < table->columnCount(); ++column) {
-                    const QTableWidgetItem *item = table->item(row, column);
-                    if (!item)
-                        continue;
-                    map.cells.insert(row * 16 + column,
-                                     {item->text(), item->toolTip(), item->font(),
-                                      item->textAlignment()});
+    CharacterMap map;
+    openDialog(window, QStringLiteral("charMapButton"), map, [&map](QDialog *dialog) {
+        auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("charMapTable"));
+        if (!table)
+            return false;
+        map.rows = table->rowCount();
+        map.columns = table->columnCount();
+        for (int i = 0; i < table->columnCount(); ++i)
+            map.horizontalHeaders << table->horizontalHeaderItem(i)->text();
+        for (int i = 0; i < table->rowCount(); ++i)
+            map.verticalHeaders << table->verticalHeaderItem(i)->text();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                const QTableWidgetItem *item = table->item(row, column);
+                if (item) {
+                    map.cells.insert(row * 16 + column, {item->text(), item->toolTip(),
+                                                         item->font(), item->textAlignment()});
                 }
             }
         }
-        static_cast<QDialog *>(widget)->reject();
+        return true;
     });
+    return map;
 }
 
 // Opens the character map of family (installed first from coverage/ when file is given) and
@@ -85,8 +74,7 @@ void withCharacterMap(MainWindow &window, const QString &family, const QString &
 {
     if (!file.isEmpty())
         window.installFontFiles({fixturePath(QStringLiteral("coverage/") + file)});
-    auto *list = child<QListWidget>(&window, "fontList");
-    list->setCurrentRow(familyRow(list, family));
+    selectFamily(window, family);
     DialogAnswerer answerer;
     answerer.answerWith([&inspect](QWidget *widget) {
         if (auto *dialog = qobject_cast<QDialog *>(widget))
@@ -108,12 +96,11 @@ int currentCodePoint(QTableWidget *table)
 
 } // namespace
 
-class tst_Charmap : public QObject
+class tst_Charmap : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void cleanup();
 
     void headerLabels();
@@ -138,11 +125,6 @@ private slots:
     void bitmapFamilyHasItsCharacters();
     void largeBlockMakesOnlyVisibleCells();
 };
-
-void tst_Charmap::init()
-{
-    clearSettings();
-}
 
 // Application fonts outlive the window; each test starts without the installed ones.
 void tst_Charmap::cleanup()
@@ -179,20 +161,9 @@ void tst_Charmap::toolTip()
 void tst_Charmap::warnsWithoutCurrentItem()
 {
     MainWindow w;
-    auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentItem(nullptr);
-    QVERIFY(!list->currentItem());
-
-    DialogAnswerer answerer;
-    answerer.answerMessageBox(QMessageBox::Ok);
-    child<QPushButton>(&w, "charMapButton")->click();
-
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().title, QStringLiteral("警告"));
-    QCOMPARE(answerer.seen().first().text, QStringLiteral("请先选择一种字体"));
-    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+    clearCurrentFamily(w);
+    const QString told = differenceFromNoFamilyWarning(w, QStringLiteral("charMapButton"));
+    QVERIFY2(told.isEmpty(), qPrintable(told));
 }
 
 void tst_Charmap::latinFamilyCells_data()
@@ -218,24 +189,12 @@ void tst_Charmap::latinFamilyCells()
 
     const QString family = QStringLiteral("Fixture Latin");
     MainWindow w;
-    auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(familyRow(list, family));
+    selectFamily(w, family);
+    const CharacterMap map = openCharacterMap(w);
 
-    DialogAnswerer answerer;
-    CharacterMap map;
-    QPointer<QDialog> dialog;
-    readCharacterMap(answerer, map, dialog);
-    child<QPushButton>(&w, "charMapButton")->click();
-
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.pending(), 0);
-    QVERIFY(map.opened);
-    QVERIFY(dialog.isNull()); // destroyed when exec returned
-
-    QCOMPARE(map.title, QStringLiteral("字符映射表 - Fixture Latin"));
-    QCOMPARE(map.size, QSize(800, 600));
-    QVERIFY(map.modal);
-    QCOMPARE(map.parent, &w);
+    const QString opened = differenceFromModalDialog(
+        map, QStringLiteral("字符映射表 - Fixture Latin"), QSize(800, 600), &w);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
     QCOMPARE(map.rows, 16);
     QCOMPARE(map.columns, 16);
     QCOMPARE(map.horizontalHeaders, quillary::charmap::headerLabels());
@@ -258,14 +217,8 @@ void tst_Charmap::latinFamilyCells()
 void tst_Charmap::latinFamilyFillsExactlyItsCharacters()
 {
     MainWindow w;
-    auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Latin")));
-
-    DialogAnswerer answerer;
-    CharacterMap map;
-    QPointer<QDialog> dialog;
-    readCharacterMap(answerer, map, dialog);
-    child<QPushButton>(&w, "charMapButton")->click();
+    selectFamily(w, QStringLiteral("Fixture Latin"));
+    const CharacterMap map = openCharacterMap(w);
     QVERIFY(map.opened);
 
     QList<int> expected;
@@ -292,14 +245,8 @@ void tst_Charmap::controlRowsStayEmpty()
     QFETCH(QString, family);
 
     MainWindow w;
-    auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(familyRow(list, family));
-
-    DialogAnswerer answerer;
-    CharacterMap map;
-    QPointer<QDialog> dialog;
-    readCharacterMap(answerer, map, dialog);
-    child<QPushButton>(&w, "charMapButton")->click();
+    selectFamily(w, family);
+    const CharacterMap map = openCharacterMap(w);
     QVERIFY(map.opened);
 
     QVERIFY(!map.cells.isEmpty());
@@ -312,14 +259,8 @@ void tst_Charmap::controlRowsStayEmpty()
 void tst_Charmap::symbolFamilyHasNoLetters()
 {
     MainWindow w;
-    auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Symbols")));
-
-    DialogAnswerer answerer;
-    CharacterMap map;
-    QPointer<QDialog> dialog;
-    readCharacterMap(answerer, map, dialog);
-    child<QPushButton>(&w, "charMapButton")->click();
+    selectFamily(w, QStringLiteral("Fixture Symbols"));
+    const CharacterMap map = openCharacterMap(w);
     QVERIFY(map.opened);
 
     QCOMPARE(map.title, QStringLiteral("字符映射表 - Fixture Symbols"));
@@ -337,14 +278,9 @@ void tst_Charmap::unknownFamilyOpensEmpty()
     list->addItem(family);
     list->setCurrentRow(list->count() - 1);
 
-    DialogAnswerer answerer;
-    CharacterMap map;
-    QPointer<QDialog> dialog;
-    readCharacterMap(answerer, map, dialog);
-    child<QPushButton>(&w, "charMapButton")->click();
+    const CharacterMap map = openCharacterMap(w);
 
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.pending(), 0);
+    QVERIFY2(map.problems.isEmpty(), qPrintable(map.problems.join('\n')));
     QVERIFY(map.opened);
     QCOMPARE(map.title, QStringLiteral("字符映射表 - ") + family);
     QCOMPARE(map.rows, 16);
@@ -367,11 +303,7 @@ void tst_Charmap::showsCurrentItemNotSelection()
     list->item(mono)->setSelected(true);
     QCOMPARE(list->currentRow(), latin);
 
-    DialogAnswerer answerer;
-    CharacterMap map;
-    QPointer<QDialog> dialog;
-    readCharacterMap(answerer, map, dialog);
-    child<QPushButton>(&w, "charMapButton")->click();
+    const CharacterMap map = openCharacterMap(w);
     QVERIFY(map.opened);
 
     QCOMPARE(map.title, QStringLiteral("字符映射表 - Fixture Latin"));
@@ -522,14 +454,9 @@ void tst_Charmap::bitmapFamilyHasItsCharacters()
 {
     MainWindow w;
     w.installFontFiles({fixturePath("coverage/FixtureBitmap.ttf")});
-    auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Bitmap")));
+    selectFamily(w, QStringLiteral("Fixture Bitmap"));
 
-    DialogAnswerer answerer;
-    CharacterMap map;
-    QPointer<QDialog> dialog;
-    readCharacterMap(answerer, map, dialog);
-    child<QPushButton>(&w, "charMapButton")->click();
+    const CharacterMap map = openCharacterMap(w);
     QVERIFY(map.opened);
     QCOMPARE(map.cells.keys(), QList<int>({0x41, 0x42, 0x43}));
 }

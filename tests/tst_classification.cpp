@@ -26,13 +26,11 @@ FontFigures figures(int averageCharWidth, int maxWidth, int ascent, int height)
 
 Q_DECLARE_METATYPE(FontFigures)
 
-class tst_Classification : public QObject
+class tst_Classification : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void rule_data();
     void rule();
 
@@ -45,11 +43,6 @@ private slots:
     void styleName_data();
     void styleName();
 };
-
-void tst_Classification::init()
-{
-    clearSettings();
-}
 
 void tst_Classification::rule_data()
 {

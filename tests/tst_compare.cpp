@@ -42,13 +42,8 @@ struct Group
     QString details;
 };
 
-struct Comparison
+struct Comparison : OpenedDialog
 {
-    bool opened = false;
-    QString title;
-    QSize size;
-    bool modal = false;
-    QWidget *parent = nullptr;
     bool widgetResizable = true;
     QSize contentSize;
     QSize contentSizeHint;
@@ -58,48 +53,44 @@ struct Comparison
     QString limitNote;
 };
 
-void readComparison(DialogAnswerer &answerer, Comparison &seen, QPointer<QDialog> &dialog)
+// Clicks the window's compare button and reads the comparison it opens before closing it.
+Comparison openComparison(MainWindow &window)
 {
-    answerer.answerWith([&seen, &dialog](QWidget *widget) {
-        auto *opened = qobject_cast<QDialog *>(widget);
-        auto *scroll = widget->findChild<QScrollArea *>(QStringLiteral("compareScrollArea"));
-        if (opened && scroll && scroll->widget() && scroll->widget()->layout()) {
-            dialog = opened;
-            seen.opened = true;
-            seen.title = opened->windowTitle();
-            seen.size = opened->size();
-            seen.modal = opened->isModal();
-            seen.parent = opened->parentWidget();
-            seen.widgetResizable = scroll->widgetResizable();
-            seen.contentSize = scroll->widget()->size();
-            seen.contentSizeHint = scroll->widget()->sizeHint();
-            seen.viewportHeight = scroll->viewport()->height();
-            seen.verticalScrollMaximum = scroll->verticalScrollBar()->maximum();
-            if (auto *note = widget->findChild<QLabel *>(QStringLiteral("compareLimitLabel")))
-                seen.limitNote = note->text();
-            QLayout *content = scroll->widget()->layout();
-            for (int i = 0; i < content->count(); ++i) {
-                auto *box = qobject_cast<QGroupBox *>(content->itemAt(i)->widget());
-                if (!box)
-                    continue;
-                auto *sample = box->findChild<QLabel *>(QStringLiteral("sampleLabel"));
-                auto *details = box->findChild<QLabel *>(QStringLiteral("detailsLabel"));
-                Group group;
-                group.title = box->title();
-                if (sample) {
-                    group.sampleText = sample->text();
-                    group.sampleFont = sample->font();
-                    group.sampleFormat = sample->textFormat();
-                    group.sampleWordWrap = sample->wordWrap();
-                    group.sampleMinimumHeight = sample->minimumHeight();
-                }
-                if (details)
-                    group.details = details->text();
-                seen.groups << group;
+    Comparison seen;
+    openDialog(window, QStringLiteral("compareButton"), seen, [&seen](QDialog *dialog) {
+        auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("compareScrollArea"));
+        if (!scroll || !scroll->widget() || !scroll->widget()->layout())
+            return false;
+        seen.widgetResizable = scroll->widgetResizable();
+        seen.contentSize = scroll->widget()->size();
+        seen.contentSizeHint = scroll->widget()->sizeHint();
+        seen.viewportHeight = scroll->viewport()->height();
+        seen.verticalScrollMaximum = scroll->verticalScrollBar()->maximum();
+        if (auto *note = dialog->findChild<QLabel *>(QStringLiteral("compareLimitLabel")))
+            seen.limitNote = note->text();
+        QLayout *content = scroll->widget()->layout();
+        for (int i = 0; i < content->count(); ++i) {
+            auto *box = qobject_cast<QGroupBox *>(content->itemAt(i)->widget());
+            if (!box)
+                continue;
+            auto *sample = box->findChild<QLabel *>(QStringLiteral("sampleLabel"));
+            auto *details = box->findChild<QLabel *>(QStringLiteral("detailsLabel"));
+            Group group;
+            group.title = box->title();
+            if (sample) {
+                group.sampleText = sample->text();
+                group.sampleFont = sample->font();
+                group.sampleFormat = sample->textFormat();
+                group.sampleWordWrap = sample->wordWrap();
+                group.sampleMinimumHeight = sample->minimumHeight();
             }
+            if (details)
+                group.details = details->text();
+            seen.groups << group;
         }
-        static_cast<QDialog *>(widget)->reject();
+        return true;
     });
+    return seen;
 }
 
 QStringList texts(const QList<QListWidgetItem *> &items)
@@ -173,12 +164,9 @@ void tst_Compare::refusesFewerThanTwo()
     child<QPushButton>(&w, "compareButton")->click();
 
     // A comparison dialog in place of the warning would be reported as an error here.
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().title, QStringLiteral("警告"));
-    QCOMPARE(answerer.seen().first().text, QStringLiteral("请至少选择两种字体进行比较"));
-    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+    const QString told = differenceFromOneDialog(
+        answerer, QStringLiteral("警告"), QStringLiteral("请至少选择两种字体进行比较"), QMessageBox::Warning);
+    QVERIFY2(told.isEmpty(), qPrintable(told));
 }
 
 void tst_Compare::twoFamiliesInSelectionOrder()
@@ -192,21 +180,11 @@ void tst_Compare::twoFamiliesInSelectionOrder()
     const QStringList selected = texts(list->selectedItems());
     QCOMPARE(selected.size(), 2);
 
-    DialogAnswerer answerer;
-    Comparison seen;
-    QPointer<QDialog> dialog;
-    readComparison(answerer, seen, dialog);
-    child<QPushButton>(&w, "compareButton")->click();
+    const Comparison seen = openComparison(w);
 
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.pending(), 0);
-    QVERIFY(seen.opened);
-    QVERIFY(dialog.isNull()); // destroyed when exec returned
-
-    QCOMPARE(seen.title, QStringLiteral("字体比较"));
-    QCOMPARE(seen.size, QSize(800, 600));
-    QVERIFY(seen.modal);
-    QCOMPARE(seen.parent, &w);
+    const QString opened =
+        differenceFromModalDialog(seen, QStringLiteral("字体比较"), QSize(800, 600), &w);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
     QVERIFY(!seen.widgetResizable);
     QCOMPARE(seen.contentSize, seen.contentSizeHint);
 
@@ -246,13 +224,9 @@ void tst_Compare::fortyFamiliesScroll()
     const QStringList selected = texts(list->selectedItems());
     QCOMPARE(selected.size(), 40);
 
-    DialogAnswerer answerer;
-    Comparison seen;
-    QPointer<QDialog> dialog;
-    readComparison(answerer, seen, dialog);
-    child<QPushButton>(&w, "compareButton")->click();
+    const Comparison seen = openComparison(w);
 
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems.join(QLatin1Char('\n'))));
     QVERIFY(seen.opened);
     QCOMPARE(seen.groups.size(), 40);
     QStringList titles;
@@ -292,13 +266,9 @@ void tst_Compare::manyFamiliesShowTheFirstFifty()
     const QStringList all = texts(list->selectedItems());
     QCOMPARE(all.size(), selected);
 
-    DialogAnswerer answerer;
-    Comparison seen;
-    QPointer<QDialog> dialog;
-    readComparison(answerer, seen, dialog);
-    child<QPushButton>(&w, "compareButton")->click();
+    const Comparison seen = openComparison(w);
 
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+    QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems.join(QLatin1Char('\n'))));
     QVERIFY(seen.opened);
     QCOMPARE(seen.groups.size(), 50);
     QStringList titles;
@@ -320,11 +290,7 @@ void tst_Compare::sampleFollowsTypedText()
     selectFamilies(list, {QStringLiteral("Fixture Mono"), QStringLiteral("Fixture Script"),
                           QStringLiteral("Fixture CJK")});
 
-    DialogAnswerer answerer;
-    Comparison seen;
-    QPointer<QDialog> dialog;
-    readComparison(answerer, seen, dialog);
-    child<QPushButton>(&w, "compareButton")->click();
+    const Comparison seen = openComparison(w);
 
     QVERIFY(seen.opened);
     QCOMPARE(seen.groups.size(), 3);
@@ -350,11 +316,7 @@ void tst_Compare::sampleFollowsCodePresetWhenBoxIsEmpty()
     edit->clear();
     selectFamilies(list, {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono")});
 
-    DialogAnswerer answerer;
-    Comparison seen;
-    QPointer<QDialog> dialog;
-    readComparison(answerer, seen, dialog);
-    child<QPushButton>(&w, "compareButton")->click();
+    const Comparison seen = openComparison(w);
 
     QVERIFY(seen.opened);
     QCOMPARE(seen.groups.size(), 2);
@@ -389,11 +351,7 @@ void tst_Compare::detailsNameStyleAndCategory()
                                                                     : QStringLiteral("Fixture Latin");
     selectFamilies(list, {family, other});
 
-    DialogAnswerer answerer;
-    Comparison seen;
-    QPointer<QDialog> dialog;
-    readComparison(answerer, seen, dialog);
-    child<QPushButton>(&w, "compareButton")->click();
+    const Comparison seen = openComparison(w);
 
     QVERIFY(seen.opened);
     QCOMPARE(seen.groups.size(), 2);

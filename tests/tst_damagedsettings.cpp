@@ -23,21 +23,10 @@
 using namespace quillary::test;
 namespace keys = quillary::settings;
 
-using TagMap = QMap<QString, QSet<QString>>;
-using StringSet = QSet<QString>;
 
 namespace {
 
 const QRect DefaultGeometry(100, 100, 960, 600);
-
-QStringList checkedLanguages(const MainWindow &window)
-{
-    QStringList checked;
-    for (QAction *action : headerMenu(window)->actions())
-        if (action->isCheckable() && action->isChecked())
-            checked << action->data().toString();
-    return checked;
-}
 
 } // namespace
 
@@ -45,13 +34,11 @@ QStringList checkedLanguages(const MainWindow &window)
 // with a value of the wrong type or out of range, a tag array that claims far more entries than
 // it holds, language codes that name paths. Start-up must fall back to the defaults, keep every
 // tag and favourite that can still be read, and the next close must write sound values back.
-class tst_DamagedSettings : public QObject
+class tst_DamagedSettings : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void startsWithDefaults_data();
     void startsWithDefaults();
     void oversizedTagArrayKeepsItsEntries_data();
@@ -62,11 +49,6 @@ private slots:
     void serialisedDataIsMovedAside_data();
     void serialisedDataIsMovedAside();
 };
-
-void tst_DamagedSettings::init()
-{
-    clearSettings();
-}
 
 // Each row damages one key (the file text is what the native format stores: "@Rect(...)",
 // "@Variant(...)" and comma lists are QSettings' own notations for other types) and names what
@@ -335,8 +317,7 @@ void tst_DamagedSettings::unwritableSettingsAreToldAndRetried()
     }
 
     MainWindow w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    showExposed(&w);
     auto *list = child<QListWidget>(&w, "fontList");
     auto *header = child<QLabel>(&w, "state_abel");
     const auto favorite = [&](const QString &family) {

@@ -49,8 +49,6 @@ private:
     // configuration file config (the test's own when empty).
     static QStringList listedByAnotherProcess(const QString &format = QStringLiteral("%{family}"),
                                               const QString &config = QString());
-    // Makes the toolkit read its font list again from fontconfig's reloaded configuration.
-    static void rebuildFontDatabase();
 };
 
 void tst_DisabledFonts::initTestCase()
@@ -68,7 +66,7 @@ void tst_DisabledFonts::cleanup()
     // A reloaded configuration holds none of the toolkit's application fonts until the toolkit
     // rebuilds its database and registers them again.
     quillary::reloadFontconfigConfiguration();
-    rebuildFontDatabase();
+    reloadFontDatabase();
 }
 
 QStringList tst_DisabledFonts::listedByAnotherProcess(const QString &format, const QString &config)
@@ -89,14 +87,6 @@ QStringList tst_DisabledFonts::listedByAnotherProcess(const QString &format, con
     if (!complaints.isEmpty())
         failTest(QStringLiteral("fc-list complained: %1").arg(QString::fromUtf8(complaints)));
     return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-void tst_DisabledFonts::rebuildFontDatabase()
-{
-    const int id = QFontDatabase::addApplicationFont(fixturePath("install/FixtureInstallC.otf"));
-    QVERIFY(id != -1);
-    QFontDatabase::removeApplicationFont(id);
-    QFontDatabase::families();
 }
 
 void tst_DisabledFonts::ruleFileRoundTrip_data()
@@ -201,7 +191,7 @@ void tst_DisabledFonts::thisProcessStillPreviewsFromTheFile()
     QVERIFY(QFontDatabase::families().contains("Fixture Even"));
     QCOMPARE(quillary::disableFamilies({{"Fixture Even", {file}}}).problem, RuleFileProblem::None);
     quillary::reloadFontconfigConfiguration();
-    rebuildFontDatabase();
+    reloadFontDatabase();
     QVERIFY(!QFontDatabase::families().contains("Fixture Even"));
     QVERIFY(quillary::fontFilesOfFamily(QStringLiteral("Fixture Even")).isEmpty());
 
@@ -215,7 +205,7 @@ void tst_DisabledFonts::thisProcessStillPreviewsFromTheFile()
 
     QCOMPARE(quillary::enableFamilies({"Fixture Even"}).problem, RuleFileProblem::None);
     quillary::reloadFontconfigConfiguration();
-    rebuildFontDatabase();
+    reloadFontDatabase();
     QVERIFY(QFontDatabase::families().contains("Fixture Even"));
     QCOMPARE(quillary::fontFilesOfFamily(QStringLiteral("Fixture Even")), QStringList{file});
 }

@@ -51,8 +51,6 @@ private:
     static QAction *action(MainWindow &window, const char *name);
     // The families a new fc-list process lists with this test's configuration.
     static QStringList listedByAnotherProcess();
-    static QStringList visibleRows(QListWidget *list);
-    static void checkAnswered(const DialogAnswerer &answerer);
     static QAction *forAllPrograms(MainWindow &window);
     static void uninstall(MainWindow &window, const QString &family);
 };
@@ -78,22 +76,6 @@ QStringList tst_DisableFonts::listedByAnotherProcess()
         return {};
     }
     return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QStringList tst_DisableFonts::visibleRows(QListWidget *list)
-{
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i) {
-        if (!list->isRowHidden(i))
-            shown << list->item(i)->text();
-    }
-    return shown;
-}
-
-void tst_DisableFonts::checkAnswered(const DialogAnswerer &answerer)
-{
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
-    QCOMPARE(answerer.pending(), 0);
 }
 
 QAction *tst_DisableFonts::forAllPrograms(MainWindow &window)
@@ -150,10 +132,10 @@ void tst_DisableFonts::disableAndEnableThroughTheActions()
     QCOMPARE(disabledEntry, filter->count() - 1);
     QTRY_COMPARE_WITH_TIMEOUT(filter->itemText(disabledEntry), QStringLiteral("已停用 (1)"), 20000);
     filter->setCurrentIndex(disabledEntry);
-    QCOMPARE(visibleRows(list), QStringList{"Fixture Tall"});
+    QCOMPARE(visibleFamilies(list), QStringList{"Fixture Tall"});
     QCOMPARE(statusText(w), QStringLiteral("显示 1 / %1 种字体").arg(list->count()));
     child<QLineEdit>(&w, "searchEdit")->setText(QStringLiteral("Fixture Sans"));
-    QCOMPARE(visibleRows(list), QStringList());
+    QCOMPARE(visibleFamilies(list), QStringList());
     child<QLineEdit>(&w, "searchEdit")->clear();
     filter->setCurrentIndex(0);
     auto *languages = child<QComboBox>(&w, "languageFilter");
@@ -191,7 +173,7 @@ void tst_DisableFonts::disabledFamilyKeepsItsRowAfterARestart()
     // The entry chosen is kept with the property filter's setting, and Reset clears it.
     auto *filter = child<QComboBox>(&w, "propertyFilter");
     QCOMPARE(filter->currentData().toInt(), quillary::DisabledFamiliesKey);
-    QCOMPARE(visibleRows(list), QStringList{"Fixture Even"});
+    QCOMPARE(visibleFamilies(list), QStringList{"Fixture Even"});
     {
         DialogAnswerer answerer;
         answerer.answerMessageBox(QMessageBox::Yes);
@@ -200,7 +182,7 @@ void tst_DisableFonts::disabledFamilyKeepsItsRowAfterARestart()
         checkAnswered(answerer);
     }
     QCOMPARE(filter->currentIndex(), 0);
-    QCOMPARE(visibleRows(list).size(), list->count());
+    QCOMPARE(visibleFamilies(list).size(), list->count());
     row = familyItem(list, QStringLiteral("Fixture Even"));
     QVERIFY2(row->data(quillary::DisabledFamilyRole).toBool(), "Reset enables nothing");
 

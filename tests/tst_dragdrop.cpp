@@ -21,13 +21,11 @@
 
 using namespace quillary::test;
 
-
-class tst_DragDrop : public QObject
+class tst_DragDrop : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void cleanup();
 
     void droppedFontFiles_data();
@@ -83,17 +81,11 @@ private:
     static QList<QUrl> fileUrls(const QStringList &paths);
 };
 
-void tst_DragDrop::init()
-{
-    clearSettings();
-}
-
 // Application fonts belong to the process, not to a window: without this, a font installed by
 // one test would still be in the database for the next.
 void tst_DragDrop::cleanup()
 {
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
 }
 
 std::unique_ptr<MainWindow> tst_DragDrop::shownWindow()

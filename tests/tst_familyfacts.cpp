@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -48,10 +47,7 @@ int fromFileFamilies = 0;
 
 void tst_FamilyFacts::sameAsTheToolkit_data()
 {
-    QTest::addColumn<QString>("family");
-    // Generic names ("Sans Serif", "Serif", "Monospace") are listed too.
-    for (const QString &family : QFontDatabase::families())
-        QTest::newRow(family.toUtf8().constData()) << family;
+    quillary::test::addFontDatabaseFamilyRows();
 }
 
 void tst_FamilyFacts::sameAsTheToolkit()
@@ -72,7 +68,7 @@ void tst_FamilyFacts::sameAsTheToolkit()
 // makes its name fall back to a substitute.
 void tst_FamilyFacts::clearFollowsInstalledFonts()
 {
-    if (qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS"))
+    if (quillary::test::onMachineFonts())
         return;
     quillary::FamilyFacts facts;
     const QString family = QStringLiteral("Fixture Install C");
@@ -94,12 +90,10 @@ void tst_FamilyFacts::clearFollowsInstalledFonts()
 // its average width unscaled from the OS/2 table.
 void tst_FamilyFacts::bitmapFaceIsMeasuredFromItsStrike()
 {
-    if (qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS"))
+    if (quillary::test::onMachineFonts())
         return;
-    const int id = QFontDatabase::addApplicationFont(
-        quillary::test::fixturePath(QStringLiteral("coverage/FixtureBitmap.ttf")));
-    QVERIFY(id >= 0);
-    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    const quillary::test::ScopedApplicationFont font(QStringLiteral("coverage/FixtureBitmap.ttf"));
+    QVERIFY(font.isAdded());
     const QString family = QStringLiteral("Fixture Bitmap");
     const quillary::FontFigures figures = quillary::measureFontFigures(family);
     QCOMPARE(figures.averageCharWidth, figures.maxWidth);
@@ -111,7 +105,7 @@ void tst_FamilyFacts::bitmapFaceIsMeasuredFromItsStrike()
 // with itself.
 void tst_FamilyFacts::comparedSomeMachineFonts()
 {
-    if (!qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS"))
+    if (!quillary::test::onMachineFonts())
         return;
     qInfo("compared %d of %lld families read from their files", fromFileFamilies,
           qlonglong(QFontDatabase::families().size()));

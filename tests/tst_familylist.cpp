@@ -15,9 +15,6 @@
 using namespace quillary;
 using namespace quillary::test;
 
-using TagMap = QMap<QString, QSet<QString>>;
-using StringSet = QSet<QString>;
-
 namespace {
 
 // The list and its filter on bare widgets, as the window hands them over: a list, the language
@@ -82,8 +79,7 @@ private slots:
 
 void tst_FamilyList::cleanup()
 {
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
 }
 
 void tst_FamilyList::loadListsTheDatabasesFamiliesInOrder()

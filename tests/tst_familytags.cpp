@@ -13,17 +13,13 @@
 using namespace quillary;
 using namespace quillary::test;
 
-using TagMap = QMap<QString, QSet<QString>>;
-using StringSet = QSet<QString>;
-
 // The tag and favourite store without a window: real settings files in the test's temporary
 // home, two stores on one file standing in for two running instances.
-class tst_FamilyTags : public QObject
+class tst_FamilyTags : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void cleanup();
 
     void edit_data();
@@ -41,25 +37,17 @@ private:
     // The store as a reader that never saw the file before finds it.
     TagStore storedAt(const QString &path);
     static void seed(const QString &path, const TagStore &store);
-    bool mountTmpfs(const QString &folder, const QString &options);
 
     int m_files = 0;
-    QStringList m_mounts;
+    TmpfsMounts m_mounts;
 };
 
 enum class Edit { AddTag, RemoveTag, Favorite, Unfavorite, Forget };
 Q_DECLARE_METATYPE(Edit)
 
-void tst_FamilyTags::init()
-{
-    clearSettings();
-}
-
 void tst_FamilyTags::cleanup()
 {
-    for (const QString &folder : std::as_const(m_mounts))
-        QProcess::execute(QStringLiteral("umount"), {folder});
-    m_mounts.clear();
+    m_mounts.unmountAll();
 }
 
 QString tst_FamilyTags::freshPath()
@@ -86,19 +74,6 @@ void tst_FamilyTags::seed(const QString &path, const TagStore &store)
 {
     QSettings settings(path, QSettings::IniFormat);
     writeTagStore(settings, store.tags, store.favorites);
-}
-
-// Root writes through any permission bits: a read-only folder takes a file system mounted
-// read-only.
-bool tst_FamilyTags::mountTmpfs(const QString &folder, const QString &options)
-{
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           options, QStringLiteral("tmpfs"), folder})
-        != 0)
-        return false;
-    m_mounts << folder;
-    return true;
 }
 
 void tst_FamilyTags::edit_data()
@@ -329,12 +304,10 @@ void tst_FamilyTags::failedWriteIsRetried()
     if (cause == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
     } else {
-        if (!mountTmpfs(folder, QStringLiteral("size=64k")))
+        if (!m_mounts.mount(folder, QStringLiteral("size=64k")))
             QSKIP("this machine does not let the test mount a small file system");
         seed(path, {TagMap{{"Fixture Mono", {"code"}}}, StringSet{}});
-        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
-                                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), folder}),
-                 0);
+        QVERIFY(TmpfsMounts::remount(folder, QStringLiteral("ro")));
     }
     FamilyTags store;
     store.open(path);
@@ -348,9 +321,7 @@ void tst_FamilyTags::failedWriteIsRetried()
     if (cause == QLatin1String("folder")) {
         QVERIFY(QDir(path).removeRecursively());
     } else {
-        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
-                                   {QStringLiteral("-o"), QStringLiteral("remount,rw"), folder}),
-                 0);
+        QVERIFY(TmpfsMounts::remount(folder, QStringLiteral("rw")));
     }
     QVERIFY(store.setFavorite(QStringLiteral("Fixture Tall"), true));
     QCOMPARE(finished.size(), 2);

@@ -22,15 +22,9 @@
 using quillary::FontFileFace;
 using quillary::FontFigures;
 using quillary::FontFileMetricsReader;
+using quillary::test::onMachineFonts;
 
 namespace {
-
-// QUILLARY_TEST_SYSTEM_FONTS runs the same comparison over the machine's own fonts (the second
-// CTest entry); by default only the fixture fonts are visible.
-bool onMachineFonts()
-{
-    return qEnvironmentVariableIsSet("QUILLARY_TEST_SYSTEM_FONTS");
-}
 
 FontFigures toolkitMetrics(const QString &family)
 {
@@ -93,9 +87,7 @@ int comparedFamilies = 0;
 
 void tst_FontFileMetrics::sameFiguresAsFontMetrics_data()
 {
-    QTest::addColumn<QString>("family");
-    for (const QString &family : QFontDatabase::families())
-        QTest::newRow(family.toUtf8().constData()) << family;
+    quillary::test::addFontDatabaseFamilyRows();
 }
 
 // Wherever the file path answers, it must give exactly what QFontMetrics and QFontInfo give.
@@ -382,10 +374,8 @@ void tst_FontFileMetrics::namesInTheDesktopLanguage()
 {
     if (onMachineFonts())
         return;
-    const int id = QFontDatabase::addApplicationFont(
-        quillary::test::fixturePath(QStringLiteral("reader/FixtureBilingual.ttf")));
-    QVERIFY(id >= 0);
-    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    const quillary::test::ScopedApplicationFont font(QStringLiteral("reader/FixtureBilingual.ttf"));
+    QVERIFY(font.isAdded());
     const bool chinese = qgetenv("FC_LANG") == "zh-cn";
     const QString family =
         chinese ? QStringLiteral("双语测试字体") : QStringLiteral("Fixture Bilingual");
@@ -413,10 +403,9 @@ void tst_FontFileMetrics::familiesOfTwoFoundries()
 {
     if (onMachineFonts())
         return;
-    const int id = QFontDatabase::addApplicationFont(
-        quillary::test::fixturePath(QStringLiteral("reader/FixtureSansOtherFoundry.ttf")));
-    QVERIFY(id >= 0);
-    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    const quillary::test::ScopedApplicationFont font(
+        QStringLiteral("reader/FixtureSansOtherFoundry.ttf"));
+    QVERIFY(font.isAdded());
     QStringList qualified;
     for (const QString &family : QFontDatabase::families()) {
         if (family.startsWith(QLatin1String("Fixture Sans [")))

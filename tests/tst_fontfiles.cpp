@@ -94,7 +94,6 @@ private:
     static void click(MainWindow &window, const char *button);
     // Installs the files through the install button, the way a user does.
     static void install(MainWindow &window, const QStringList &paths);
-    static void checkAnswered(const DialogAnswerer &answerer);
 
     OpenedUrls m_openedUrls;
 };
@@ -109,8 +108,7 @@ void tst_FontFiles::init()
 // one test would still be in the database for the next.
 void tst_FontFiles::cleanup()
 {
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
 }
 
 tst_FontFiles::Snapshot tst_FontFiles::snapshot(MainWindow &window)
@@ -134,12 +132,6 @@ void tst_FontFiles::install(MainWindow &window, const QStringList &paths)
     answerer.answerFileDialog(paths);
     click(window, "installButton");
     checkAnswered(answerer);
-}
-
-void tst_FontFiles::checkAnswered(const DialogAnswerer &answerer)
-{
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
-    QCOMPARE(answerer.pending(), 0);
 }
 
 void tst_FontFiles::planRemoval_data()
@@ -315,11 +307,9 @@ void tst_FontFiles::installCancelledChangesNothing()
 
 void tst_FontFiles::installSameFamilyTwiceLastFileWins()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QString original = fixturePath("install/FixtureInstallA.ttf");
-    const QString copy = dir.filePath("FixtureInstallA-copy.ttf");
-    QVERIFY(QFile::copy(original, copy));
+    const QString copy = copyOfFixture("install/FixtureInstallA.ttf", "FixtureInstallA-copy.ttf");
+    QVERIFY(!copy.isEmpty());
 
     // Which file the registry keeps is InstalledFonts' business (tst_installedfonts); here, what
     // the user is told and sees.
@@ -347,20 +337,11 @@ void tst_FontFiles::noSelectionWarns()
 
     MainWindow window;
     install(window, {fixturePath("install/FixtureInstallA.ttf")});
-    auto *list = child<QListWidget>(&window, "fontList");
-    list->setCurrentItem(nullptr);
-    QVERIFY(!list->currentItem());
+    clearCurrentFamily(window);
     const Snapshot before = snapshot(window);
 
-    DialogAnswerer answerer;
-    answerer.answerMessageBox(QMessageBox::Ok);
-    click(window, button.toLatin1().constData());
-    checkAnswered(answerer);
-
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().title, QString::fromUtf8("警告"));
-    QCOMPARE(answerer.seen().first().text, QString::fromUtf8("请先选择一种字体"));
-    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+    const QString told = differenceFromNoFamilyWarning(window, button);
+    QVERIFY2(told.isEmpty(), qPrintable(told));
     QVERIFY(snapshot(window) == before);
     QVERIFY(m_openedUrls.urls().isEmpty());
 }
@@ -533,12 +514,10 @@ void tst_FontFiles::uninstallSystemCopyLeavesSystemFamily()
 
 void tst_FontFiles::uninstallSecondFileFallsBackToFirst()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QString family = QStringLiteral("Fixture Install A");
     const QString original = fixturePath("install/FixtureInstallA.ttf");
-    const QString copy = dir.filePath("FixtureInstallA-copy.ttf");
-    QVERIFY(QFile::copy(original, copy));
+    const QString copy = copyOfFixture("install/FixtureInstallA.ttf", "FixtureInstallA-copy.ttf");
+    QVERIFY(!copy.isEmpty());
 
     MainWindow window;
     install(window, {original, copy});

@@ -4,8 +4,6 @@
 
 using namespace quillary::test;
 
-using TagMap = QMap<QString, QSet<QString>>;
-
 // The two matching rules on their own: the live search over names and tags, and the exact tag
 // filter.
 class tst_FontMatching : public QObject

@@ -141,8 +141,7 @@ void tst_HostileNames::init()
 
 void tst_HostileNames::cleanup()
 {
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
 }
 
 void tst_HostileNames::addFamilyRows()

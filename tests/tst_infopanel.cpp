@@ -18,8 +18,6 @@
 using namespace quillary;
 using namespace quillary::test;
 
-using TagMap = QMap<QString, QSet<QString>>;
-
 namespace {
 
 // The panel on a bare text edit, fed by a list, a filter and a registry on bare widgets.
@@ -79,8 +77,7 @@ private slots:
 
 void tst_InfoPanel::cleanup()
 {
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
 }
 
 void tst_InfoPanel::lines_data()

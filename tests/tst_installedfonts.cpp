@@ -41,10 +41,8 @@ private slots:
 private:
     static QString folder() { return userFontFolder(); }
     static QStringList folderEntries();
-    bool mountTmpfs(const QString &path, const QString &options);
-    static bool remount(const QString &path, const QString &options);
 
-    QStringList m_mounts;
+    TmpfsMounts m_mounts;
 };
 
 void tst_InstalledFonts::init()
@@ -56,39 +54,15 @@ void tst_InstalledFonts::init()
 // still be listed in the next.
 void tst_InstalledFonts::cleanup()
 {
-    for (const QString &mount : std::as_const(m_mounts))
-        QProcess::execute(QStringLiteral("umount"), {mount});
-    m_mounts.clear();
+    m_mounts.unmountAll();
     QDir(folder()).removeRecursively();
     refreshFontconfigFolder(folder());
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
 }
 
 QStringList tst_InstalledFonts::folderEntries()
 {
     return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-// Permission bits do not stop root, so a folder that cannot be written is a small file system
-// of its own: mounted read-only, or too small for a font.
-bool tst_InstalledFonts::mountTmpfs(const QString &path, const QString &options)
-{
-    QDir().mkpath(path);
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           options, QStringLiteral("tmpfs"), path})
-        != 0)
-        return false;
-    m_mounts << path;
-    return true;
-}
-
-bool tst_InstalledFonts::remount(const QString &path, const QString &options)
-{
-    return QProcess::execute(QStringLiteral("mount"),
-                             {QStringLiteral("-o"), QStringLiteral("remount,") + options, path})
-           == 0;
 }
 
 void tst_InstalledFonts::registerFiles_data()
@@ -198,11 +172,9 @@ void tst_InstalledFonts::fileRegisteredTwiceIsUnregisteredWhole()
 // keeps its own id.
 void tst_InstalledFonts::sameFamilyFromTwoFilesLastRegisteredWins()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QString original = fixturePath("install/FixtureInstallA.ttf");
-    const QString copy = dir.filePath("FixtureInstallA-copy.ttf");
-    QVERIFY(QFile::copy(original, copy));
+    const QString copy = copyOfFixture("install/FixtureInstallA.ttf", "FixtureInstallA-copy.ttf");
+    QVERIFY(!copy.isEmpty());
 
     InstalledFonts fonts;
     QCOMPARE(fonts.registerFiles({original, copy}, nullptr), 2);
@@ -282,8 +254,7 @@ void tst_InstalledFonts::uninstallOfCopyForEveryProgram()
     QVERIFY(QFileInfo::exists(pair));
 
     // The next run registers what the folder still holds, and only that.
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
     InstalledFonts nextRun;
     nextRun.registerUserFontFolder();
     QCOMPARE(nextRun.files(), (Registry{{"Fixture Install B", bCopy}}));
@@ -303,7 +274,7 @@ void tst_InstalledFonts::copyFailure()
 {
     QFETCH(QString, options);
     QFETCH(FailureKind, kind);
-    if (!mountTmpfs(folder(), options))
+    if (!m_mounts.mount(folder(), options))
         QSKIP("this machine does not let the test mount a small file system");
 
     InstalledFonts fonts;
@@ -322,14 +293,14 @@ void tst_InstalledFonts::copyFailure()
 // the folder can be written again, the uninstall goes through.
 void tst_InstalledFonts::copiesThatCannotGoStayInstalled()
 {
-    if (!mountTmpfs(folder(), QStringLiteral("size=1m")))
+    if (!m_mounts.mount(folder(), QStringLiteral("size=1m")))
         QSKIP("this machine does not let the test mount a small file system");
     const QString aCopy = folder() + QStringLiteral("/FixtureInstallA.ttf");
     InstalledFonts fonts;
     QCOMPARE(fonts.install({fixturePath("install/FixtureInstallA.ttf")}, true).accepted, 1);
     QCOMPARE(fonts.files(), (Registry{{"Fixture Install A", aCopy}}));
 
-    QVERIFY(remount(folder(), QStringLiteral("ro")));
+    QVERIFY(TmpfsMounts::remount(folder(), QStringLiteral("ro")));
     InstalledFonts::UninstallPlan plan =
         fonts.planUninstall(QStringLiteral("Fixture Install A"), QStringLiteral("Fixture Install A"));
     QCOMPARE(fonts.uninstall(plan), Outcome::CopiesKept);
@@ -337,7 +308,7 @@ void tst_InstalledFonts::copiesThatCannotGoStayInstalled()
     QCOMPARE(fonts.files(), (Registry{{"Fixture Install A", aCopy}}));
     QVERIFY(QFontDatabase::families().contains(QStringLiteral("Fixture Install A")));
 
-    QVERIFY(remount(folder(), QStringLiteral("rw")));
+    QVERIFY(TmpfsMounts::remount(folder(), QStringLiteral("rw")));
     plan = fonts.planUninstall(QStringLiteral("Fixture Install A"), QStringLiteral("Fixture Install A"));
     QCOMPARE(fonts.uninstall(plan), Outcome::Uninstalled);
     QVERIFY(folderEntries().isEmpty());

@@ -21,8 +21,6 @@
 using namespace quillary::test;
 namespace keys = quillary::settings;
 
-using TagMap = QMap<QString, QSet<QString>>;
-using StringSet = QSet<QString>;
 
 namespace {
 
@@ -116,12 +114,11 @@ QString storedValue(const QString &path, const QString &key)
 
 } // namespace
 
-class tst_Instances : public QObject
+class tst_Instances : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void twoInstancesKeepEachOthersEdits();
     void resetInAnotherInstanceIsNotUndone();
     void languageSurvivesAKill();
@@ -129,11 +126,6 @@ private slots:
     void blockingSettingsFileIsLeftAlone();
     void oversizedSettingsFileIsMovedAside();
 };
-
-void tst_Instances::init()
-{
-    clearSettings();
-}
 
 // The first window stays open while a second process edits and closes; the first learns of the
 // edits, shows them, and its own edit and its close keep them.

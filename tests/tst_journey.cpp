@@ -209,22 +209,6 @@ void typeAndAccept(QWidget *widget, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// Types the paths into Qt's own file dialog as a user types them (several as a quoted list).
-void pickPaths(QWidget *widget, const QStringList &paths)
-{
-    auto *dialog = qobject_cast<QFileDialog *>(widget);
-    if (!dialog) {
-        static_cast<QDialog *>(widget)->reject();
-        return;
-    }
-    QStringList quoted;
-    for (const QString &path : paths)
-        quoted << QLatin1Char('"') + path + QLatin1Char('"');
-    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    edit->setText(paths.size() == 1 ? paths.first() : quoted.join(QLatin1Char(' ')));
-    static_cast<QDialog *>(dialog)->accept();
-}
-
 } // namespace
 
 // One user's session in a real window: Xvfb with a compositor, the xcb platform, the program's
@@ -348,8 +332,7 @@ void tst_Journey::answer(DialogAnswerer &answerer, const QString &shot,
 
 void tst_Journey::checkAnswered(const DialogAnswerer &answerer)
 {
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
-    QCOMPARE(answerer.pending(), 0);
+    quillary::test::checkAnswered(answerer);
     QVERIFY2(m_blankShots.isEmpty(), qPrintable(m_blankShots.join(QLatin1String(", "))));
 }
 
@@ -580,7 +563,7 @@ void tst_Journey::install()
                             fixturePath(QStringLiteral("bad/random.ttf"))};
     DialogAnswerer answerer;
     answer(answerer, QStringLiteral("install-dialog"),
-           [files](QWidget *dialog) { pickPaths(dialog, files); });
+           [files](QWidget *dialog) { pickInFileDialog(dialog, files); });
     clickButton("installButton");
     checkAnswered(answerer);
     QCOMPARE(status(), QString::fromUtf8("成功安装 1 个字体文件"));
@@ -598,7 +581,7 @@ void tst_Journey::exportList()
     const QString target = m_work.filePath(QStringLiteral("font_list.html"));
     DialogAnswerer answerer;
     answer(answerer, QStringLiteral("export-list-dialog"),
-           [target](QWidget *dialog) { pickPaths(dialog, {target}); });
+           [target](QWidget *dialog) { pickInFileDialog(dialog, {target}); });
     answer(answerer, QStringLiteral("export-done-question"),
            [](QWidget *dialog) { pressButton(dialog, QMessageBox::No); });
     clickButton("exportButton");
@@ -619,7 +602,7 @@ void tst_Journey::exportFontFile()
     QVERIFY(QDir().mkpath(folder));
     DialogAnswerer answerer;
     answer(answerer, QStringLiteral("export-file-dialog"),
-           [folder](QWidget *dialog) { pickPaths(dialog, {folder}); });
+           [folder](QWidget *dialog) { pickInFileDialog(dialog, {folder}); });
     clickButton("exportFilesButton");
     checkAnswered(answerer);
     const QString copy = folder + QStringLiteral("/FixtureInstallA.ttf");
@@ -690,7 +673,7 @@ void tst_Journey::closeAndStartAgain()
     {
         DialogAnswerer answerer;
         answerer.answerWith([](QWidget *dialog) {
-            pickPaths(dialog, {fixturePath(QStringLiteral("install/FixtureInstallB.ttf"))});
+            pickInFileDialog(dialog, {fixturePath(QStringLiteral("install/FixtureInstallB.ttf"))});
         });
         clickButton("installButton");
         checkAnswered(answerer);
@@ -710,8 +693,7 @@ void tst_Journey::closeAndStartAgain()
     QVERIFY(!window().isVisible());
     m_window.reset();
     // A new process starts without the fonts this one installed.
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
 
     startWindow();
     QCOMPARE(window().geometry().topLeft(), QPoint(140, 130));

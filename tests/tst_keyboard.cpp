@@ -138,13 +138,11 @@ double rowContrast(const QImage &image, const QRect &rect)
 
 } // namespace
 
-class tst_Keyboard : public QObject
+class tst_Keyboard : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void movingRefreshesBothPanels_data();
     void movingRefreshesBothPanels();
     void clickStillRefreshes();
@@ -175,11 +173,6 @@ private slots:
     void rowColoursKeepContrast_data();
     void rowColoursKeepContrast();
 };
-
-void tst_Keyboard::init()
-{
-    clearSettings();
-}
 
 void tst_Keyboard::movingRefreshesBothPanels_data()
 {

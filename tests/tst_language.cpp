@@ -87,15 +87,6 @@ QAction *languageEntry(const MainWindow &window, const QString &code)
     return nullptr;
 }
 
-QStringList checkedLanguages(const MainWindow &window)
-{
-    QStringList checked;
-    for (QAction *action : headerMenu(window)->actions())
-        if (action->isCheckable() && action->isChecked())
-            checked << action->data().toString();
-    return checked;
-}
-
 QStringList menuTexts(const MainWindow &window)
 {
     QStringList texts;
@@ -119,13 +110,11 @@ using Texts = QMap<QString, QString>;
 
 } // namespace
 
-class tst_Language : public QObject
+class tst_Language : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void validCodes_data();
     void validCodes();
     void cataloguePaths_data();
@@ -143,11 +132,6 @@ private slots:
     void hostileStoredLanguageIsAMissingCatalogue_data();
     void hostileStoredLanguageIsAMissingCatalogue();
 };
-
-void tst_Language::init()
-{
-    clearSettings();
-}
 
 void tst_Language::validCodes_data()
 {

@@ -38,16 +38,6 @@ void installCoverageFonts(MainWindow &window)
                              fixturePath("coverage/FixtureNoCmap.ttf")});
 }
 
-QStringList visibleFamilies(QListWidget *list)
-{
-    QStringList visible;
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->isRowHidden(row))
-            visible << list->item(row)->text();
-    }
-    return visible;
-}
-
 QStringList unknownFamilies(QListWidget *list)
 {
     QStringList unknown;
@@ -86,12 +76,11 @@ QStringList sorted(QStringList list)
 
 } // namespace
 
-class tst_LanguageFilter : public QObject
+class tst_LanguageFilter : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void cleanup();
 
     void displayNames_data();
@@ -110,11 +99,6 @@ private slots:
     void infoPanelLanguageLine();
     void englishTexts();
 };
-
-void tst_LanguageFilter::init()
-{
-    clearSettings();
-}
 
 // Application fonts outlive the window; each test starts without the installed ones.
 void tst_LanguageFilter::cleanup()

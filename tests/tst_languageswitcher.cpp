@@ -12,13 +12,12 @@ using namespace quillary::test;
 
 // The interface language without a window: which catalogue a code installs, and which language
 // the last switch recorded.
-class tst_LanguageSwitcher : public QObject
+class tst_LanguageSwitcher : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
 
     void load_data();
     void load();
@@ -38,11 +37,6 @@ QString selectFirst()
 void tst_LanguageSwitcher::initTestCase()
 {
     ensureResources();
-}
-
-void tst_LanguageSwitcher::init()
-{
-    clearSettings();
 }
 
 void tst_LanguageSwitcher::load_data()

@@ -234,8 +234,7 @@ void tst_MainWindow::frameAndSizeLimits()
     QCOMPARE(shadow->color(), QColor(0, 0, 0, 80));
     QCOMPARE(shadow->offset(), QPointF(0, 0));
 
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     window.resize(500, 300);
     QCOMPARE(window.size(), QSize(960, 600));
     window.resize(2000, 900);
@@ -288,8 +287,7 @@ void tst_MainWindow::headerDrag()
 
     MainWindow window;
     window.move(100, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
 
     QWidget *widget = window.findChild<QWidget *>(target);
     QVERIFY(widget);
@@ -336,8 +334,7 @@ void tst_MainWindow::releaseEndsDrag()
 {
     MainWindow window;
     window.move(100, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     auto *title = child<QWidget>(&window, "title_label");
     const QPoint global = title->mapToGlobal(QPoint(2, 2));
     const auto moveTo = [&](const QPoint &offset, Qt::MouseButtons held) {
@@ -416,8 +413,7 @@ void tst_MainWindow::startsWithoutStyleSheet()
     QCOMPARE(quillary::readStyleSheet(":/qss/missing.css"), QString());
     qApp->setStyleSheet(quillary::readStyleSheet(":/qss/missing.css"));
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     QVERIFY(child<QListWidget>(&window, "fontList")->count() > 0);
     QVERIFY(child<QLabel>(&window, "state_abel")->text().startsWith("已加载"));
 }

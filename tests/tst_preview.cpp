@@ -226,8 +226,7 @@ void tst_Preview::firstStartShowsFirstPreset()
 void tst_Preview::clickedFamilyIsPreviewed()
 {
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
     panel.slider->setValue(30);
 
@@ -249,8 +248,7 @@ void tst_Preview::clickAnsweredBeforeSampleIsDrawn()
 {
     quillary::SampleTextView::drawInBackgroundByDefault(true);
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
     QVERIFY(previewDrawn(panel.preview));
     const QImage before = panel.preview->grab().toImage();
@@ -282,8 +280,7 @@ void tst_Preview::clearedTextPreviewsCurrentPreset()
 void tst_Preview::choosingCurrentPresetKeepsTypedText()
 {
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
     panel.presets->setCurrentIndex(1);
     panel.text->clear();
@@ -309,8 +306,7 @@ void tst_Preview::choosingAnotherPresetReplacesTypedText()
 void tst_Preview::specialCharactersShownWhole()
 {
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
     QVERIFY(clickFamily(panel.list, QStringLiteral("Fixture Latin")));
     // Small enough that no line wraps, so each line of the sample is one band of ink.
@@ -335,8 +331,7 @@ void tst_Preview::lineFeedsBreakLines()
     QFETCH(bool, background);
     quillary::SampleTextView::drawInBackgroundByDefault(background);
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
     QVERIFY(clickFamily(panel.list, QStringLiteral("Fixture Latin")));
     panel.slider->setValue(12);
@@ -370,8 +365,7 @@ void tst_Preview::minimumHeightFollowsSize()
 
     quillary::SampleTextView::drawInBackgroundByDefault(background);
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
     QVERIFY(clickFamily(panel.list, QStringLiteral("Fixture CJK")));
     panel.presets->setCurrentIndex(2);
@@ -436,8 +430,7 @@ void tst_Preview::infoSevenLines()
     QFETCH(QString, fixedWidth);
 
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
     QVERIFY(clickFamily(panel.list, family));
 
@@ -466,8 +459,7 @@ void tst_Preview::infoNineLinesForInstalledTaggedFamily()
 
     seedTagStore({{family, {QStringLiteral("body"), QStringLiteral("print")}}});
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
     {
         DialogAnswerer answerer;
@@ -502,8 +494,7 @@ void tst_Preview::infoEmptyTagSetHasNoTagLine()
 {
     const QString family = QStringLiteral("Fixture Sans");
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
     MainWindowTestAccess::setFontTags(window, {{family, {}}});
 
@@ -517,8 +508,7 @@ void tst_Preview::infoDoesNotDependOnPreviewSize()
 {
     const QString family = QStringLiteral("Fixture Tall");
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
 
     panel.slider->setValue(8);
@@ -533,10 +523,8 @@ void tst_Preview::infoDoesNotDependOnPreviewSize()
 // A bitmap-only face (an OpenType strike in a .ttf file) whose glyphs are all equally wide.
 void tst_Preview::infoBitmapFaceWithEqualWidthsIsFixedWidth()
 {
-    const int id = QFontDatabase::addApplicationFont(
-        fixturePath(QStringLiteral("coverage/FixtureBitmap.ttf")));
-    QVERIFY(id >= 0);
-    const auto remove = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    const ScopedApplicationFont font(QStringLiteral("coverage/FixtureBitmap.ttf"));
+    QVERIFY(font.isAdded());
     MainWindow window;
     Panel panel(window);
     MainWindowTestAccess::updateFontInfo(window, QStringLiteral("Fixture Bitmap"));
@@ -549,8 +537,7 @@ void tst_Preview::infoBitmapFaceWithEqualWidthsIsFixedWidth()
 void tst_Preview::languageRefreshKeepsState()
 {
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     Panel panel(window);
     QVERIFY(clickFamily(panel.list, QStringLiteral("Fixture Script")));
     panel.presets->setCurrentIndex(3);

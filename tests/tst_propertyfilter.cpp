@@ -49,16 +49,6 @@ void installMetadataFonts(MainWindow &window)
     window.installFontFiles(files);
 }
 
-QStringList visibleFamilies(QListWidget *list)
-{
-    QStringList visible;
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->isRowHidden(row))
-            visible << list->item(row)->text();
-    }
-    return visible;
-}
-
 // Once every family's properties are read, the entries carry counts.
 bool propertiesRead(QComboBox *filter)
 {
@@ -92,12 +82,11 @@ std::pair<QString, QString> infoLine(MainWindow &window, const QString &prefix)
 
 } // namespace
 
-class tst_PropertyFilter : public QObject
+class tst_PropertyFilter : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void cleanup();
 
     void infoPanelShowsMetadataLines();
@@ -109,11 +98,6 @@ private slots:
     void choiceIsStoredAndReset();
     void englishEntries();
 };
-
-void tst_PropertyFilter::init()
-{
-    clearSettings();
-}
 
 void tst_PropertyFilter::cleanup()
 {

@@ -83,6 +83,9 @@ private slots:
     void backgroundDrawingLooksTheSame();
     void backgroundDrawsTheLatestRequest();
     void backgroundChoicesDroppedWhenAFontIsInstalled();
+
+    void charactersAndTheRunsTheyFollow_data();
+    void charactersAndTheRunsTheyFollow();
 };
 
 // A Latin family with Chinese text: its letters in its own face, the ideographs (and the space
@@ -260,8 +263,7 @@ QPair<QRgb, QRgb> rowColours(const QImage &image, const QRect &rect)
 void tst_SampleTextView::listRowsKeepTheStyleSheetColours()
 {
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     auto *list = child<QListWidget>(&window, "fontList");
     QVERIFY(list);
     QVERIFY(qobject_cast<quillary::FamilyItemDelegate *>(list->itemDelegate()));
@@ -399,6 +401,39 @@ void tst_SampleTextView::backgroundChoicesDroppedWhenAFontIsInstalled()
     const QImage with = grabbed(view);
     QVERIFY(with != without);
     QCOMPARE(with, grabbed(direct));
+}
+
+// The fallback chooser and the typesetter read text and keep marks, joiners and spaces with the
+// run around them by the same rules.
+void tst_SampleTextView::charactersAndTheRunsTheyFollow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("follows");
+
+    QTest::newRow("Latin letter") << QStringLiteral("ab") << 0x61u << 1 << false;
+    QTest::newRow("surrogate pair read whole")
+        << QString::fromUcs4(U"\U0001F600") << 0x1F600u << 2 << false;
+    QTest::newRow("high surrogate without its pair") << QString(QChar(0xD83D)) << 0xD83Du << 1 << false;
+    QTest::newRow("combining acute") << QString(QChar(0x301)) << 0x301u << 1 << true;
+    QTest::newRow("zero width joiner") << QString(QChar(0x200D)) << 0x200Du << 1 << true;
+    QTest::newRow("space") << QStringLiteral(" ") << 0x20u << 1 << true;
+    QTest::newRow("tab") << QStringLiteral("\t") << 0x9u << 1 << false;
+    QTest::newRow("line separator") << QString(QChar(0x2028)) << 0x2028u << 1 << false;
+}
+
+void tst_SampleTextView::charactersAndTheRunsTheyFollow()
+{
+    QFETCH(QString, text);
+    QFETCH(uint, character);
+    QFETCH(int, width);
+    QFETCH(bool, follows);
+
+    int read = 0;
+    QCOMPARE(uint(quillary::characterAt(text, 0, &read)), character);
+    QCOMPARE(read, width);
+    QCOMPARE(quillary::followsItsRun(char32_t(character)), follows);
 }
 
 QUILLARY_TEST_MAIN(tst_SampleTextView)

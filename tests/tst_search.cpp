@@ -13,18 +13,13 @@
 
 using namespace quillary::test;
 
-using TagMap = QMap<QString, QSet<QString>>;
-using StringSet = QSet<QString>;
-
 // The live search and the tag filter through the real window: only rows' hidden flags change,
 // and the most recent search or filter alone decides what is visible.
-class tst_Search : public QObject
+class tst_Search : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void search_data();
     void search();
     void clearingTheSearchShowsEveryRow();
@@ -41,16 +36,10 @@ private slots:
 
 private:
     static void typeInto(QLineEdit *edit, const QString &text);
-    static StringSet visibleFamilies(QListWidget *list);
     static StringSet allFamilies(QListWidget *list);
     // Runs the tag filter, typing the tag (or cancelling the dialog) the way a user would.
     static bool filterBy(MainWindow &window, const QString &tag, bool accept = true);
 };
-
-void tst_Search::init()
-{
-    clearSettings();
-}
 
 // Key by key where QTest can type it; text outside ASCII (which an input method would commit in
 // one piece) is inserted whole.
@@ -63,16 +52,6 @@ void tst_Search::typeInto(QLineEdit *edit, const QString &text)
         QTest::keyClicks(edit, text);
     else
         edit->insert(text);
-}
-
-StringSet tst_Search::visibleFamilies(QListWidget *list)
-{
-    StringSet visible;
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->isRowHidden(row))
-            visible.insert(list->item(row)->text());
-    }
-    return visible;
 }
 
 StringSet tst_Search::allFamilies(QListWidget *list)
@@ -151,7 +130,7 @@ void tst_Search::search()
     typeInto(searchEdit, text);
     QCOMPARE(searchEdit->text(), text);
 
-    const StringSet visible = visibleFamilies(list);
+    const StringSet visible = visibleFamilySet(list);
     for (const QString &family : shown)
         QVERIFY2(visible.contains(family), qPrintable(family));
     for (const QString &family : hidden)
@@ -172,9 +151,9 @@ void tst_Search::clearingTheSearchShowsEveryRow()
     auto *searchEdit = child<QLineEdit>(&window, "searchEdit");
 
     QTest::keyClicks(searchEdit, "zeta");
-    QCOMPARE(visibleFamilies(list), StringSet{"Zeta Fixture"});
+    QCOMPARE(visibleFamilySet(list), StringSet{"Zeta Fixture"});
     searchEdit->clear();
-    QCOMPARE(visibleFamilies(list), allFamilies(list));
+    QCOMPARE(visibleFamilySet(list), allFamilies(list));
 }
 
 void tst_Search::searchFindsTagAddedThroughDialog()
@@ -190,7 +169,7 @@ void tst_Search::searchFindsTagAddedThroughDialog()
     QTRY_COMPARE(answerer.pending(), 0);
 
     QTest::keyClicks(child<QLineEdit>(&window, "searchEdit"), "wedding");
-    QCOMPARE(visibleFamilies(list), StringSet{"Fixture Even Mid"});
+    QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Even Mid"});
 }
 
 void tst_Search::filter_data()
@@ -233,11 +212,11 @@ void tst_Search::filter()
 
     // A search first: the filter decides every row anew, including the ones it hid.
     QTest::keyClicks(searchEdit, "zeta");
-    QCOMPARE(visibleFamilies(list), StringSet{"Zeta Fixture"});
+    QCOMPARE(visibleFamilySet(list), StringSet{"Zeta Fixture"});
     const QString statusBefore = status->text();
 
     QVERIFY(filterBy(window, tag, accept));
-    QCOMPARE(visibleFamilies(list), everyRow ? allFamilies(list) : expected);
+    QCOMPARE(visibleFamilySet(list), everyRow ? allFamilies(list) : expected);
 
     // The filter leaves the search text, the status, the tags and the store alone.
     QCOMPARE(searchEdit->text(), QStringLiteral("zeta"));
@@ -252,9 +231,9 @@ void tst_Search::filterReplacesSearch()
     auto *list = child<QListWidget>(&window, "fontList");
 
     QTest::keyClicks(child<QLineEdit>(&window, "searchEdit"), "tall");
-    QCOMPARE(visibleFamilies(list), StringSet{"Fixture Tall"});
+    QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Tall"});
     QVERIFY(filterBy(window, "code"));
-    QCOMPARE(visibleFamilies(list), StringSet{"Fixture Mono"});
+    QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Mono"});
 }
 
 void tst_Search::nextSearchEditReplacesFilter()
@@ -265,17 +244,17 @@ void tst_Search::nextSearchEditReplacesFilter()
     auto *searchEdit = child<QLineEdit>(&window, "searchEdit");
 
     QVERIFY(filterBy(window, "code"));
-    QCOMPARE(visibleFamilies(list), StringSet{"Fixture Mono"});
+    QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Mono"});
 
     // One key in the search box, and the search alone decides every row again.
     QTest::keyClicks(searchEdit, "z");
-    const StringSet visible = visibleFamilies(list);
+    const StringSet visible = visibleFamilySet(list);
     QVERIFY(visible.contains("Zeta Fixture"));
     QVERIFY(!visible.contains("Fixture Mono"));
 
     QTest::keyClick(searchEdit, Qt::Key_Backspace);
     QCOMPARE(searchEdit->text(), QString());
-    QCOMPARE(visibleFamilies(list), allFamilies(list));
+    QCOMPARE(visibleFamilySet(list), allFamilies(list));
 }
 
 void tst_Search::currentRowStaysCurrentWhileHidden_data()
@@ -291,8 +270,7 @@ void tst_Search::currentRowStaysCurrentWhileHidden()
 
     seedTagStore({{"Fixture Tall", {"poster"}}});
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     auto *list = child<QListWidget>(&window, "fontList");
     QListWidgetItem *mono = familyItem(list, "Fixture Mono");
     QVERIFY(mono);
@@ -303,7 +281,7 @@ void tst_Search::currentRowStaysCurrentWhileHidden()
         QVERIFY(filterBy(window, "poster"));
     else
         QTest::keyClicks(child<QLineEdit>(&window, "searchEdit"), "tall");
-    QCOMPARE(visibleFamilies(list), StringSet{"Fixture Tall"});
+    QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Tall"});
     QVERIFY(list->isRowHidden(list->row(mono)));
 
     QCOMPARE(list->currentItem(), mono);
@@ -320,10 +298,10 @@ void tst_Search::rebuildDropsFilter()
     MainWindow window;
     auto *list = child<QListWidget>(&window, "fontList");
     QVERIFY(filterBy(window, "code"));
-    QCOMPARE(visibleFamilies(list), StringSet{"Fixture Mono"});
+    QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Mono"});
 
     MainWindowTestAccess::loadFontList(window);
-    QCOMPARE(visibleFamilies(list), allFamilies(list));
+    QCOMPARE(visibleFamilySet(list), allFamilies(list));
     QCOMPARE(MainWindowTestAccess::fontTags(window), TagMap({{"Fixture Mono", {"code"}}}));
 }
 

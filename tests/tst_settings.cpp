@@ -72,13 +72,11 @@ int visibleRows(QListWidget *list)
 
 } // namespace
 
-class tst_Settings : public QObject
+class tst_Settings : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void firstStartUsesTheDefaults();
     void restoresTextAndPreset_data();
     void restoresTextAndPreset();
@@ -97,11 +95,6 @@ private slots:
     void resetAnsweredNoChangesNothing();
     void resetAnsweredYesReturnsToAFirstStart();
 };
-
-void tst_Settings::init()
-{
-    clearSettings();
-}
 
 void tst_Settings::firstStartUsesTheDefaults()
 {
@@ -297,8 +290,7 @@ void tst_Settings::menuButtonPopsUpTheMenu()
 {
     MainWindow w;
     w.move(0, 0);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    showExposed(&w);
     menuAction(w, QStringLiteral("English"))->trigger();
     QMenu *menu = headerMenu(w);
     auto *button = child<QPushButton>(&w, "menuButton");
@@ -337,8 +329,7 @@ void tst_Settings::languageChosenInThePoppedUpMenu()
 {
     MainWindow w;
     w.move(0, 0);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    showExposed(&w);
     QPointer<QMenu> before = headerMenu(w);
 
     int chosen = 0;

@@ -17,10 +17,8 @@ using namespace quillary::test;
 namespace {
 
 // What the similar-families dialog listed.
-struct SimilarResult
+struct SimilarResult : OpenedDialog
 {
-    bool seen = false;
-    QString title;
     QStringList closest; // the names above the details
     QStringList all;     // the names of the details
     bool moreNote = false;
@@ -34,47 +32,33 @@ QStringList names(QTreeView *view)
     return texts;
 }
 
-// Reads the next dialog into result, which must be the similar families' one, then closes it,
-// through its "show in list" button when showInList.
-void answerSimilar(DialogAnswerer &answerer, SimilarResult &result, bool showInList = false)
+// Clicks the window's similar fonts button and reads the dialog of similar families it opens,
+// then closes it, through its "show in list" button when showInList.
+SimilarResult openSimilar(MainWindow &window, bool showInList = false)
 {
-    answerer.answerWith([&result, showInList](QWidget *widget) {
-        auto *dialog = qobject_cast<quillary::SimilarFontsDialog *>(widget);
-        if (!dialog) {
-            static_cast<QDialog *>(widget)->reject();
-            return;
-        }
-        result.seen = true;
-        result.title = dialog->windowTitle();
-        result.closest = names(child<QTreeView>(dialog, "similarClosestView"));
-        result.all = names(child<QTreeView>(dialog, "similarDetailsView"));
-        result.moreNote = dialog->findChild<QWidget *>(QStringLiteral("similarMoreLabel"));
-        if (showInList)
-            child<QPushButton>(dialog, "showInListButton")->click();
-        else
-            dialog->reject();
-    });
-}
-
-QSet<QString> visibleFamilies(QListWidget *list)
-{
-    QSet<QString> visible;
-    for (int row = 0; row < list->count(); ++row) {
-        if (!list->isRowHidden(row))
-            visible.insert(list->item(row)->text());
-    }
-    return visible;
+    SimilarResult result;
+    openDialog(window, QStringLiteral("similarFontsButton"), result,
+               [&result, showInList](QDialog *opened) {
+                   auto *dialog = qobject_cast<quillary::SimilarFontsDialog *>(opened);
+                   if (!dialog)
+                       return false;
+                   result.closest = names(child<QTreeView>(dialog, "similarClosestView"));
+                   result.all = names(child<QTreeView>(dialog, "similarDetailsView"));
+                   result.moreNote = dialog->findChild<QWidget *>(QStringLiteral("similarMoreLabel"));
+                   if (showInList)
+                       child<QPushButton>(dialog, "showInListButton")->click();
+                   return true;
+               });
+    return result;
 }
 
 } // namespace
 
-class tst_Similar : public QObject
+class tst_Similar : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void sameCategoryFamilies_data();
     void sameCategoryFamilies();
     void similarFontsMessage_data();
@@ -92,11 +76,6 @@ private slots:
     void showInListNarrowsTheList_data();
     void showInListNarrowsTheList();
 };
-
-void tst_Similar::init()
-{
-    clearSettings();
-}
 
 void tst_Similar::sameCategoryFamilies_data()
 {
@@ -165,20 +144,9 @@ void tst_Similar::similarFontsMessage()
 void tst_Similar::warnsWithoutCurrentItem()
 {
     MainWindow w;
-    auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentItem(nullptr);
-    QVERIFY(!list->currentItem());
-
-    DialogAnswerer answerer;
-    answerer.answerMessageBox(QMessageBox::Ok);
-    child<QPushButton>(&w, "similarFontsButton")->click();
-
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().title, QStringLiteral("警告"));
-    QCOMPARE(answerer.seen().first().text, QStringLiteral("请先选择一种字体"));
-    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+    clearCurrentFamily(w);
+    const QString told = differenceFromNoFamilyWarning(w, QStringLiteral("similarFontsButton"));
+    QVERIFY2(told.isEmpty(), qPrintable(told));
 }
 
 // The fixed-pitch fixture is the only monospace family the test font set has.
@@ -193,12 +161,9 @@ void tst_Similar::onlyFamilyOfItsCategory()
     answerer.answerMessageBox(QMessageBox::Ok);
     child<QPushButton>(&w, "similarFontsButton")->click();
 
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().title, QStringLiteral("查找结果"));
-    QCOMPARE(answerer.seen().first().text, QStringLiteral("未找到相似字体"));
-    QCOMPARE(answerer.seen().first().icon, QMessageBox::Information);
+    const QString told = differenceFromOneDialog(
+        answerer, QStringLiteral("查找结果"), QStringLiteral("未找到相似字体"), QMessageBox::Information);
+    QVERIFY2(told.isEmpty(), qPrintable(told));
 }
 
 void tst_Similar::oneNameResult_data()
@@ -222,14 +187,10 @@ void tst_Similar::oneNameResult()
     list->setCurrentRow(familyRow(list, family));
     QCOMPARE(list->currentItem()->text(), family);
 
-    DialogAnswerer answerer;
-    SimilarResult result;
-    answerSimilar(answerer, result);
-    child<QPushButton>(&w, "similarFontsButton")->click();
+    const SimilarResult result = openSimilar(w);
 
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.pending(), 0);
-    QVERIFY(result.seen);
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QVERIFY(result.opened);
     QCOMPARE(result.title, QStringLiteral("相似字体"));
     QCOMPARE(result.closest, QStringList{similar});
     QCOMPARE(result.all, QStringList{similar});
@@ -246,13 +207,10 @@ void tst_Similar::includesRowsHiddenBySearch()
     QVERIFY(list->isRowHidden(hidden));
     QVERIFY(!list->isRowHidden(list->currentRow()));
 
-    DialogAnswerer answerer;
-    SimilarResult result;
-    answerSimilar(answerer, result);
-    child<QPushButton>(&w, "similarFontsButton")->click();
+    const SimilarResult result = openSimilar(w);
 
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QVERIFY(result.seen);
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QVERIFY(result.opened);
     QCOMPARE(result.closest, QStringList{QStringLiteral("Fixture Handwriting Display")});
     QVERIFY(list->isRowHidden(hidden));
 }
@@ -266,13 +224,10 @@ void tst_Similar::searchesCurrentItemNotSelection()
     familyItem(list, QStringLiteral("Fixture Mono"))->setSelected(true);
     familyItem(list, QStringLiteral("Fixture Script"))->setSelected(true);
 
-    DialogAnswerer answerer;
-    SimilarResult result;
-    answerSimilar(answerer, result);
-    child<QPushButton>(&w, "similarFontsButton")->click();
+    const SimilarResult result = openSimilar(w);
 
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QVERIFY(result.seen);
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QVERIFY(result.opened);
     QCOMPARE(result.closest, QStringList{QStringLiteral("Fixture Decorative")});
     QCOMPARE(list->selectedItems().size(), 2);
 }
@@ -317,12 +272,9 @@ void tst_Similar::longResultFitsTheScreen()
     list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Display")));
     const QStringList similar(results, QStringLiteral("Fixture Decorative"));
 
-    DialogAnswerer answerer;
-    SimilarResult result;
-    answerSimilar(answerer, result);
-    child<QPushButton>(&w, "similarFontsButton")->click();
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QVERIFY(result.seen);
+    const SimilarResult result = openSimilar(w);
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QVERIFY(result.opened);
 
     QCOMPARE(result.closest, similar.mid(0, 30));
     QCOMPARE(result.all, similar);
@@ -356,7 +308,7 @@ void tst_Similar::showInListNarrowsTheList()
     QVERIFY(similar.size() >= 2);
     QSet<QString> expected(similar.cbegin(), similar.cend());
     expected.insert(family);
-    const QSet<QString> every = visibleFamilies(list);
+    const QSet<QString> every = visibleFamilySet(list);
     QVERIFY(every.size() > expected.size());
 
     // The languages are offered once the window has painted. English leaves out some of the
@@ -365,16 +317,13 @@ void tst_Similar::showInListNarrowsTheList()
     const int english = languages->findData(QStringLiteral("en"));
     QVERIFY(english > 0);
     languages->setCurrentIndex(english);
-    const QSet<QString> englishOnly = visibleFamilies(list);
+    const QSet<QString> englishOnly = visibleFamilySet(list);
     QVERIFY(!expected.contains(englishOnly));
 
-    DialogAnswerer answerer;
-    SimilarResult result;
-    answerSimilar(answerer, result, true);
-    child<QPushButton>(&w, "similarFontsButton")->click();
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QVERIFY(result.seen);
-    const QSet<QString> narrowed = visibleFamilies(list);
+    const SimilarResult result = openSimilar(w, true);
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QVERIFY(result.opened);
+    const QSet<QString> narrowed = visibleFamilySet(list);
     QCOMPARE(narrowed, QSet<QString>(expected).intersect(englishOnly));
     QVERIFY(!narrowed.isEmpty());
     QVERIFY(narrowed.size() < expected.size());
@@ -383,7 +332,7 @@ void tst_Similar::showInListNarrowsTheList()
 
     // Every language: the similar families alone.
     languages->setCurrentIndex(0);
-    QCOMPARE(visibleFamilies(list), expected);
+    QCOMPARE(visibleFamilySet(list), expected);
     languages->setCurrentIndex(english);
 
     if (byEscape) {
@@ -396,14 +345,15 @@ void tst_Similar::showInListNarrowsTheList()
         QVERIFY(search->text().isEmpty());
         QTest::keyClick(search, Qt::Key_Escape);
     } else {
+        DialogAnswerer answerer;
         answerer.answerInput(QString());
         child<QPushButton>(&w, "filterTagButton")->click();
         QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
     }
     // The language filter stays, now over every row.
-    QCOMPARE(visibleFamilies(list), englishOnly);
+    QCOMPARE(visibleFamilySet(list), englishOnly);
     languages->setCurrentIndex(0);
-    QCOMPARE(visibleFamilies(list), every);
+    QCOMPARE(visibleFamilySet(list), every);
 }
 
 QUILLARY_TEST_MAIN(tst_Similar)

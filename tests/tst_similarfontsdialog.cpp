@@ -133,8 +133,7 @@ void tst_SimilarFontsDialog::closestRowsAndFullList()
     quillary::SimilarFontsDialog dialog;
     dialog.setResult(QStringLiteral("Fixture Sans"), QStringLiteral("与 'Fixture Sans' 相似的字体:\n\n"),
                      ranked);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    quillary::test::showExposed(&dialog);
 
     auto *closest = quillary::test::child<QTreeView>(&dialog, QStringLiteral("similarClosestView"));
     QCOMPARE(columnTexts(closest, 0), names.mid(0, quillary::SimilarFontsDialog::Shown));
@@ -158,8 +157,7 @@ void tst_SimilarFontsDialog::fewResultsNeedNoDetails()
     quillary::SimilarFontsDialog dialog;
     dialog.setResult(QStringLiteral("Fixture Sans"), QStringLiteral("heading"),
                      rankedFamilies(prefixNames(3), SimilarityReason::SameWeight));
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    quillary::test::showExposed(&dialog);
     QCOMPARE(columnTexts(quillary::test::child<QTreeView>(&dialog, QStringLiteral("similarClosestView")), 0),
              prefixNames(3));
     QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("similarDetailsButton")));
@@ -173,8 +171,7 @@ void tst_SimilarFontsDialog::showInListAsksForTheFamilies()
         SimilarityReason::SameWeight);
     quillary::SimilarFontsDialog dialog;
     dialog.setResult(QStringLiteral("Fixture Chosen"), QStringLiteral("heading"), ranked);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    quillary::test::showExposed(&dialog);
     QSignalSpy asked(&dialog, &quillary::SimilarFontsDialog::showInListRequested);
     QTest::mouseClick(quillary::test::child<QPushButton>(&dialog, QStringLiteral("showInListButton")),
                       Qt::LeftButton);
@@ -206,16 +203,14 @@ void tst_SimilarFontsDialog::namesNeverReachToolkitFallback()
     QMessageBox box(QMessageBox::Information, QStringLiteral("相似字体"),
                     heading + names.join(QLatin1Char('\n')), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    quillary::test::showExposed(&box);
     QVERIFY2(!textsReachingToolkitFallback(&box).isEmpty(),
              "the window font has Chinese: the check would find nothing");
     box.close();
 
     quillary::SimilarFontsDialog dialog;
     dialog.setResult(chosen, heading, rankedFamilies(names, SimilarityReason::SameWeight));
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    quillary::test::showExposed(&dialog);
     QTest::mouseClick(quillary::test::child<QPushButton>(&dialog, QStringLiteral("similarDetailsButton")),
                       Qt::LeftButton);
     dialog.grab();

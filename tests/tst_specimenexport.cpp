@@ -46,6 +46,10 @@ void selectFamilies(MainWindow &window, const QStringList &families)
         familyItem(list, family)->setSelected(true);
 }
 
+// The families of a sheet of several pages: Latin, fixed pitch and ideographs.
+const QStringList SheetFamilies = {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
+                                   QStringLiteral("Fixture CJK")};
+
 QAction *specimenAction(MainWindow &window)
 {
     return child<QAction>(&window, "specimenAction");
@@ -53,13 +57,12 @@ QAction *specimenAction(MainWindow &window)
 
 } // namespace
 
-class tst_SpecimenExport : public QObject
+class tst_SpecimenExport : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
 
     void actionInHeaderAndContextMenu();
     void writesOnePagePerSelectedFamily();
@@ -75,11 +78,6 @@ void tst_SpecimenExport::initTestCase()
 {
     for (const char *file : {"typography/FixtureFeatures.ttf", "specimen/FixtureLabels.ttf"})
         QVERIFY2(quillary::addApplicationFontFile(fixturePath(QLatin1String(file))) >= 0, file);
-}
-
-void tst_SpecimenExport::init()
-{
-    clearSettings();
 }
 
 void tst_SpecimenExport::actionInHeaderAndContextMenu()
@@ -101,8 +99,7 @@ void tst_SpecimenExport::writesOnePagePerSelectedFamily()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("sheets.pdf"));
     MainWindow window;
-    selectFamilies(window, {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
-                            QStringLiteral("Fixture CJK")});
+    selectFamilies(window, SheetFamilies);
     DialogAnswerer answerer;
     answerer.answerFileDialog({path});
     specimenAction(window)->trigger();
@@ -115,8 +112,7 @@ void tst_SpecimenExport::writesOnePagePerSelectedFamily()
     const QString info = poppler(QStringLiteral("pdfinfo"), {path});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
     const QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    for (const QString &expected : {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
-                                    QStringLiteral("Fixture CJK"), QStringLiteral("TrueType")})
+    for (const QString &expected : SheetFamilies + QStringList{QStringLiteral("TrueType")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n---\n") + text));
 }
 
@@ -154,8 +150,7 @@ void tst_SpecimenExport::cancelledExportLeavesNoFile()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("cancelled.pdf"));
     MainWindow window;
-    selectFamilies(window, {QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono"),
-                            QStringLiteral("Fixture CJK")});
+    selectFamilies(window, SheetFamilies);
     DialogAnswerer answerer;
     answerer.answerFileDialog({path});
     int cancelled = 0;

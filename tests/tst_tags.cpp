@@ -21,18 +21,13 @@
 
 using namespace quillary::test;
 
-using TagMap = QMap<QString, QSet<QString>>;
-using StringSet = QSet<QString>;
-
 // Favourites and tags edited through the real window, and the store they are kept in: read at
 // start-up, written after every edit and again on close and destruction.
-class tst_Tags : public QObject
+class tst_Tags : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void toggleFavoriteTwice();
     void toggleWithoutCurrentRowDoesNothing();
     void doubleClickTogglesLikeButton();
@@ -64,11 +59,6 @@ private:
     QTemporaryDir m_copies;
     int m_copyCount = 0;
 };
-
-void tst_Tags::init()
-{
-    clearSettings();
-}
 
 QString tst_Tags::storePath()
 {
@@ -154,8 +144,7 @@ void tst_Tags::toggleWithoutCurrentRowDoesNothing()
 void tst_Tags::doubleClickTogglesLikeButton()
 {
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showExposed(&window);
     auto *list = child<QListWidget>(&window, "fontList");
     auto *status = child<QLabel>(&window, "state_abel");
 
@@ -226,10 +215,9 @@ void tst_Tags::addTag()
     answerer.answerInput(typed);
     QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
     QTRY_COMPARE(answerer.pending(), 0);
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().title, QStringLiteral("添加标签"));
-    QCOMPARE(answerer.seen().first().text, QStringLiteral("请输入标签名称:"));
+    const QString told = differenceFromOneDialog(
+        answerer, QStringLiteral("添加标签"), QStringLiteral("请输入标签名称:"), QMessageBox::NoIcon);
+    QVERIFY2(told.isEmpty(), qPrintable(told));
 
     TagMap expectedMap = stored;
     expectedMap.insert("Fixture Sans", expected);
@@ -282,20 +270,11 @@ void tst_Tags::emptyOrCancelledTagChangesNothing()
 void tst_Tags::addTagWithoutCurrentRowWarns()
 {
     MainWindow window;
-    auto *list = child<QListWidget>(&window, "fontList");
-    list->setCurrentItem(nullptr);
-    QVERIFY(!list->currentItem());
+    clearCurrentFamily(window);
     const QString statusBefore = child<QLabel>(&window, "state_abel")->text();
 
-    DialogAnswerer answerer;
-    answerer.answerMessageBox(QMessageBox::Ok);
-    QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
-    QTRY_COMPARE(answerer.pending(), 0);
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
-    QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().title, QStringLiteral("警告"));
-    QCOMPARE(answerer.seen().first().text, QStringLiteral("请先选择一种字体"));
-    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+    const QString told = differenceFromNoFamilyWarning(window, QStringLiteral("addTagButton"));
+    QVERIFY2(told.isEmpty(), qPrintable(told));
 
     QVERIFY(MainWindowTestAccess::fontTags(window).isEmpty());
     QCOMPARE(child<QLabel>(&window, "state_abel")->text(), statusBefore);

@@ -13,9 +13,6 @@
 
 using namespace quillary::test;
 
-using TagMap = QMap<QString, QSet<QString>>;
-using StringSet = QSet<QString>;
-
 // The store's layout in a real settings file, and what survives a write and a fresh read. The
 // files are read back through a copy, so the check covers what reached the disk and not what
 // QSettings still holds in its per-file cache.
@@ -78,6 +75,19 @@ std::unique_ptr<QSettings> tst_TagStore::reopenCopy(const QString &path)
         failTest(QStringLiteral("cannot copy ") + path);
     return std::make_unique<QSettings>(copy, QSettings::IniFormat);
 }
+
+namespace {
+
+// Writes the edit that turns before into after through a store editor on path; stored is what
+// the editor says the file then holds.
+bool writeEdit(const QString &path, const quillary::TagStore &before,
+               const quillary::TagStore &after, quillary::TagStore *stored)
+{
+    quillary::TagStoreEditor editor(path);
+    return editor.write(quillary::diffTagStore(before, after), stored);
+}
+
+} // namespace
 
 void tst_TagStore::roundTrip_data()
 {
@@ -242,9 +252,8 @@ void tst_TagStore::editOfAStoreInAnotherShape()
     after.favorites.insert(QStringLiteral("New Family"));
     after.favorites.remove(QStringLiteral("Fixture Mono"));
 
-    quillary::TagStoreEditor editor(path);
     quillary::TagStore stored;
-    QVERIFY(editor.write(quillary::diffTagStore(before, after), &stored));
+    QVERIFY(writeEdit(path, before, after, &stored));
     const quillary::TagStore read = quillary::readTagStore(*reopenCopy(path));
     QCOMPARE(read.tags, after.tags);
     QCOMPARE(read.favorites, after.favorites);
@@ -351,9 +360,8 @@ void tst_TagStore::handEditedFileKeepsEveryTag()
     after.favorites.remove(QStringLiteral("Foo"));
     after.favorites.insert(QStringLiteral("Bar"));
 
-    quillary::TagStoreEditor editor(path);
     quillary::TagStore stored;
-    QVERIFY(editor.write(quillary::diffTagStore(before, after), &stored));
+    QVERIFY(writeEdit(path, before, after, &stored));
     auto copy = reopenCopy(path);
     const quillary::TagStore read = quillary::readTagStore(*copy);
     QCOMPARE(withoutEmptySets(read.tags), withoutEmptySets(after.tags));
@@ -377,9 +385,7 @@ void tst_TagStore::editWithoutRoomIsReported()
     quillary::TagStoreEditor editor(path);
     QVERIFY(!editor.write(change, &stored));
 
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), text);
+    QCOMPARE(fileContents(path), text);
     const quillary::TagStore read = quillary::readTagStore(*reopenCopy(path));
     QCOMPARE(read.tags, (TagMap{{"Last", {"t"}}}));
     QVERIFY(read.favorites.isEmpty());
@@ -397,9 +403,7 @@ void tst_TagStore::textQSettingsCannotKeepIsRefused()
     quillary::TagStoreEditor editor(path);
     quillary::TagStore stored;
     QVERIFY(!editor.write(change, &stored));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), text);
+    QCOMPARE(fileContents(path), text);
 }
 
 void tst_TagStore::editThatWouldChangeOtherKeysIsRefused_data()
@@ -426,9 +430,7 @@ void tst_TagStore::editThatWouldChangeOtherKeysIsRefused()
     quillary::TagStoreEditor editor(path);
     quillary::TagStore stored;
     QVERIFY(!editor.write(change, &stored));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), fileText);
+    QCOMPARE(fileContents(path), fileText);
 }
 
 void tst_TagStore::layout()

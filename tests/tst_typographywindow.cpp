@@ -92,13 +92,12 @@ QAction *menuAction(const MainWindow &window, const QString &text)
 
 } // namespace
 
-class tst_TypographyWindow : public QObject
+class tst_TypographyWindow : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
     void buttonOpensThePanelWithTheFamilysFeatures();
     void featureChangesThePreviewAndBack();
     void familyShownAgainKeepsItsSettings();
@@ -119,11 +118,6 @@ void tst_TypographyWindow::initTestCase()
         QVERIFY2(id >= 0, qPrintable(file));
         m_ids.append(id);
     }
-}
-
-void tst_TypographyWindow::init()
-{
-    clearSettings();
 }
 
 void tst_TypographyWindow::buttonOpensThePanelWithTheFamilysFeatures()

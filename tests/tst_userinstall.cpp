@@ -52,15 +52,11 @@ private:
     static QAction *forAllAction(MainWindow &window);
     static void install(MainWindow &window, const QStringList &paths, DialogAnswerer &answerer);
     static void uninstall(MainWindow &window, const QString &family, DialogAnswerer &answerer);
-    static void checkAnswered(const DialogAnswerer &answerer);
-    // Makes the toolkit read its font list from fontconfig again, as a new process would.
-    static void reloadFontDatabase();
     // The families that a separate fontconfig client lists with the same configuration.
     static QStringList familiesSeenByAnotherProcess();
-    bool mountTmpfs(const QString &path, const QString &options, QString *error);
 
     OpenedUrls m_openedUrls;
-    QStringList m_mounts;
+    TmpfsMounts m_mounts;
 };
 
 void tst_UserInstall::initTestCase()
@@ -76,13 +72,10 @@ void tst_UserInstall::init()
 
 void tst_UserInstall::cleanup()
 {
-    for (const QString &mount : std::as_const(m_mounts))
-        QProcess::execute(QStringLiteral("umount"), {mount});
-    m_mounts.clear();
+    m_mounts.unmountAll();
     QDir(folder()).removeRecursively();
     quillary::refreshFontconfigFolder(folder());
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
 }
 
 QStringList tst_UserInstall::folderEntries()
@@ -109,20 +102,6 @@ void tst_UserInstall::uninstall(MainWindow &window, const QString &family, Dialo
     QTest::mouseClick(child<QPushButton>(&window, "uninstallButton"), Qt::LeftButton);
 }
 
-void tst_UserInstall::checkAnswered(const DialogAnswerer &answerer)
-{
-    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
-    QCOMPARE(answerer.pending(), 0);
-}
-
-void tst_UserInstall::reloadFontDatabase()
-{
-    const int id = QFontDatabase::addApplicationFont(fixturePath("install/FixtureInstallC.otf"));
-    QVERIFY(id != -1);
-    QFontDatabase::removeApplicationFont(id);
-    QFontDatabase::families();
-}
-
 QStringList tst_UserInstall::familiesSeenByAnotherProcess()
 {
     QProcess list;
@@ -130,24 +109,6 @@ QStringList tst_UserInstall::familiesSeenByAnotherProcess()
     if (!list.waitForFinished(30000) || list.exitCode() != 0)
         return {QStringLiteral("fc-list failed")};
     return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-bool tst_UserInstall::mountTmpfs(const QString &path, const QString &options, QString *error)
-{
-    QDir().mkpath(path);
-    QProcess mount;
-    mount.start(QStringLiteral("mount"),
-                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
-                 QStringLiteral("tmpfs"), path});
-    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit
-        || mount.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
-        if (error->isEmpty())
-            *error = mount.errorString();
-        return false;
-    }
-    m_mounts << path;
-    return true;
 }
 
 void tst_UserInstall::settingPersistsAndResets()
@@ -212,11 +173,9 @@ void tst_UserInstall::defaultInstallCopiesNothing()
 // The same bytes are copied once, whatever the file is called; files that are not fonts never.
 void tst_UserInstall::installCopiesOnce()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QString source = fixturePath("install/FixtureInstallA.ttf");
-    const QString renamed = dir.filePath("Another name.ttf");
-    QVERIFY(QFile::copy(source, renamed));
+    const QString renamed = copyOfFixture("install/FixtureInstallA.ttf", "Another name.ttf");
+    QVERIFY(!renamed.isEmpty());
     const QString copy = folder() + QStringLiteral("/FixtureInstallA.ttf");
 
     MainWindow window;
@@ -284,7 +243,7 @@ void tst_UserInstall::unwritableFolderLeavesNothing()
     QFETCH(QString, options);
     QFETCH(QString, reason);
     QString error;
-    if (!mountTmpfs(folder(), options, &error))
+    if (!m_mounts.mount(folder(), options, &error))
         QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here: ") + error));
 
     MainWindow window;
@@ -319,8 +278,7 @@ void tst_UserInstall::secondStartListsExportsAndUninstalls()
         QCOMPARE(folderEntries(), QStringList{"FixturePair.ttc"});
     }
     // What a process that ends leaves behind: nothing registered with the toolkit.
-    QFontDatabase::removeAllApplicationFonts();
-    QFontDatabase::families();
+    removeApplicationFonts();
 
     MainWindow window;
     QVERIFY(rowTexts(window).contains("Fixture Pair One"));

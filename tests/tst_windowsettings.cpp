@@ -19,13 +19,11 @@ using Values = QMap<QString, QVariant>;
 
 // The window's settings file without a window: what load() makes of stored values, what save()
 // writes, the language record, and when a write failure earns a message box.
-class tst_WindowSettings : public QObject
+class tst_WindowSettings : public FreshSettingsTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void load_data();
     void load();
     void saveWritesOnlyWhatChanged();
@@ -38,11 +36,6 @@ private slots:
 private:
     static void store(const Values &values);
 };
-
-void tst_WindowSettings::init()
-{
-    clearSettings();
-}
 
 void tst_WindowSettings::store(const Values &values)
 {

@@ -68,8 +68,7 @@ void tst_WindowShadow::drawsWhatTheToolkitEffectDraws()
 {
     QFETCH(std::function<void(MainWindow &)>, step);
     MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    quillary::test::showExposed(&window);
     window.grab(); // the first shadow is made and kept
     step(window);
     QCoreApplication::processEvents();

@@ -206,6 +206,17 @@ DialogAnswerer::DialogAnswerer()
 
 DialogAnswerer::~DialogAnswerer() = default;
 
+template <typename Dialog>
+Dialog *DialogAnswerer::expect(QWidget *widget, const char *kind)
+{
+    if (auto *dialog = qobject_cast<Dialog *>(widget))
+        return dialog;
+    m_errors << QStringLiteral("expected %1, got %2")
+                    .arg(QLatin1String(kind), QString::fromLatin1(widget->metaObject()->className()));
+    static_cast<QDialog *>(widget)->reject();
+    return nullptr;
+}
+
 void DialogAnswerer::answerWith(std::function<void(QWidget *)> answer)
 {
     m_answers.append(std::move(answer));
@@ -214,13 +225,9 @@ void DialogAnswerer::answerWith(std::function<void(QWidget *)> answer)
 void DialogAnswerer::answerMessageBox(QMessageBox::StandardButton button)
 {
     answerWith([this, button](QWidget *widget) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (!box) {
-            m_errors << QStringLiteral("expected a message box, got %1")
-                            .arg(QString::fromLatin1(widget->metaObject()->className()));
-            static_cast<QDialog *>(widget)->reject();
+        auto *box = expect<QMessageBox>(widget, "a message box");
+        if (!box)
             return;
-        }
         m_seen.append({QStringLiteral("QMessageBox"), box->windowTitle(), box->text(), box->icon()});
         QAbstractButton *target = box->button(button);
         if (!target) {
@@ -237,13 +244,9 @@ void DialogAnswerer::answerMessageBox(QMessageBox::StandardButton button)
 void DialogAnswerer::answerInput(const QString &text, bool accept)
 {
     answerWith([this, text, accept](QWidget *widget) {
-        auto *dialog = qobject_cast<QInputDialog *>(widget);
-        if (!dialog) {
-            m_errors << QStringLiteral("expected an input dialog, got %1")
-                            .arg(QString::fromLatin1(widget->metaObject()->className()));
-            static_cast<QDialog *>(widget)->reject();
+        auto *dialog = expect<QInputDialog>(widget, "an input dialog");
+        if (!dialog)
             return;
-        }
         m_seen.append({QStringLiteral("QInputDialog"), dialog->windowTitle(), dialog->labelText(),
                        QMessageBox::NoIcon});
         if (auto *edit = dialog->findChild<QLineEdit *>())
@@ -263,32 +266,17 @@ void DialogAnswerer::answerInput(const QString &text, bool accept)
 void DialogAnswerer::answerFileDialog(const QStringList &paths)
 {
     answerWith([this, paths](QWidget *widget) {
-        auto *dialog = qobject_cast<QFileDialog *>(widget);
-        if (!dialog) {
-            m_errors << QStringLiteral("expected a file dialog, got %1")
-                            .arg(QString::fromLatin1(widget->metaObject()->className()));
-            static_cast<QDialog *>(widget)->reject();
+        auto *dialog = expect<QFileDialog>(widget, "a file dialog");
+        if (!dialog)
             return;
-        }
         m_seen.append({QStringLiteral("QFileDialog"), dialog->windowTitle(),
                        dialog->nameFilters().join(QStringLiteral(";;")), QMessageBox::NoIcon});
         if (paths.isEmpty()) {
             dialog->reject();
             return;
         }
-        // Qt's own dialog takes several files as a list of quoted names in its file name edit;
-        // selectFile() alone leaves it waiting.
-        QString typed;
-        if (paths.size() == 1) {
-            typed = paths.first();
-        } else {
-            QStringList quoted;
-            for (const QString &path : paths)
-                quoted << QLatin1Char('"') + path + QLatin1Char('"');
-            typed = quoted.join(QLatin1Char(' '));
-        }
         if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            edit->setText(typed);
+            edit->setText(fileDialogEntry(paths));
         else
             m_errors << QStringLiteral("file dialog without fileNameEdit");
         static_cast<QDialog *>(dialog)->accept();

@@ -21,6 +21,8 @@
 #include <functional>
 #include <type_traits>
 
+#include "testhelpers.h"
+
 class MainWindow;
 class QDialog;
 class QListWidget;
@@ -132,6 +134,9 @@ public:
 
 private:
     void poll();
+    // The widget as a Dialog; else the problem is noted, the widget rejected and null returned.
+    template <typename Dialog>
+    Dialog *expect(QWidget *widget, const char *kind);
 
     QTimer m_timer;
     QList<std::function<void(QWidget *)>> m_answers;
