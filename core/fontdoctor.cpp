@@ -248,10 +248,27 @@ unsigned long readStream(FT_Stream stream, unsigned long offset, unsigned char *
     return static_cast<unsigned long>(got);
 }
 
-// Opens face index of the file that window reads, through stream (which must outlive the face).
-FT_Error openFace(FT_Library library, FileWindow &window, qint64 size, FT_StreamRec &stream,
-                  FT_Long index, FT_Face *face)
+// Whether FreeType reads the file through a stream of its own that it puts in place of the one
+// it was given: a compressed stream (gzip, compress, bzip2), as bitmap fonts are often shipped,
+// or a web font (WOFF, WOFF2), which it unpacks into memory. It does not free that stream when
+// the given one is the caller's.
+bool isWrappedStream(int fd)
 {
+    char magic[4] = {};
+    if (readAt(fd, 0, magic, 4) != 4)
+        return false;
+    const QByteArrayView start(magic, 4);
+    return start.startsWith("\x1f\x8b") || start.startsWith("\x1f\x9d")
+           || start.startsWith("BZh") || start == "wOFF" || start == "wOF2";
+}
+
+// Opens face index of the file that window reads, through stream (which must outlive the face);
+// a file FreeType wraps in a stream of its own is opened by its path, with FreeType's streams.
+FT_Error openFace(FT_Library library, FileWindow &window, qint64 size, FT_StreamRec &stream,
+                  FT_Long index, FT_Face *face, const QByteArray &localPath)
+{
+    if (isWrappedStream(window.fd))
+        return FT_New_Face(library, localPath.constData(), index, face);
     stream = FT_StreamRec();
     stream.size = static_cast<unsigned long>(size);
     stream.descriptor.pointer = &window;
@@ -412,7 +429,7 @@ void Scan::queryDisabled(FT_Library library, const QByteArray &localPath)
     FT_Long count = 1;
     for (FT_Long index = 0; index < count; ++index) {
         FT_Face face = nullptr;
-        if (openFace(library, *window, size, stream, index, &face) != 0)
+        if (openFace(library, *window, size, stream, index, &face, localPath) != 0)
             break;
         count = face->num_faces;
         FcPattern *pattern = FcFreeTypeQueryFace(
@@ -528,7 +545,7 @@ void Scan::examine(FT_Library library, FileState &file)
     FT_Face face = nullptr;
     FT_Long count = 1;
     for (FT_Long index = 0; index < count && file.problem == DoctorProblem::None; ++index) {
-        if (openFace(library, *window, size, stream, index, &face) != 0) {
+        if (openFace(library, *window, size, stream, index, &face, file.localPath) != 0) {
             file.problem = DoctorProblem::CannotOpen;
             break;
         }

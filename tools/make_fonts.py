@@ -1549,7 +1549,17 @@ def doctor_files():
         ("DoctorFeatures.ttf", doctor_face("Doctor Features", "DoctorFeatures",
                                            features=DOCTOR_LIGATURE)),
         ("DoctorPlain.ttf", doctor_face("Doctor Plain", "DoctorPlain")),
+        # A web font, which FreeType unpacks into a stream of its own.
+        ("DoctorWeb.woff", as_woff(doctor_face("Doctor Web", "DoctorWeb"))),
     ]
+
+
+def as_woff(data):
+    font = TTFont(io.BytesIO(data))
+    font.flavor = "woff"
+    out = io.BytesIO()
+    font.save(out)
+    return out.getvalue()
 
 
 def write_doctor_files(stage, final):
