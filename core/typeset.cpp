@@ -270,7 +270,7 @@ public:
         return {extents.ascender * scale, -extents.descender * scale};
     }
 
-    // The glyph's outline in font units, y down.
+    // The glyph's outline in font units, y down; empty for an outline that reaches absurdly far.
     const QPainterPath &outline(hb_codepoint_t glyph) const
     {
         auto found = m_paths.find(glyph);
@@ -281,6 +281,13 @@ public:
 #else
             hb_font_get_glyph_shape(m_hb.font(), glyph, drawFuncs(), &path);
 #endif
+            // A damaged outline can reach hundreds of ems away, which the painter fills for
+            // seconds; no glyph of a sound font comes near this far.
+            constexpr qreal MaxReachEms = 32;
+            const QRectF reach(-MaxReachEms * m_upem, -MaxReachEms * m_upem,
+                               2 * MaxReachEms * m_upem, 2 * MaxReachEms * m_upem);
+            if (!reach.contains(path.controlPointRect()))
+                path = QPainterPath();
             found = m_paths.insert(glyph, path);
         }
         return *found;
