@@ -202,6 +202,8 @@ void TypographyPanel::retranslate()
     m_reset->setText(tr("恢复默认"));
     //: The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.
     m_instances->setToolTip(tr("命名实例"));
+    // Shown while the sliders stand between the face's named instances.
+    m_instances->setPlaceholderText(tr("命名实例"));
     for (int i = 0; i < m_features->count() && i < m_face.features.size(); ++i)
         m_features->item(i)->setText(featureLabel(m_face.features.at(i)));
     showSettings();
