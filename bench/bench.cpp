@@ -839,6 +839,163 @@ void realWindowMeasurements(MainWindow &window, QListWidget *list,
     report("window_after_down_blocked_ms", pinger.takeLongest());
 }
 
+// --- one function a mode ------------------------------------------------------
+
+void measureOps(Bench &bench)
+{
+    report("rebuild_ms", median(3, [&] { return bench.rebuild(); }));
+    reportSearch(bench, 3);
+    bench.clearSearch();
+    report("tagfilter_ms", median(3, [&] { return bench.tagFilter(QStringLiteral("bench")); }));
+    bench.tagFilter(QString());
+    // Back and forth between two languages, so that every switch changes the language.
+    const QStringList languages{QStringLiteral("en_US"), QStringLiteral("zh_CN")};
+    int switches = 0;
+    report("language_ms", median(4, [&] {
+               return bench.switchLanguage(languages.at(switches++ % languages.size()));
+           }));
+    report("similar_cold_ms", bench.similarFonts());
+    report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
+}
+
+// The classification alone, without the result box: every row, as the similar-font search asks
+// for it.
+void measureClassify(MainWindow &window, QListWidget *list)
+{
+    const QString family = list->currentItem()->text();
+    const auto classifyAll = [&] {
+        const double start = nowMs();
+        MainWindowTestAccess::findSimilarFonts(window, family);
+        return nowMs() - start;
+    };
+    report("classify_cold_ms", classifyAll());
+    report("classify_warm_ms", median(2, classifyAll));
+}
+
+void measureCoverage(MainWindow &window, QListWidget *list, Bench &bench)
+{
+    QStringList families;
+    for (int row = 0; row < list->count(); ++row)
+        families << list->item(row)->text();
+    report("coverage_read_ms", median(3, [&] {
+               quillary::FontCoverage coverage;
+               const double start = nowMs();
+               coverage.ensureRead();
+               coverage.languageCounts(coverage.entriesOf(families));
+               return nowMs() - start;
+           }));
+
+    auto *filter = quillary::test::child<QComboBox>(&window, QStringLiteral("languageFilter"));
+    const int language = std::min(2, filter->count() - 1);
+    report("langfilter_ms", median(3, [&] {
+               bench.untilPainted([&] { filter->setCurrentIndex(0); });
+               return bench.untilPainted([&] { filter->setCurrentIndex(language); });
+           }));
+
+    auto *text = quillary::test::child<QLineEdit>(&window, QStringLiteral("textEdit"));
+    bench.untilPainted([&] { filter->setCurrentIndex(0); });
+    bench.untilPainted([&] { text->setText(QStringLiteral("abc 中文")); });
+    report("sample_apply_ms", bench.untilPainted([&] { filter->setCurrentIndex(1); }));
+    report("sample_key_ms", median(5, [&] {
+               return bench.untilPainted([&] { QTest::keyClick(text, 'x'); });
+           }));
+    bench.untilPainted([&] { filter->setCurrentIndex(0); });
+
+    // The one family of the set that covers Chinese.
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text().contains(QLatin1String("Hei"))) {
+            list->setCurrentRow(row);
+            break;
+        }
+    }
+    const auto [openMs, blockMs] = bench.characterMap();
+    report("charmap_open_ms", openMs);
+    report("charmap_block_ms", blockMs);
+}
+
+void measurePreview(MainWindow &window, QListWidget *list, PaintProbe &probe,
+                    quillary::SampleTextView *previewView, DialogDriver &dialogs)
+{
+    PaintProbe preview(previewView);
+    // QUILLARY_BENCH_CLICKS asks for more clicks, for a profile of the click path.
+    const int clicks = qEnvironmentVariableIsSet("QUILLARY_BENCH_CLICKS")
+                           ? std::max(2, qEnvironmentVariableIntValue("QUILLARY_BENCH_CLICKS"))
+                           : 12;
+    const QList<int> rows = latinRows(list, clicks);
+    // As a fresh start would find it: no face chosen yet for the sample's characters.
+    quillary::GlyphFallback::shared().clear();
+    const ClickTimes first =
+        clickUntilPreviewPainted(list, rows.first(), probe, previewView, preview);
+    report("preview_first_ms", first.previewed);
+    report("click_first_ms", first.answered);
+    QList<double> later;
+    QList<double> answered;
+    for (int i = 1; i < rows.size(); ++i) {
+        const ClickTimes times =
+            clickUntilPreviewPainted(list, rows.at(i), probe, previewView, preview);
+        later << times.previewed;
+        answered << times.answered;
+    }
+    std::sort(later.begin(), later.end());
+    std::sort(answered.begin(), answered.end());
+    report("preview_warm_ms", later.at(later.size() / 2));
+    report("preview_worst_ms", later.last());
+    report("click_warm_ms", answered.at(answered.size() / 2));
+    report("click_worst_ms", answered.last());
+
+    list->clearSelection();
+    list->item(rows.at(0))->setSelected(true);
+    list->item(rows.at(1))->setSelected(true);
+    const auto [shownMs, drawnMs] = compareUntilPainted(window, dialogs);
+    report("compare_ms", shownMs);
+    report("compare_drawn_ms", drawnMs);
+}
+
+void measureScroll(QListWidget *list, Bench &bench)
+{
+    QScrollBar *bar = list->verticalScrollBar();
+    // At most 300 frames, spread over the whole list.
+    const int step = std::max(bar->pageStep(), bar->maximum() / 300 + 1);
+    QList<double> frames;
+    for (int value = step; value <= bar->maximum() + step - 1; value += step) {
+        frames << bench.untilPainted([&] { bar->setValue(std::min(value, bar->maximum())); });
+    }
+    std::sort(frames.begin(), frames.end());
+    report("scroll_worst_ms", frames.isEmpty() ? 0 : frames.last());
+    report("scroll_median_ms", frames.isEmpty() ? 0 : frames.at(frames.size() / 2));
+    report("scroll_frames", frames.size());
+}
+
+void measureDeclines(QListWidget *list)
+{
+    // Every family the window lists, asked of the reader as the classification asks.
+    quillary::FontFileMetricsReader reader;
+    QMap<QString, int> byReason;
+    int declined = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        quillary::FontFileDecline why = quillary::FontFileDecline::None;
+        if (!reader.read(list->item(row)->text(), quillary::defaultFontPixelSize(), &why)) {
+            ++declined;
+            ++byReason[QString(quillary::fontFileDeclineKey(why))];
+            if (qEnvironmentVariableIsSet("QUILLARY_BENCH_DETAIL"))
+                std::printf("DECLINED %s\t%s\n", quillary::fontFileDeclineKey(why).data(),
+                            qPrintable(list->item(row)->text()));
+        }
+    }
+    report("declined_total", declined);
+    for (auto it = byReason.cbegin(); it != byReason.cend(); ++it)
+        report(qPrintable(QStringLiteral("declined_") + it.key()), it.value());
+}
+
+void measureExport(Bench &bench)
+{
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("quillary-bench-%1.html")
+                                                             .arg(QCoreApplication::applicationPid()));
+    report("export_cold_ms", bench.exportList(path));
+    report("export_warm_ms", median(2, [&] { return bench.exportList(path); }));
+    QFile::remove(path);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -889,70 +1046,13 @@ int main(int argc, char *argv[])
     seedTags(window, list);
 
     if (mode == "ops") {
-        report("rebuild_ms", median(3, [&] { return bench.rebuild(); }));
-        reportSearch(bench, 3);
-        bench.clearSearch();
-        report("tagfilter_ms", median(3, [&] { return bench.tagFilter(QStringLiteral("bench")); }));
-        bench.tagFilter(QString());
-        // Back and forth between two languages, so that every switch changes the language.
-        const QStringList languages{QStringLiteral("en_US"), QStringLiteral("zh_CN")};
-        int switches = 0;
-        report("language_ms", median(4, [&] {
-                   return bench.switchLanguage(languages.at(switches++ % languages.size()));
-               }));
-        report("similar_cold_ms", bench.similarFonts());
-        report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
+        measureOps(bench);
     } else if (mode == "classify") {
-        // The classification alone, without the result box: every row, as the similar-font
-        // search asks for it.
-        const QString family = list->currentItem()->text();
-        const auto classifyAll = [&] {
-            const double start = nowMs();
-            MainWindowTestAccess::findSimilarFonts(window, family);
-            return nowMs() - start;
-        };
-        report("classify_cold_ms", classifyAll());
-        report("classify_warm_ms", median(2, classifyAll));
+        measureClassify(window, list);
     } else if (mode == "search") {
         reportSearch(bench, 5);
     } else if (mode == "coverage") {
-        QStringList families;
-        for (int row = 0; row < list->count(); ++row)
-            families << list->item(row)->text();
-        report("coverage_read_ms", median(3, [&] {
-                   quillary::FontCoverage coverage;
-                   const double start = nowMs();
-                   coverage.ensureRead();
-                   coverage.languageCounts(coverage.entriesOf(families));
-                   return nowMs() - start;
-               }));
-
-        auto *filter = quillary::test::child<QComboBox>(&window, QStringLiteral("languageFilter"));
-        const int language = std::min(2, filter->count() - 1);
-        report("langfilter_ms", median(3, [&] {
-                   bench.untilPainted([&] { filter->setCurrentIndex(0); });
-                   return bench.untilPainted([&] { filter->setCurrentIndex(language); });
-               }));
-
-        auto *text = quillary::test::child<QLineEdit>(&window, QStringLiteral("textEdit"));
-        bench.untilPainted([&] { filter->setCurrentIndex(0); });
-        bench.untilPainted([&] { text->setText(QStringLiteral("abc 中文")); });
-        report("sample_apply_ms", bench.untilPainted([&] { filter->setCurrentIndex(1); }));
-        report("sample_key_ms", median(5, [&] {
-                   return bench.untilPainted([&] { QTest::keyClick(text, 'x'); });
-               }));
-        bench.untilPainted([&] { filter->setCurrentIndex(0); });
-
-        // The one family of the set that covers Chinese.
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->text().contains(QLatin1String("Hei"))) {
-                list->setCurrentRow(row);
-                break;
-            }
-        }
-        const auto [openMs, blockMs] = bench.characterMap();
-        report("charmap_open_ms", openMs);
-        report("charmap_block_ms", blockMs);
+        measureCoverage(window, list, bench);
     } else if (mode == "properties") {
         measureProperties(window, bench, paintedMs);
     } else if (mode == "similar") {
@@ -966,79 +1066,17 @@ int main(int argc, char *argv[])
     } else if (mode == "boxes") {
         boxMeasurements(window, list, dialogs);
     } else if (mode == "preview") {
-        PaintProbe preview(previewView);
-        // QUILLARY_BENCH_CLICKS asks for more clicks, for a profile of the click path.
-        const int clicks = qEnvironmentVariableIsSet("QUILLARY_BENCH_CLICKS")
-                               ? std::max(2, qEnvironmentVariableIntValue("QUILLARY_BENCH_CLICKS"))
-                               : 12;
-        const QList<int> rows = latinRows(list, clicks);
-        // As a fresh start would find it: no face chosen yet for the sample's characters.
-        quillary::GlyphFallback::shared().clear();
-        const ClickTimes first =
-            clickUntilPreviewPainted(list, rows.first(), probe, previewView, preview);
-        report("preview_first_ms", first.previewed);
-        report("click_first_ms", first.answered);
-        QList<double> later;
-        QList<double> answered;
-        for (int i = 1; i < rows.size(); ++i) {
-            const ClickTimes times =
-                clickUntilPreviewPainted(list, rows.at(i), probe, previewView, preview);
-            later << times.previewed;
-            answered << times.answered;
-        }
-        std::sort(later.begin(), later.end());
-        std::sort(answered.begin(), answered.end());
-        report("preview_warm_ms", later.at(later.size() / 2));
-        report("preview_worst_ms", later.last());
-        report("click_warm_ms", answered.at(answered.size() / 2));
-        report("click_worst_ms", answered.last());
-
-        list->clearSelection();
-        list->item(rows.at(0))->setSelected(true);
-        list->item(rows.at(1))->setSelected(true);
-        const auto [shownMs, drawnMs] = compareUntilPainted(window, dialogs);
-        report("compare_ms", shownMs);
-        report("compare_drawn_ms", drawnMs);
+        measurePreview(window, list, probe, previewView, dialogs);
     } else if (mode == "window") {
         realWindowMeasurements(window, list, previewView);
     } else if (mode == "scroll") {
-        QScrollBar *bar = list->verticalScrollBar();
-        // At most 300 frames, spread over the whole list.
-        const int step = std::max(bar->pageStep(), bar->maximum() / 300 + 1);
-        QList<double> frames;
-        for (int value = step; value <= bar->maximum() + step - 1; value += step) {
-            frames << bench.untilPainted([&] { bar->setValue(std::min(value, bar->maximum())); });
-        }
-        std::sort(frames.begin(), frames.end());
-        report("scroll_worst_ms", frames.isEmpty() ? 0 : frames.last());
-        report("scroll_median_ms", frames.isEmpty() ? 0 : frames.at(frames.size() / 2));
-        report("scroll_frames", frames.size());
+        measureScroll(list, bench);
     } else if (mode == "declines") {
-        // Every family the window lists, asked of the reader as the classification asks.
-        quillary::FontFileMetricsReader reader;
-        QMap<QString, int> byReason;
-        int declined = 0;
-        for (int row = 0; row < list->count(); ++row) {
-            quillary::FontFileDecline why = quillary::FontFileDecline::None;
-            if (!reader.read(list->item(row)->text(), quillary::defaultFontPixelSize(), &why)) {
-                ++declined;
-                ++byReason[QString(quillary::fontFileDeclineKey(why))];
-                if (qEnvironmentVariableIsSet("QUILLARY_BENCH_DETAIL"))
-                    std::printf("DECLINED %s\t%s\n", quillary::fontFileDeclineKey(why).data(),
-                                qPrintable(list->item(row)->text()));
-            }
-        }
-        report("declined_total", declined);
-        for (auto it = byReason.cbegin(); it != byReason.cend(); ++it)
-            report(qPrintable(QStringLiteral("declined_") + it.key()), it.value());
+        measureDeclines(list);
     } else if (mode == "store") {
         report("storeclose_ms", storeMeasurements(window, list, bench));
     } else if (mode == "export") {
-        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("quillary-bench-%1.html")
-                                                                 .arg(QCoreApplication::applicationPid()));
-        report("export_cold_ms", bench.exportList(path));
-        report("export_warm_ms", median(2, [&] { return bench.exportList(path); }));
-        QFile::remove(path);
+        measureExport(bench);
     }
     report("ops_peak_mb", peakResidentMegabytes());
     return 0;

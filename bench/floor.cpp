@@ -91,35 +91,9 @@ double readEveryFontFile()
 #endif
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The list's own work over every family: rebuilding it, searching names, filtering by a tag.
+void measureListWork(QListWidget &list, const QStringList &families, PaintProbe &probe)
 {
-    QElapsedTimer sinceMain;
-    sinceMain.start();
-    const bool ops = argc > 1 && std::strcmp(argv[1], "ops") == 0;
-
-    QApplication app(argc, argv);
-    // The same minimum the window keeps to: a real family as the application font, so the first
-    // layout does not resolve a generic name by searching every family.
-    quillary::pinApplicationFont();
-
-    QStringList families = QFontDatabase::families();
-    families.sort(Qt::CaseSensitive);
-    QListWidget list;
-    list.resize(300, 500);
-    list.setUniformItemSizes(true);
-    PaintProbe probe(list.viewport());
-    fill(list, families);
-    list.show();
-    probe.waitForPaintAfter(0);
-    report("startup_internal_ms", millisecondsSince(sinceMain));
-    report("startup_peak_mb", peakResidentMegabytes());
-    std::printf("PAINTED\n");
-    std::fflush(stdout);
-    if (!ops)
-        return 0;
-
     report("rebuild_ms", median(3, [&] {
                QElapsedTimer timer;
                timer.start();
@@ -158,70 +132,105 @@ int main(int argc, char *argv[])
                Q_UNUSED(shown);
                return millisecondsSince(timer);
            }));
+}
 
-    report("fontfiles_ms", readEveryFontFile());
+// The preview's floor: the same sample drawn in one face that has all of it, the set's
+// Chinese family, first when its font is new and then again at another size.
+void measurePreviewFloor(const QStringList &families)
+{
+    QString chinese = families.first();
+    for (const QString &family : std::as_const(families)) {
+        if (family.endsWith(QLatin1String(" Hei")))
+            chinese = family;
+    }
+    QLabel label;
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignCenter);
+    label.resize(600, 300);
+    label.setText(QString::fromUtf8("ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n"
+                                    "0123456789\n中文预览字体效果"));
+    label.show();
+    PaintProbe painted(&label);
+    painted.waitForPaintAfter(0);
+    QElapsedTimer timer;
+    timer.start();
+    label.setFont(QFont(QStringList{chinese}, 24));
+    report("preview_floor_first_ms", painted.settle(timer));
+    int size = 24;
+    report("preview_floor_ms", median(5, [&] {
+               QElapsedTimer each;
+               each.start();
+               size = size == 24 ? 25 : 24;
+               label.setFont(QFont(QStringList{chinese}, size));
+               return painted.settle(each);
+           }));
 
-    // The preview's floor: the same sample drawn in one face that has all of it, the set's
-    // Chinese family, first when its font is new and then again at another size.
-    {
-        QString chinese = families.first();
-        for (const QString &family : std::as_const(families)) {
-            if (family.endsWith(QLatin1String(" Hei")))
-                chinese = family;
-        }
-        QLabel label;
-        label.setWordWrap(true);
-        label.setAlignment(Qt::AlignCenter);
-        label.resize(600, 300);
-        label.setText(QString::fromUtf8("ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n"
-                                        "0123456789\n中文预览字体效果"));
-        label.show();
-        PaintProbe painted(&label);
-        painted.waitForPaintAfter(0);
-        QElapsedTimer timer;
-        timer.start();
-        label.setFont(QFont(QStringList{chinese}, 24));
-        report("preview_floor_first_ms", painted.settle(timer));
-        int size = 24;
-        report("preview_floor_ms", median(5, [&] {
+    // A family never drawn before, with a sample it has whole: what the toolkit charges to
+    // draw any family for the first time (its font engine), the least a click on a new
+    // family can cost.
+    label.setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n0123456789"));
+    painted.settle(QElapsedTimer());
+    QStringList fresh;
+    for (qsizetype i = families.size() / 3; i < families.size() && fresh.size() < 5; i += 7) {
+        if (families.at(i).startsWith(QLatin1String("Bench ")))
+            fresh << families.at(i);
+    }
+    if (!fresh.isEmpty()) {
+        report("preview_floor_new_ms", median(int(fresh.size()), [&] {
                    QElapsedTimer each;
                    each.start();
-                   size = size == 24 ? 25 : 24;
-                   label.setFont(QFont(QStringList{chinese}, size));
+                   label.setFont(QFont(QStringList{fresh.takeFirst()}, 24));
                    return painted.settle(each);
                }));
-
-        // A family never drawn before, with a sample it has whole: what the toolkit charges to
-        // draw any family for the first time (its font engine), the least a click on a new
-        // family can cost.
-        label.setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n0123456789"));
-        painted.settle(QElapsedTimer());
-        QStringList fresh;
-        for (qsizetype i = families.size() / 3; i < families.size() && fresh.size() < 5; i += 7) {
-            if (families.at(i).startsWith(QLatin1String("Bench ")))
-                fresh << families.at(i);
-        }
-        if (!fresh.isEmpty()) {
-            report("preview_floor_new_ms", median(int(fresh.size()), [&] {
-                       QElapsedTimer each;
-                       each.start();
-                       label.setFont(QFont(QStringList{fresh.takeFirst()}, 24));
-                       return painted.settle(each);
-                   }));
-        }
     }
+}
 
-    // What the toolkit charges the first time a text needs a glyph from another family: the
-    // window pays it when its preview draws the Chinese sample in a Latin family.
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QTextLayout layout(QString::fromUtf8("中文预览字体效果"), QFont(QStringList{families.first()}));
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        report("fallback_ms", millisecondsSince(timer));
-    }
+// What the toolkit charges the first time a text needs a glyph from another family: the
+// window pays it when its preview draws the Chinese sample in a Latin family.
+void measureFallbackFloor(const QStringList &families)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTextLayout layout(QString::fromUtf8("中文预览字体效果"), QFont(QStringList{families.first()}));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    report("fallback_ms", millisecondsSince(timer));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    const bool ops = argc > 1 && std::strcmp(argv[1], "ops") == 0;
+
+    QApplication app(argc, argv);
+    // The same minimum the window keeps to: a real family as the application font, so the first
+    // layout does not resolve a generic name by searching every family.
+    quillary::pinApplicationFont();
+
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseSensitive);
+    QListWidget list;
+    list.resize(300, 500);
+    list.setUniformItemSizes(true);
+    PaintProbe probe(list.viewport());
+    fill(list, families);
+    list.show();
+    probe.waitForPaintAfter(0);
+    report("startup_internal_ms", millisecondsSince(sinceMain));
+    report("startup_peak_mb", peakResidentMegabytes());
+    std::printf("PAINTED\n");
+    std::fflush(stdout);
+    if (!ops)
+        return 0;
+
+    measureListWork(list, families, probe);
+    report("fontfiles_ms", readEveryFontFile());
+    measurePreviewFloor(families);
+    measureFallbackFloor(families);
     report("ops_peak_mb", peakResidentMegabytes());
     return 0;
 }

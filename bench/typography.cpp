@@ -37,6 +37,36 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The waterfall view's first layout and paint of the family, and its repaints.
+void measureWaterfall(const QString &family, const quillary::FaceFile &face)
+{
+    using quillary::bench::millisecondsSince;
+    using quillary::bench::report;
+    QElapsedTimer timer;
+    // The window has drawn with the interface's font long before a waterfall opens: its first
+    // font engine (a fontconfig match over every installed face) is no cost of the waterfall.
+    QFontMetricsF(QApplication::font()).horizontalAdvance(QStringLiteral("96"));
+
+    quillary::WaterfallView view;
+    view.setText(QStringLiteral("羽墨坊字体预览：天地玄黄，宇宙洪荒。The quick brown fox 0123"));
+    view.setFamily(QFont(QStringList{family}), face);
+    view.resize(800, 600);
+    QPixmap target(view.size());
+    timer.start();
+    view.heightForWidth(800);
+    const double layout = millisecondsSince(timer);
+    view.render(&target);
+    report("waterfall_first_paint", millisecondsSince(timer));
+    report("waterfall_first_layout", layout);
+    std::vector<double> repaints;
+    for (int i = 0; i < 11; ++i) {
+        timer.restart();
+        view.render(&target);
+        repaints.push_back(millisecondsSince(timer));
+    }
+    report("waterfall_paint_again", median(repaints));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -103,27 +133,6 @@ int main(int argc, char *argv[])
     }
     report("typeset_sample_again", median(samples));
 
-    // The window has drawn with the interface's font long before a waterfall opens: its first
-    // font engine (a fontconfig match over every installed face) is no cost of the waterfall.
-    QFontMetricsF(QApplication::font()).horizontalAdvance(QStringLiteral("96"));
-
-    quillary::WaterfallView view;
-    view.setText(QStringLiteral("羽墨坊字体预览：天地玄黄，宇宙洪荒。The quick brown fox 0123"));
-    view.setFamily(QFont(QStringList{family}), face);
-    view.resize(800, 600);
-    QPixmap target(view.size());
-    timer.restart();
-    view.heightForWidth(800);
-    const double layout = millisecondsSince(timer);
-    view.render(&target);
-    report("waterfall_first_paint", millisecondsSince(timer));
-    report("waterfall_first_layout", layout);
-    std::vector<double> repaints;
-    for (int i = 0; i < 11; ++i) {
-        timer.restart();
-        view.render(&target);
-        repaints.push_back(millisecondsSince(timer));
-    }
-    report("waterfall_paint_again", median(repaints));
+    measureWaterfall(family, face);
     return 0;
 }
