@@ -2,6 +2,8 @@
 
 #include "fontconfigmatch.h"
 
+#include <QFontDatabase>
+
 namespace quillary {
 
 FcPattern *fontconfigBestMatch(FcPattern *pattern, const char *weakFamily,
@@ -28,6 +30,55 @@ FcPattern *fontconfigBestMatch(FcPattern *pattern, const char *weakFamily,
     }
     FcPatternDestroy(pattern);
     return match;
+}
+
+FcPattern *fontconfigCharacterPattern(const QList<char32_t> &characters,
+                                      const QString &languageCode)
+{
+    FcPattern *pattern = FcPatternCreate();
+    FcCharSet *wanted = FcCharSetCreate();
+    if (!pattern || !wanted) {
+        if (pattern)
+            FcPatternDestroy(pattern);
+        if (wanted)
+            FcCharSetDestroy(wanted);
+        return nullptr;
+    }
+    for (const char32_t ucs4 : characters)
+        FcCharSetAddChar(wanted, ucs4);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    if (!languageCode.isEmpty()) {
+        // fontconfig's name of an interface language: "zh_CN" -> "zh-cn".
+        const QByteArray lang =
+            languageCode.toLower().replace(QLatin1Char('_'), QLatin1Char('-')).toUtf8();
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>(lang.constData()));
+    }
+    return pattern;
+}
+
+bool fontconfigHasAll(FcPattern *font, const QList<char32_t> &characters)
+{
+    FcCharSet *has = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch || !has)
+        return false;
+    for (const char32_t ucs4 : characters) {
+        if (!FcCharSetHasChar(has, ucs4))
+            return false;
+    }
+    return true;
+}
+
+QString fontconfigListedFamily(FcPattern *font,
+                               const std::function<bool(const QString &)> &accepts)
+{
+    FcChar8 *name = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        const QString family = QString::fromUtf8(reinterpret_cast<const char *>(name));
+        if (QFontDatabase::hasFamily(family) && accepts(family))
+            return family;
+    }
+    return QString();
 }
 
 } // namespace quillary

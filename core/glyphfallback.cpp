@@ -17,12 +17,6 @@ namespace quillary {
 
 namespace {
 
-// fontconfig's name of an interface language, "zh_CN" -> "zh-cn".
-QByteArray fontconfigLanguage(const QString &code)
-{
-    return code.toLower().replace(QLatin1Char('_'), QLatin1Char('-')).toUtf8();
-}
-
 // The OpenType script tags of the scripts that the toolkit shapes only with a face whose layout
 // tables name them; empty for every other script.
 QList<QByteArray> requiredScriptTags(int script)
@@ -249,45 +243,13 @@ QString fontconfigFamilyWith(const QList<char32_t> &characters, const QString &l
                              bool configuredFontsOnly)
 {
 #ifdef QUILLARY_HAVE_FONTCONFIG
-    FcPattern *pattern = FcPatternCreate();
-    FcCharSet *wanted = FcCharSetCreate();
-    if (!pattern || !wanted) {
-        if (pattern)
-            FcPatternDestroy(pattern);
-        if (wanted)
-            FcCharSetDestroy(wanted);
-        return QString();
-    }
-    for (const char32_t ucs4 : characters)
-        FcCharSetAddChar(wanted, ucs4);
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcCharSetDestroy(wanted);
-    if (!languageCode.isEmpty()) {
-        const QByteArray lang = fontconfigLanguage(languageCode);
-        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>(lang.constData()));
-    }
-    FcPattern *match = fontconfigBestMatch(pattern, weakFamily, configuredFontsOnly);
+    FcPattern *match = fontconfigBestMatch(fontconfigCharacterPattern(characters, languageCode),
+                                           weakFamily, configuredFontsOnly);
     if (!match)
         return QString();
-
     // The charset only ranks the fonts: the best match may still lack a character.
-    QString chosen;
-    FcCharSet *has = nullptr;
-    bool hasAll = FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has;
-    for (qsizetype i = 0; hasAll && i < characters.size(); ++i)
-        hasAll = FcCharSetHasChar(has, characters.at(i));
-    if (hasAll) {
-        // A font may carry its family in several languages; the toolkit lists one of them, and
-        // asking it for a name it does not list would start the very search we avoid.
-        FcChar8 *name = nullptr;
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-            const QString family = QString::fromUtf8(reinterpret_cast<const char *>(name));
-            if (QFontDatabase::hasFamily(family) && accepts(family)) {
-                chosen = family;
-                break;
-            }
-        }
-    }
+    const QString chosen =
+        fontconfigHasAll(match, characters) ? fontconfigListedFamily(match, accepts) : QString();
     FcPatternDestroy(match);
     return chosen;
 #else

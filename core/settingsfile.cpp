@@ -131,4 +131,11 @@ QList<SettingsFileCheck> prepareSettingsFiles()
     return problems;
 }
 
+void parseAllSections(QSettings &settings)
+{
+    // Listing the top level's groups parses every section of the file.
+    Q_ASSERT(settings.group().isEmpty());
+    (void)settings.childGroups();
+}
+
 } // namespace quillary

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QSettings;
+
 namespace quillary {
 
 // The largest settings file opened. A store of 50,000 tagged families takes about 3 MB; QSettings
@@ -42,6 +44,13 @@ QString settingsFilePath(const QString &organisation, const QString &application
 // program starts with defaults, and what this run changes is not kept. Returns the checks of
 // the files that were not usable.
 QList<SettingsFileCheck> prepareSettingsFiles();
+
+// Makes every key of settings' file read as stored; call on a fresh object, outside any group,
+// before the first value(). QSettings parses a file's sections when they are first used, and
+// finds the section of a key by its name: a section whose header names a path, such as
+// "[fontTags\old]" in a file a person edited, sorts between "fontTags" and "fontTags/size",
+// and the lookup of that key stops at it and reads nothing until something parses the whole file.
+void parseAllSections(QSettings &settings);
 
 } // namespace quillary
 

@@ -16,7 +16,7 @@
 #include <QSaveFile>
 
 #ifdef QUILLARY_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
+#include "fontconfigmatch.h"
 #endif
 
 #include <algorithm>
@@ -105,54 +105,32 @@ bool faceHasAll(const QFont &font, const QString &text)
 QString trueTypeFamilyWith(const QString &text, const QString &language)
 {
 #ifdef QUILLARY_HAVE_FONTCONFIG
-    FcPattern *pattern = FcPatternCreate();
-    FcCharSet *wanted = FcCharSetCreate();
-    if (!pattern || !wanted) {
-        if (pattern)
-            FcPatternDestroy(pattern);
-        if (wanted)
-            FcCharSetDestroy(wanted);
-        return QString();
-    }
+    QList<char32_t> characters;
     for (const char32_t c : text.toUcs4()) {
         if (!QChar::isSpace(c))
-            FcCharSetAddChar(wanted, c);
+            characters.append(c);
     }
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPattern *pattern = fontconfigCharacterPattern(characters, language);
+    if (!pattern)
+        return QString();
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    if (!language.isEmpty()) {
-        const QByteArray lang =
-            language.toLower().replace(QLatin1Char('_'), QLatin1Char('-')).toUtf8();
-        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>(lang.constData()));
-    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcFontSet *sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    const auto listed = [](const QString &) { return true; };
     QString chosen;
     for (int i = 0; sorted && i < sorted->nfont && chosen.isEmpty(); ++i) {
         FcPattern *font = sorted->fonts[i];
         FcChar8 *format = nullptr;
-        FcCharSet *has = nullptr;
-        if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch
-            || qstrcmp(reinterpret_cast<const char *>(format), "TrueType") != 0
-            || FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch
-            || !FcCharSetIsSubset(wanted, has))
-            continue;
-        // Only a name the toolkit lists: any other would send it searching every family.
-        FcChar8 *name = nullptr;
-        for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &name) == FcResultMatch; ++n) {
-            const QString family = QString::fromUtf8(reinterpret_cast<const char *>(name));
-            if (QFontDatabase::hasFamily(family)) {
-                chosen = family;
-                break;
-            }
-        }
+        if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch
+            && qstrcmp(reinterpret_cast<const char *>(format), "TrueType") == 0
+            && fontconfigHasAll(font, characters))
+            chosen = fontconfigListedFamily(font, listed);
     }
     if (sorted)
         FcFontSetDestroy(sorted);
-    FcCharSetDestroy(wanted);
-    FcPatternDestroy(pattern);
     return chosen;
 #else
     Q_UNUSED(text);

@@ -1,5 +1,6 @@
 #include "core/tagstore.h"
 
+#include "core/settingsfile.h"
 #include "core/settingskeys.h"
 
 #include <QSettings>
@@ -42,6 +43,7 @@ QString displayedTag(const QString &tag)
 TagStore readTagStore(QSettings &settings)
 {
     TagStore store;
+    parseAllSections(settings);
     const int size = settings.beginReadArray(settings::FontTags);
     for (const int number : storedEntryNumbers(settings, size)) {
         settings.setArrayIndex(number - 1);

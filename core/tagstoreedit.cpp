@@ -1,5 +1,6 @@
 #include "core/tagstoreedit.h"
 
+#include "core/settingsfile.h"
 #include "core/settingskeys.h"
 
 #include <QDir>
@@ -516,6 +517,7 @@ bool TagStoreEditor::writeLocked(const TagStoreChange &change, TagStore *stored)
     QSettings settings(m_path, QSettings::IniFormat);
     if (settings.status() == QSettings::AccessError)
         return false;
+    parseAllSections(settings);
     const std::optional<bool> changed = writeChange(settings, change, *stored);
     if (!changed || !*changed)
         return changed.has_value();

@@ -334,6 +334,11 @@ void tst_TagStore::handEditedFileKeepsEveryTag_data()
     QTest::newRow("list whose first element starts with @, beside the store")
         << QByteArray("[window]\nrecent=@Fixture At, \"x, y\"\n[fontTags]\n1\\font=Foo\n"
                       "1\\tags=a\nfavorites=@Foo, b\nsize=1\n");
+    // Found by fuzzing: QSettings looked "fontTags/size" up in the section named as a path, read
+    // no size, and the edit dropped every entry as beyond it.
+    QTest::newRow("section named as a path beside the store")
+        << QByteArray("[fontTags\\old]\n1\\font=Gone\n[fontTags]\n1\\font=Foo\n1\\tags=a, b\n"
+                      "2\\font=Bar\n2\\tags=c\nsize=2\n");
     QTest::newRow("keys of the store in another section's spelling")
         << QByteArray("[General]\nfontTags\\1\\font=Foo\nfontTags\\1\\tags=a, z\n"
                       "fontTags\\size=1\n");
@@ -573,6 +578,10 @@ void tst_TagStore::readRules_data()
     QTest::newRow("entries beyond the size are not read")
         << QByteArray("[fontTags]\n1\\font=Kept\n1\\tags=k\n2\\font=Stale\n2\\tags=s\nsize=1\n")
         << TagMap{{"Kept", {"k"}}} << StringSet();
+    QTest::newRow("section named as a path before the store")
+        << QByteArray("[fontTags\\old]\nsize=9\n[fontTags]\n1\\font=Fixture Sans\n1\\tags=a\n"
+                      "size=1\n")
+        << TagMap{{"Fixture Sans", {"a"}}} << StringSet();
     QTest::newRow("single favourite stored as a plain value")
         << QByteArray("[General]\nfavorites=Fixture Mono\n") << TagMap() << StringSet{"Fixture Mono"};
     QTest::newRow("duplicate favourites collapse")

@@ -5,6 +5,7 @@
 #include "window/windowsettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,6 +27,7 @@ class tst_WindowSettings : public FreshSettingsTest
 private slots:
     void load_data();
     void load();
+    void sectionNamedAsAPathHidesNoKey();
     void saveWritesOnlyWhatChanged();
     void saveToAFileThatCannotBeWrittenFails();
     void recordLanguage_data();
@@ -122,6 +124,24 @@ void tst_WindowSettings::load()
     QCOMPARE(state.fontSize, fontSize);
     QCOMPARE(state.presetIndex, presetIndex);
     QCOMPARE(state.languageFilter, languageFilter);
+}
+
+// A section whose header a person wrote as a path ("[window\old]") sorts before the keys of
+// its namesake, where QSettings looks them up first; they are read all the same.
+void tst_WindowSettings::sectionNamedAsAPathHidesNoKey()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(WindowSettings::path()).absolutePath()));
+    QFile file(WindowSettings::path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[window\\a]\nx=1\n[window]\ngeometry=@Rect(20 30 700 500)\n"
+               "[preview\\a]\ny=2\n[preview]\nfontSize=36\n"
+               "[fonts\\a]\nz=3\n[fonts]\ninstallForAllPrograms=true\n");
+    file.close();
+
+    const WindowState state = WindowSettings::load(Minimum, Maximum);
+    QCOMPARE(state.geometry, QRect(20, 30, 700, 500));
+    QCOMPARE(state.fontSize, 36);
+    QVERIFY(WindowSettings::installsForAllPrograms());
 }
 
 // Any change makes QSettings rewrite the whole file, so an unchanged state writes nothing, and a

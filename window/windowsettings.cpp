@@ -1,6 +1,7 @@
 #include "window/windowsettings.h"
 
 #include "core/language.h"
+#include "core/settingsfile.h"
 #include "core/settingskeys.h"
 
 #include <QCoreApplication>
@@ -55,7 +56,8 @@ QString WindowSettings::path()
 
 WindowState WindowSettings::load(const QSize &minimum, const QSize &maximum)
 {
-    const QSettings settings = open();
+    QSettings settings = open();
+    parseAllSections(settings);
     WindowState state;
     state.geometry = settings.value(keys::WindowGeometry, DefaultGeometry).toRect();
     if (!isUsableGeometry(state.geometry, minimum, maximum))
@@ -85,6 +87,7 @@ WindowState WindowSettings::load(const QSize &minimum, const QSize &maximum)
 WindowSettings::SaveOutcome WindowSettings::save(const WindowState &state)
 {
     QSettings settings = open();
+    parseAllSections(settings);
     const std::pair<QLatin1StringView, QVariant> values[] = {
         {keys::WindowGeometry, state.geometry},
         {keys::Language, state.language},
@@ -130,7 +133,9 @@ bool WindowSettings::recordLanguage(const QString &language, bool inWindowScope,
 
 bool WindowSettings::installsForAllPrograms()
 {
-    return open().value(keys::InstallForAllPrograms, false).toBool();
+    QSettings settings = open();
+    parseAllSections(settings);
+    return settings.value(keys::InstallForAllPrograms, false).toBool();
 }
 
 void WindowSettings::setInstallsForAllPrograms(bool on)
