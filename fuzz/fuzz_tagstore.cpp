@@ -136,8 +136,11 @@ TagStore applied(TagStore store, const Edit &edit)
 // Whether a key may read otherwise now than in the first reading: the store's own keys (checked
 // as the store), the keys of entries of the families edited, entries made for them, and entries
 // beyond the stored size, which nothing reads and a grown array may drop.
-bool mayChange(const QString &key, const Reading &first, const QSet<QString> &edited)
+bool mayChange(const QString &spelled, const Reading &first, const QSet<QString> &edited)
 {
+    // A key listed with extra slashes ("/favorites", from a section header without a name) is
+    // its plain form to QSettings.
+    const QString key = spelled.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
     if (key == settings::Favorites || key == QLatin1String("fontTags/size"))
         return true;
     if (!key.startsWith(QLatin1String("fontTags/")))
