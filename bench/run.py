@@ -223,6 +223,15 @@ at 50,000 at 27–37 ms, and the cold list export at 50,000 at 0.79–0.87 s.
   a face loaded there is of no use to the window's own text. Meeting the target right after
   start-up would take drawing a row whose face is not loaded yet without its other-script
   characters for a moment, and filling them in once the face is there.
+- **A favourite or tag edit, and closing the window, with every family tagged (10,000 and
+  50,000).** QSettings itself makes the edit, under the store's lock: it reads the whole settings
+  file, changes the keys of the entries edited and writes the file again, so that what it writes
+  reads back as QSettings reads it, whatever a person made of the file. The earlier edit in place
+  of one entry took about 10 ms at 50,000 tagged families, but could not be made to read every
+  hand-edited file as QSettings does and lost tags on some: a slower edit was chosen over a lost
+  tag. The cost follows the number of tagged families; with a few hundred tagged it is a few
+  milliseconds. Meeting the target with every family tagged would take writing the store from a
+  thread of its own, with the window's state ahead of the file.
 - **Character map open at 50,000 (63–98 ms over the runs).** Finding the family's faces in
   fontconfig's set, a walk over all 50,000 families, before the first cells are made; it lands at
   the target.""""".splitlines()

@@ -86,8 +86,10 @@ WindowState WindowSettings::load(const QSize &minimum, const QSize &maximum)
 
 WindowSettings::SaveOutcome WindowSettings::save(const WindowState &state)
 {
+    // Not every section is parsed first, as load() does: with a large tag store that would cost
+    // each close a tenth of a second. A key QSettings looks up in the wrong section reads as
+    // missing, and is then only written again.
     QSettings settings = open();
-    parseAllSections(settings);
     const std::pair<QLatin1StringView, QVariant> values[] = {
         {keys::WindowGeometry, state.geometry},
         {keys::Language, state.language},
