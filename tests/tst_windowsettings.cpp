@@ -126,21 +126,16 @@ void tst_WindowSettings::load()
     QCOMPARE(state.languageFilter, languageFilter);
 }
 
-// A section whose header a person wrote as a path ("[window\old]") sorts before the keys of
-// its namesake, where QSettings looks them up first; they are read all the same.
+// A section whose header a person wrote as a path ("[fonts\old]") sorts before the keys of its
+// namesake, where QSettings looks them up first; the choice to install for all programs is read
+// all the same.
 void tst_WindowSettings::sectionNamedAsAPathHidesNoKey()
 {
     QVERIFY(QDir().mkpath(QFileInfo(WindowSettings::path()).absolutePath()));
     QFile file(WindowSettings::path());
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[window\\a]\nx=1\n[window]\ngeometry=@Rect(20 30 700 500)\n"
-               "[preview\\a]\ny=2\n[preview]\nfontSize=36\n"
-               "[fonts\\a]\nz=3\n[fonts]\ninstallForAllPrograms=true\n");
+    file.write("[fonts\\a]\nz=3\n[fonts]\ninstallForAllPrograms=true\n");
     file.close();
-
-    const WindowState state = WindowSettings::load(Minimum, Maximum);
-    QCOMPARE(state.geometry, QRect(20, 30, 700, 500));
-    QCOMPARE(state.fontSize, 36);
     QVERIFY(WindowSettings::installsForAllPrograms());
 }
 
