@@ -5,7 +5,8 @@
 //   quillary_bench startup   start-up as main.cpp does it, until the list and the preview are
 //                            painted; peak memory
 //   quillary_bench ops       list rebuild, search keystrokes, tag filter, language switch and the
-//                            similar-font search (the first one cold), each until painted
+//                            similar-font search (the first one cold), each until painted, once
+//                            every family's properties are read
 //   quillary_bench export    the list export, cold and then warm
 //   quillary_bench classify  every row classified as the similar-font search does it, without
 //                            showing the result, cold and then warm
@@ -841,8 +842,14 @@ void realWindowMeasurements(MainWindow &window, QListWidget *list,
 
 // --- one function a mode ------------------------------------------------------
 
-void measureOps(Bench &bench)
+void measureOps(MainWindow &window, Bench &bench)
 {
+    // Steady state: the read of every family's properties that follows start-up is left to end
+    // first. Its cost to the list while it runs is the "properties" mode's figure.
+    auto *filter = quillary::test::child<QComboBox>(&window, QStringLiteral("propertyFilter"));
+    const double start = nowMs();
+    while (!propertiesRead(filter) && nowMs() - start < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     report("rebuild_ms", median(3, [&] { return bench.rebuild(); }));
     reportSearch(bench, 3);
     bench.clearSearch();
@@ -1046,7 +1053,7 @@ int main(int argc, char *argv[])
     seedTags(window, list);
 
     if (mode == "ops") {
-        measureOps(bench);
+        measureOps(window, bench);
     } else if (mode == "classify") {
         measureClassify(window, list);
     } else if (mode == "search") {

@@ -181,6 +181,10 @@ void PropertyFilter::stopReading()
         return;
     m_job->stop = true;
     m_thread->wait();
+    // What the worker read before it stopped is kept: a list rebuilt while it reads (each
+    // keystroke of a search) then sends it only the families still unread, not all of them again.
+    for (const auto &[family, properties] : m_job->output)
+        m_cache.insert(family, properties);
     delete m_thread;
     m_thread = nullptr;
     m_job.reset();
