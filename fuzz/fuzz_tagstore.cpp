@@ -58,6 +58,21 @@ QByteArray comparable(QVariant value)
         value = QVariant(QString(QLatin1String("")));
     if (value.typeId() == QMetaType::QByteArray && value.toByteArray().isNull())
         value = QVariant(QByteArray(""));
+    // QSettings writes a number or a truth value as plain text and reads it back as text, so its
+    // own rewrite of any file turns "@Variant(...)" holding the number 2 into "2".
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        value = QVariant(value.toString());
+        break;
+    default:
+        break;
+    }
     if (value.typeId() == QMetaType::QVariantList) {
         const QVariantList list = value.toList();
         if (std::all_of(list.cbegin(), list.cend(),
