@@ -181,9 +181,11 @@ FLOOR_NOTES = [
 # What limits the figures that miss their targets, as measured when these figures were taken.
 BOUNDS = """## What bounds the figures
 
-Figures move between runs on this two-core machine: over this session's three full runs, this one
-included, start-up at 10,000 families came out at 1.3–1.8 × its floor, the preview of a later click
-at 50,000 at 27–37 ms, and the cold list export at 50,000 at 0.79–0.87 s.
+Figures move between runs on this two-core machine. This run was taken while four fuzzers ran on
+the same two cores at the lowest priority (nice 19); the load average above counts them. The list
+operations (rebuild, search, tag filter, language switch, similar-font search) are timed once the
+read of every family's properties that follows start-up is over: run during it, they took up to
+twice as long, and the row "Search keystroke while the properties are read" gives that cost.
 
 - **A click at 50,000 families, until the preview is painted.** The click is answered at once
   (the list and the information panel, the "list and panel answer" rows); the sample follows from
@@ -223,6 +225,11 @@ at 50,000 at 27–37 ms, and the cold list export at 50,000 at 0.79–0.87 s.
   a face loaded there is of no use to the window's own text. Meeting the target right after
   start-up would take drawing a row whose face is not loaded yet without its other-script
   characters for a moment, and filling them in once the face is there.
+- **A search keystroke while the properties are read (50,000).** For about two seconds after
+  start-up a worker opens every family's file to read its properties. Each keystroke rebuilds
+  the list, which stops the worker (it ends the family it is reading), keeps what it has read and
+  starts it again on the rest; the rebuild meanwhile shares the two cores with it. Once the read
+  is over, a keystroke is back to the "Search keystroke" rows.
 - **A favourite or tag edit, and closing the window, with every family tagged (10,000 and
   50,000).** QSettings itself makes the edit, under the store's lock: it reads the whole settings
   file, changes the keys of the entries edited and writes the file again, so that what it writes
