@@ -181,8 +181,8 @@ FLOOR_NOTES = [
 # What limits the figures that miss their targets, as measured when these figures were taken.
 BOUNDS = """## What bounds the figures
 
-Figures move between runs on this two-core machine. This run was taken while four fuzzers ran on
-the same two cores at the lowest priority (nice 19); the load average above counts them. The list
+Figures move between runs on this two-core machine; the load average above is the one before the
+run, and other work running at the lowest priority (fuzzers, for example) counts in it. The list
 operations (rebuild, search, tag filter, language switch, similar-font search) are timed once the
 read of every family's properties that follows start-up is over: run during it, they took up to
 twice as long, and the row "Search keystroke while the properties are read" gives that cost.
