@@ -3,6 +3,8 @@
 
 #include "aboutdialog.h"
 #include "core/familyfacts.h"
+#include "core/similarity/appearanceindex.h"
+#include "core/similarity/descriptorcache.h"
 #include "core/familytags.h"
 #include "core/fontdrop.h"
 #include "core/language.h"
@@ -51,7 +53,8 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(std::make_unique<Ui::MainWindow>())
     , m_familyFacts(std::make_unique<FamilyFacts>())
     , m_disabledFiles(std::make_unique<DisabledFontFiles>())
-    , m_descriptions(std::make_unique<FamilyDescriptions>(*m_familyFacts))
+    , m_appearances(std::make_unique<AppearanceIndex>(DescriptorCache::defaultPath()))
+    , m_descriptions(std::make_unique<FamilyDescriptions>(*m_familyFacts, *m_appearances))
 {
     const QList<SettingsFileCheck> settingsProblems = prepareForForm(*m_disabledFiles);
     ui->setupUi(this);
@@ -185,12 +188,19 @@ void MainWindow::initUi()
     });
     connect(m_firstPaint, &FirstPaintGate::detailsDue, this, [this] {
         m_filter->listRebuilt(m_familyList->families(), false);
+        m_appearances->setFamilies(m_familyList->families());
         if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
             updateFontInfo(family);
     });
     // Installing or removing fonts can change which face a family name gets.
-    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
-            [this] { m_familyFacts->clear(); });
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
+        m_familyFacts->clear();
+        m_appearances->fontSetChanged();
+    });
+    connect(m_appearances.get(), &AppearanceIndex::cacheTrouble, this,
+            [this](const QString &note) {
+                m_status->show(tr("字体外观缓存不可用，已直接读取字体文件：%1").arg(note));
+            });
     // Font files dropped anywhere on the window install like files picked after the install
     // button; children that take no drops themselves hand the drag on to the window.
     setAcceptDrops(true);
@@ -269,6 +279,8 @@ void MainWindow::loadFontList()
     const QStringList listed = m_familyList->load();
     const bool deferred = m_firstPaint->deferDetails(m_filter->canDeferLanguages());
     m_filter->listRebuilt(listed, deferred);
+    if (!deferred)
+        m_appearances->setFamilies(listed);
     const QString first = m_familyList->currentFamily();
     if (first.isEmpty())
         return;

@@ -6,6 +6,8 @@
 //   m_status           the header's status text, written by everything below
 //   m_familyFacts      core: each family's category, style and figures, read from its files
 //   m_disabledFiles    the families disabled for every program, their files registered here
+//   m_appearances      core: how each family's regular face looks, measured in the background
+//                      and kept in a cache on disk (categories, similar families)
 //   m_descriptions     the category and style of each family in the interface's words
 //   m_tags             core: the tag and favourite store, shared with other instances
 //   m_installedFonts   core: the font files this program installed, and their uninstall
@@ -51,6 +53,7 @@ namespace Ui { class MainWindow; }
 QT_END_NAMESPACE
 
 namespace quillary {
+class AppearanceIndex;
 class DisabledFontFiles;
 class FamilyDescriptions;
 class FamilyDialogs;
@@ -175,6 +178,7 @@ private:
     std::unique_ptr<quillary::StatusLine> m_status;
     std::unique_ptr<quillary::FamilyFacts> m_familyFacts;
     std::unique_ptr<quillary::DisabledFontFiles> m_disabledFiles;
+    std::unique_ptr<quillary::AppearanceIndex> m_appearances;
     std::unique_ptr<quillary::FamilyDescriptions> m_descriptions;
     quillary::FamilyTags *m_tags = nullptr;
     quillary::InstalledFonts m_installedFonts;

@@ -1,15 +1,24 @@
 #include "window/familydescriptions.h"
 
 #include "core/familyfacts.h"
+#include "core/similarity/appearanceindex.h"
 #include "widgets/slicedwork.h"
 
 #include <QCoreApplication>
 
 namespace quillary {
 
-QString FamilyDescriptions::category(const QString &family)
+FontCategory FamilyDescriptions::categoryOf(const QString &family)
 {
-    switch (m_facts.category(family)) {
+    const Appearance &appearance = m_appearances.measureNow(family);
+    if (appearance.state != Appearance::State::Unreadable)
+        return appearance.category;
+    return m_facts.category(family);
+}
+
+QString FamilyDescriptions::categoryText(FontCategory category)
+{
+    switch (category) {
     case FontCategory::Monospace:
         return QCoreApplication::translate("MainWindow", "等宽字体");
     case FontCategory::Serif:
@@ -41,7 +50,7 @@ bool FamilyDescriptions::measureAll(QWidget *parent, const QStringList &families
 {
     QStringList missing;
     for (const QString &family : families) {
-        if (!m_facts.hasFacts(family))
+        if (!m_facts.hasFacts(family) || !m_appearances.isMeasured(family))
             missing.append(family);
     }
     if (missing.isEmpty())
@@ -59,6 +68,7 @@ bool FamilyDescriptions::measureAll(QWidget *parent, const QStringList &families
                 m_facts.measureFromFiles(missing.mid(stepped, FileBatch));
             ++stepped;
             m_facts.measure(family);
+            m_appearances.measureNow(family);
         },
         {QCoreApplication::translate("MainWindow", "正在分析字体…"),
          QCoreApplication::translate("MainWindow", "取消")});

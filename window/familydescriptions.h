@@ -1,6 +1,8 @@
 #ifndef QUILLARY_FAMILYDESCRIPTIONS_H
 #define QUILLARY_FAMILYDESCRIPTIONS_H
 
+#include "core/classification.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,17 +10,25 @@ class QWidget;
 
 namespace quillary {
 
+class AppearanceIndex;
 class FamilyFacts;
 
-// A family's category and style in the words of the interface language. The rule lives in
-// core (classification); here it only gets its words. The figures come from the facts, once
-// per family.
+// A family's category and style in the words of the interface language. The rules live in
+// core; here they only get their words. The category is what the glyphs of the family's
+// regular face show (its appearance); only a family whose face cannot be read falls back to the
+// figures of the facts.
 class FamilyDescriptions
 {
 public:
-    explicit FamilyDescriptions(FamilyFacts &facts) : m_facts(facts) {}
+    FamilyDescriptions(FamilyFacts &facts, AppearanceIndex &appearances)
+        : m_facts(facts)
+        , m_appearances(appearances)
+    {
+    }
 
-    QString category(const QString &family);
+    FontCategory categoryOf(const QString &family);
+    QString category(const QString &family) { return categoryText(categoryOf(family)); }
+    static QString categoryText(FontCategory category);
     // Describes the face that familyFont(family) really gets: "常规", or "粗体" and/or "斜体".
     QString style(const QString &family);
 
@@ -29,9 +39,11 @@ public:
     bool measureAll(QWidget *parent, const QStringList &families);
 
     FamilyFacts &facts() { return m_facts; }
+    AppearanceIndex &appearances() { return m_appearances; }
 
 private:
     FamilyFacts &m_facts;
+    AppearanceIndex &m_appearances;
 };
 
 } // namespace quillary

@@ -1,11 +1,13 @@
 #include "window/familydialogs.h"
 
 #include "core/familyfacts.h"
+#include "core/similarity/appearanceindex.h"
 #include "core/listexport.h"
 #include "core/typography.h"
 #include "widgets/charmapdialog.h"
 #include "widgets/comparedialog.h"
 #include "widgets/similarfontsdialog.h"
+#include "widgets/slicedwork.h"
 #include "window/familydescriptions.h"
 #include "window/familylist.h"
 #include "window/listexporter.h"
@@ -69,10 +71,33 @@ void FamilyDialogs::showCharacterMap(const QString &family)
 
 QList<RankedFamily> FamilyDialogs::rankSimilar(const QString &family)
 {
-    FamilyFacts &facts = m_descriptions.facts();
-    return rankSimilarFamilies(
-        family, m_list.families(), [&facts](const QString &name) { return facts.category(name); },
-        [&facts](const QString &name) { return facts.design(name); });
+    AppearanceIndex &index = m_descriptions.appearances();
+    return rankSimilarFamilies(family, m_list.families(),
+                               [&index](const QString &name) { return index.appearance(name); });
+}
+
+// The worker measures in the background from start-up on; a search before it is through
+// measures the rest here too, behind a progress dialog. Cancelled, the search ranks what is
+// measured and lists the rest as not measured.
+bool FamilyDialogs::measureForSimilar(const QString &family)
+{
+    AppearanceIndex &index = m_descriptions.appearances();
+    index.measureNow(family);
+    QStringList missing;
+    for (const QString &name : m_list.families()) {
+        if (!index.isMeasured(name))
+            missing.append(name);
+    }
+    if (missing.isEmpty())
+        return true;
+    return runSliced(
+        m_window, missing,
+        [&index](const QString &name) {
+            if (!index.isMeasured(name))
+                index.measureNow(name);
+        },
+        {QCoreApplication::translate("MainWindow", "正在测量字体外观…"),
+         QCoreApplication::translate("MainWindow", "取消")});
 }
 
 QStringList FamilyDialogs::similarFamilies(const QString &family)
@@ -82,8 +107,8 @@ QStringList FamilyDialogs::similarFamilies(const QString &family)
 
 void FamilyDialogs::showSimilar(const QString &family)
 {
-    if (!m_descriptions.measureAll(m_window, m_list.families()))
-        return;
+    if (!measureForSimilar(family))
+        m_status.show(QCoreApplication::translate("MainWindow", "外观测量已取消，未测量的字体排在最后"));
     const QList<RankedFamily> ranked = rankSimilar(family);
     if (ranked.isEmpty()) {
         askPlain(m_window, QMessageBox::Information,

@@ -1,7 +1,7 @@
 #ifndef QUILLARY_FAMILYDIALOGS_H
 #define QUILLARY_FAMILYDIALOGS_H
 
-#include "core/similarrank.h"
+#include "core/similarity/similarrank.h"
 
 #include <QList>
 #include <QString>
@@ -32,8 +32,8 @@ public:
     // Compares the selected families; warns when fewer than two are selected.
     void compareSelected();
     void showCharacterMap(const QString &family);
-    // The families among all rows (hidden ones too) whose category is that of family, closest
-    // to it first (rankSimilarFamilies).
+    // Every other row (hidden ones too), the closest in appearance to family first
+    // (rankSimilarFamilies), with the appearances measured so far.
     QStringList similarFamilies(const QString &family);
     void showSimilar(const QString &family);
     // Asks for a file and writes every row into it in the format its name asks for.
@@ -41,6 +41,8 @@ public:
 
 private:
     QList<RankedFamily> rankSimilar(const QString &family);
+    // Whether every family's appearance is known now; false when the user cancelled.
+    bool measureForSimilar(const QString &family);
 
     QWidget *m_window;
     FamilyList &m_list;

@@ -28,7 +28,7 @@ QList<ListExportRow> exportRows(FamilyList &list, FamilyDescriptions &descriptio
         const QSet<QString> tags = list.tagsOfRow(family);
         const FaceStyle style = descriptions.facts().style(family);
         const int key =
-            4 * int(descriptions.facts().category(family)) + 2 * style.bold + style.italic;
+            4 * int(descriptions.categoryOf(family)) + 2 * style.bold + style.italic;
         auto known = words.constFind(key);
         if (known == words.constEnd())
             known = words.insert(key, {descriptions.style(family), descriptions.category(family)});
