@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "core/similarfonts.h"
+#include "core/similarity/similarfonts.h"
 #include "mainwindow.h"
 #include "widgets/similarfontsdialog.h"
 

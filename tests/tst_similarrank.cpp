@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
 #include "core/familyfacts.h"
-#include "core/similarrank.h"
+#include "core/similarity/similarrank.h"
 
 #include <QDir>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #ifndef QUILLARY_FAMILYDIALOGS_H
 #define QUILLARY_FAMILYDIALOGS_H
 
-#include "core/similarrank.h"
+#include "core/similarity/similarrank.h"
 
 #include <QList>
 #include <QString>

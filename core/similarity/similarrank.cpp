@@ -1,6 +1,6 @@
-#include "similarrank.h"
+#include "core/similarity/similarrank.h"
 
-#include "similarfonts.h"
+#include "core/similarity/similarfonts.h"
 
 #include <QHash>
 #include <QVarLengthArray>

@@ -1,4 +1,4 @@
-#include "similarfonts.h"
+#include "core/similarity/similarfonts.h"
 
 namespace quillary {
 
