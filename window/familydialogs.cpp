@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QHash>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -67,12 +68,24 @@ void FamilyDialogs::showCharacterMap(const QString &family)
     dialog.exec();
 }
 
+// Every family's regular face is measured on the spot: the first step, before descriptors are
+// kept and computed in the background.
 QList<RankedFamily> FamilyDialogs::rankSimilar(const QString &family)
 {
-    FamilyFacts &facts = m_descriptions.facts();
-    return rankSimilarFamilies(
-        family, m_list.families(), [&facts](const QString &name) { return facts.category(name); },
-        [&facts](const QString &name) { return facts.design(name); });
+    const QStringList families = m_list.families();
+    QHash<QString, Appearance> looks;
+    looks.reserve(families.size() + 1);
+    for (const QString &name : families + QStringList{family}) {
+        if (looks.contains(name))
+            continue;
+        const FaceFile face = regularFaceFile(name);
+        looks.insert(name, face.isValid() ? measureAppearance(face.path, face.index)
+                                          : Appearance());
+    }
+    return rankSimilarFamilies(family, families, [&looks](const QString &name) {
+        const auto found = looks.constFind(name);
+        return found == looks.constEnd() ? nullptr : &*found;
+    });
 }
 
 QStringList FamilyDialogs::similarFamilies(const QString &family)

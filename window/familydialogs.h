@@ -32,8 +32,8 @@ public:
     // Compares the selected families; warns when fewer than two are selected.
     void compareSelected();
     void showCharacterMap(const QString &family);
-    // The families among all rows (hidden ones too) whose category is that of family, closest
-    // to it first (rankSimilarFamilies).
+    // Every other family among all rows (hidden ones too), closest in look to family first
+    // (rankSimilarFamilies).
     QStringList similarFamilies(const QString &family);
     void showSimilar(const QString &family);
     // Asks for a file and writes every row into it in the format its name asks for.

@@ -2,7 +2,7 @@
 #define QUILLARY_SIMILARRANK_H
 
 #include "core/classification.h"
-#include "core/fontfilemetrics.h"
+#include "core/similarity/appearance.h"
 
 #include <QFlags>
 #include <QList>
@@ -10,14 +10,13 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 namespace quillary {
 
-// The traits in which two faces agree, as the similar-font search names them. A reason holds
-// at most the two strongest agreements (the traits whose figures differ least); the window
-// turns it into text. SameCategoryOnly: nothing else agrees, or the family's file could not
-// be read.
+// Why a ranked family is offered, as the similar-font search names it: at most the two strongest
+// agreements of its glyph traits with the chosen family's (those whose figures differ least),
+// SameCategory when both fall into one category, NotMeasured when either face could not be
+// measured. The window turns them into text.
 enum class SimilarityReason : quint16 {
     SameWeight = 0x0001,
     SimilarWeight = 0x0002,
@@ -29,42 +28,45 @@ enum class SimilarityReason : quint16 {
     SimilarContrast = 0x0080,
     SameSlant = 0x0100,
     SimilarSlant = 0x0200,
+    // Shown by the dialog when nothing but the category agrees; the ranking no longer sets it.
     SameCategoryOnly = 0x0400,
+    SameCategory = 0x0800,
+    NotMeasured = 0x1000,
 };
 Q_DECLARE_FLAGS(SimilarityReasons, SimilarityReason)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SimilarityReasons)
 
-// How far apart two faces look, from their FaceDesign figures: 0 for the same figures, about 1
-// for a difference a reader just notices in every trait both faces carry, more for more. Traits
-// that either face lacks (no x-height in an old OS/2 table, no 'o' to measure, PANOSE not
-// filled in) are left out rather than guessed, so the distance is the weighted mean of the
-// traits both faces have. The weights and steps are documented in the source.
-double designDistance(const FaceDesign &a, const FaceDesign &b);
+// The strongest agreements (at most two) of other's glyph traits with query's: stem (weight),
+// width, x-height, contrast, and slant when query leans (an italic or oblique face). Empty when
+// the faces share no script or none agrees.
+SimilarityReasons appearanceAgreements(const Appearance &query, const Appearance &other);
 
-// The strongest agreements of b with a (at most two), or SameCategoryOnly. The slant is one
-// only when a leans (an italic or oblique face).
-SimilarityReasons designAgreements(const FaceDesign &a, const FaceDesign &b);
+// How close two faces look for display, from their appearanceDistance: 100 for the same look,
+// 50 at a distance of 2 (clearly another design), falling towards 0; 0 when not comparable.
+int closenessOf(double distance);
 
 // One family of a ranked similar-font result.
 struct RankedFamily
 {
     QString family;
     SimilarityReasons reasons;
-    double distance = 0;   // designDistance to the chosen family; 0 when not measured
-    bool measured = false; // both files were read
+    FontCategory category = FontCategory::SansSerif; // the candidate's category
+    double distance = 0;       // appearanceDistance to the chosen family; +inf when not comparable
+    int closeness = 0;         // 0..100, for display: 100 = same look
+    bool measured = false;     // both faces measured
+    bool sharedScript = false; // shares a script with the chosen family
 };
 
-// The families among candidates that sameCategoryFamilies() keeps (same category as family,
-// family itself left out, duplicates kept), closest to family first by designDistance. Equal
-// distances, and the families whose figures design() cannot give (nullopt), which come after
-// all measured ones, are in name order (ignoring case first). When family itself has no
-// figures, every result is unmeasured and the list is in name order. category is asked as
-// sameCategoryFamilies() asks it; design once for family and, when family has figures, once
-// for each other family of its category.
+// Every candidate but family itself (duplicates kept as the list has them), ordered: measured and
+// sharing a script with family, by appearanceDistance; then measured families that share no
+// script (symbol, icon and maths fonts, other scripts); then the ones not measured (reason
+// NotMeasured). Ties, and each of the later tiers, are in name order (ignoring case first). When
+// family itself is not measured, every candidate is in the later tiers. appearanceOf gives a
+// family's regular face (nullptr when unknown); it is asked once for family and once for each candidate, and the pointers
+// must stay valid during the call. Only what the glyphs show takes part: no family name.
 QList<RankedFamily>
 rankSimilarFamilies(const QString &family, const QStringList &candidates,
-                    const std::function<FontCategory(const QString &)> &category,
-                    const std::function<std::optional<FaceDesign>(const QString &)> &design);
+                    const std::function<const Appearance *(const QString &)> &appearanceOf);
 
 // The names of ranked, in order.
 QStringList rankedNames(const QList<RankedFamily> &ranked);
