@@ -529,7 +529,7 @@ public:
         measureAdvances(set, block);
         if (const LetterRoles *roles = lettersOf(set.script))
             measureLetters(*roles, block);
-        else if (set.script == WritingScript::Han)
+        else if (isCjk(set.script))
             measureIdeographs(block);
         if (std::isnan(block.traits.xHeight))
             block.traits.xHeight = float(median(tops) / Em);
@@ -612,44 +612,39 @@ private:
         return stem;
     }
 
-    // Ming and Song ideographs have thin horizontals with a triangular mark at their right end,
-    // Hei ones even strokes with plain ends: 一 shows the end mark, 十 the contrast and stem.
+    // Ming and Song ideographs (and Myeongjo Hangul, Mincho kana) have thin horizontals with a
+    // triangular mark at their right end, Hei, Gothic and Dotum ones even strokes with plain
+    // ends: a horizontal stroke (一, else ㅡ) shows the end mark and its thickness, an upright
+    // (the top of 十's, else ㅣ) the stem; the two give the contrast.
     void measureIdeographs(ScriptAppearance &block)
     {
         GlyphTraits &t = block.traits;
-        if (renderChar(u'十')) {
-            const double height = m_canvas.yMax - m_canvas.yMin;
-            const double width = m_canvas.xMax - m_canvas.xMin;
-            if (height > 10 && width > 10) {
-                const double upright =
-                    m_canvas.rowInk(Canvas::rowAt(m_canvas.yMin + height * 0.88));
-                const int column = std::clamp(
-                    int(m_canvas.columnOf(m_canvas.xMin + width * 0.1)), 0, CanvasWidth - 1);
-                const double across = m_canvas.columnInk(column);
-                if (upright > 0 && across > 0) {
-                    t.stem = float(upright / Em);
-                    t.contrast = float(1 - std::min(upright, across) / std::max(upright, across));
-                }
-            }
-        }
+        double upright = 0;
+        if (renderChar(u'十') && m_canvas.yMax - m_canvas.yMin > 10)
+            upright = m_canvas.rowInk(
+                Canvas::rowAt(m_canvas.yMin + (m_canvas.yMax - m_canvas.yMin) * 0.88));
+        else if (renderChar(u'\u3163') && m_canvas.yMax - m_canvas.yMin > 10)
+            upright = m_canvas.rowInk(Canvas::rowAt((m_canvas.yMax + m_canvas.yMin) / 2));
+        double across = 0;
         double endMark = NAN;
-        if (renderChar(u'一')) {
+        if ((renderChar(u'一') || renderChar(u'\u3161')) && m_canvas.xMax - m_canvas.xMin > 10) {
             const double width = m_canvas.xMax - m_canvas.xMin;
-            if (width > 10) {
-                const auto inkAt = [this, width](double share) {
-                    const int column = std::clamp(
-                        int(m_canvas.columnOf(m_canvas.xMin + width * share)), 0,
-                        CanvasWidth - 1);
-                    return m_canvas.columnInk(column);
-                };
-                const double middle = inkAt(0.5);
-                double end = 0;
-                for (double share = 0.7; share < 0.99; share += 0.04)
-                    end = std::max(end, inkAt(share));
-                if (middle > 0)
-                    endMark = end / middle;
-            }
+            const auto inkAt = [this, width](double share) {
+                const int column = std::clamp(
+                    int(m_canvas.columnOf(m_canvas.xMin + width * share)), 0, CanvasWidth - 1);
+                return m_canvas.columnInk(column);
+            };
+            across = inkAt(0.5);
+            double end = 0;
+            for (double share = 0.7; share < 0.99; share += 0.04)
+                end = std::max(end, inkAt(share));
+            if (across > 0)
+                endMark = end / across;
         }
+        if (upright > 0)
+            t.stem = float(upright / Em);
+        if (upright > 0 && across > 0)
+            t.contrast = float(1 - std::min(upright, across) / std::max(upright, across));
         if (!std::isnan(endMark) || !std::isnan(t.contrast)) {
             const double byMark = std::isnan(endMark) ? 0 : (endMark - 1.2) / 0.8;
             const double byContrast = std::isnan(t.contrast) ? 0 : (t.contrast - 0.3) / 0.3;
@@ -681,6 +676,67 @@ std::optional<WritingScript> eastAsianScript(FT_Face face, const QList<WritingSc
             return s;
     }
     return std::nullopt;
+}
+
+// The Unicode blocks of each alphabetic script, for counting how many characters a face has of
+// it: a face made for Arabic or Ethiopic often carries a basic Latin alphabet (copied from a free
+// Helvetica or Courier), while a face made for Latin that reaches other scripts has far more of
+// Latin's accented letters than of theirs.
+struct ScriptRange
+{
+    char32_t first;
+    char32_t last;
+    WritingScript script;
+};
+
+constexpr ScriptRange ScriptRanges[] = {
+    {0x0041, 0x024F, WritingScript::Latin},       {0x0370, 0x03FF, WritingScript::Greek},
+    {0x0400, 0x052F, WritingScript::Cyrillic},    {0x0530, 0x058F, WritingScript::Armenian},
+    {0x0590, 0x05FF, WritingScript::Hebrew},      {0x0600, 0x08FF, WritingScript::Arabic},
+    {0x0900, 0x097F, WritingScript::Devanagari},  {0x0980, 0x09FF, WritingScript::Bengali},
+    {0x0A00, 0x0A7F, WritingScript::Gurmukhi},    {0x0A80, 0x0AFF, WritingScript::Gujarati},
+    {0x0B80, 0x0BFF, WritingScript::Tamil},       {0x0C00, 0x0C7F, WritingScript::Telugu},
+    {0x0C80, 0x0CFF, WritingScript::Kannada},     {0x0D00, 0x0D7F, WritingScript::Malayalam},
+    {0x0D80, 0x0DFF, WritingScript::Sinhala},     {0x0E00, 0x0E7F, WritingScript::Thai},
+    {0x0E80, 0x0EFF, WritingScript::Lao},         {0x0F00, 0x0FFF, WritingScript::Tibetan},
+    {0x1000, 0x109F, WritingScript::Myanmar},     {0x10A0, 0x10FF, WritingScript::Georgian},
+    {0x1200, 0x139F, WritingScript::Ethiopic},    {0x13A0, 0x13FF, WritingScript::Cherokee},
+    {0x1400, 0x167F, WritingScript::CanadianSyllabics},
+    {0x1780, 0x17FF, WritingScript::Khmer},       {0x1E00, 0x1EFF, WritingScript::Latin},
+    {0x1F00, 0x1FFF, WritingScript::Greek},       {0xFB1D, 0xFB4F, WritingScript::Hebrew},
+    {0xFB50, 0xFDFF, WritingScript::Arabic},      {0xFE70, 0xFEFF, WritingScript::Arabic},
+};
+
+// The two present scripts the face has most characters of, most first. Walks the character map
+// up to the ideographs and over the presentation forms only, so a large East Asian face costs
+// no more than a Latin one.
+QList<WritingScript> byCharacterCount(FT_Face face, const QList<WritingScript> &present)
+{
+    std::array<int, LastScript + 1> counts{};
+    FT_UInt glyph = 0;
+    FT_ULong c = FT_Get_First_Char(face, &glyph);
+    size_t range = 0;
+    while (glyph != 0 && range < std::size(ScriptRanges)) {
+        if (c > ScriptRanges[range].last) {
+            ++range;
+            continue;
+        }
+        if (c >= ScriptRanges[range].first) {
+            ++counts[size_t(ScriptRanges[range].script)];
+            c = FT_Get_Next_Char(face, c, &glyph);
+        } else {
+            c = FT_Get_Next_Char(face, ScriptRanges[range].first - 1, &glyph);
+        }
+    }
+    QList<WritingScript> order;
+    for (WritingScript s : present) {
+        if (!isCjk(s))
+            order.append(s);
+    }
+    std::stable_sort(order.begin(), order.end(), [&counts](WritingScript a, WritingScript b) {
+        return counts[size_t(a)] > counts[size_t(b)];
+    });
+    return order.mid(0, 2);
 }
 
 DeclaredClass declaredClass(FT_Face face)
@@ -717,16 +773,62 @@ bool advancesAlike(const ScriptAppearance &block)
 
 } // namespace
 
+namespace {
+
+constexpr quint8 BytesVersion = 1;
+constexpr int TraitBytes = 9;
+
+struct TraitScale
+{
+    float GlyphTraits::*field;
+    float scale;
+    float offset; // added before scaling, for figures that may be negative
+};
+
+constexpr TraitScale TraitScales[TraitBytes] = {
+    {&GlyphTraits::xHeight, 200, 0},   {&GlyphTraits::capHeight, 200, 0},
+    {&GlyphTraits::stem, 1000, 0},     {&GlyphTraits::contrast, 250, 0},
+    {&GlyphTraits::serif, 100, 0},     {&GlyphTraits::width, 200, 0},
+    {&GlyphTraits::slant, 4, 31.75f},  {&GlyphTraits::aperture, 250, 0},
+    {&GlyphTraits::ink, 250, 0},
+};
+
+quint8 encodeTrait(float value, const TraitScale &scale)
+{
+    if (std::isnan(value))
+        return 255;
+    return quint8(std::clamp(std::lround((value + scale.offset) * scale.scale), 0L, 254L));
+}
+
+float decodeTrait(quint8 byte, const TraitScale &scale)
+{
+    return byte == 255 ? NAN : byte / scale.scale - scale.offset;
+}
+
+} // namespace
+
 // Serifs: a Latin-like stem whose foot or head is wider than the stem by about a tenth of its
 // height and more; the score in GlyphTraits::serif is that widening in twentieths of an em.
 constexpr double SerifScore = 0.6;
+// For ideographs the score combines the end marks and the contrast (measureIdeographs).
+constexpr double IdeographSerifScore = 0.5;
 
 FontCategory appearanceCategory(const Appearance &appearance, const DeclaredClass &declared,
                                 const QString &familyName)
 {
-    for (const ScriptAppearance &block : appearance.blocks) {
-        if (lettersOf(block.script) && advancesAlike(block))
-            return FontCategory::Monospace;
+    const ScriptAppearance *main =
+        appearance.blocks.isEmpty() ? nullptr : &appearance.blocks.constFirst();
+    if (main && lettersOf(main->script) && advancesAlike(*main))
+        return FontCategory::Monospace;
+    // East Asian faces: the ideographs decide, and their class fields (which describe the Latin
+    // if anything) are not read. Their Latin is often half-width, all alike: that makes a Gothic
+    // face a monospace one, while a Mincho face with such Latin stays a serif one.
+    if (main && isCjk(main->script)) {
+        const float serif = main->traits.serif;
+        if (!std::isnan(serif) && serif >= IdeographSerifScore)
+            return FontCategory::Serif;
+        const ScriptAppearance *latin = appearance.block(WritingScript::Latin);
+        return latin && advancesAlike(*latin) ? FontCategory::Monospace : FontCategory::SansSerif;
     }
     if (declared.filledIn()) {
         const int familyClass = declared.familyClass >> 8;
@@ -743,11 +845,8 @@ FontCategory appearanceCategory(const Appearance &appearance, const DeclaredClas
         if (has("display") || has("decorative"))
             return FontCategory::Decorative;
     }
-    if (!appearance.blocks.isEmpty()) {
-        const float serif = appearance.blocks.constFirst().traits.serif;
-        if (!std::isnan(serif) && serif >= SerifScore)
-            return FontCategory::Serif;
-    }
+    if (main && !std::isnan(main->traits.serif) && main->traits.serif >= SerifScore)
+        return FontCategory::Serif;
     return FontCategory::SansSerif;
 }
 
@@ -782,15 +881,12 @@ Appearance measureAppearance(const QString &path, int index)
         return appearance;
 
     QList<WritingScript> chosen;
-    if (const std::optional<WritingScript> eastAsian = eastAsianScript(face, present))
+    if (const std::optional<WritingScript> eastAsian = eastAsianScript(face, present)) {
         chosen.append(*eastAsian);
-    if (present.contains(WritingScript::Latin))
-        chosen.append(WritingScript::Latin);
-    for (WritingScript s : std::as_const(present)) {
-        if (chosen.size() >= 2)
-            break;
-        if (!chosen.contains(s) && !isCjk(s))
-            chosen.append(s);
+        if (present.contains(WritingScript::Latin))
+            chosen.append(WritingScript::Latin);
+    } else {
+        chosen = byCharacterCount(face, present);
     }
     Measurer measurer(face);
     for (WritingScript s : std::as_const(chosen)) {
@@ -801,10 +897,14 @@ Appearance measureAppearance(const QString &path, int index)
     if (appearance.blocks.isEmpty())
         return appearance; // letters without outlines
     appearance.state = Appearance::State::Measured;
-    for (const ScriptAppearance &block : std::as_const(appearance.blocks)) {
-        if (lettersOf(block.script) && advancesAlike(block))
-            appearance.fixedPitch = true;
+    // The traits as the bytes keep them, so that a descriptor read back from a cache ranks
+    // exactly as the one measured.
+    for (ScriptAppearance &block : appearance.blocks) {
+        for (const TraitScale &scale : TraitScales)
+            block.traits.*scale.field = decodeTrait(encodeTrait(block.traits.*scale.field, scale), scale);
     }
+    const ScriptAppearance &main = appearance.blocks.constFirst();
+    appearance.fixedPitch = lettersOf(main.script) && advancesAlike(main);
     appearance.category = appearanceCategory(appearance, declared, familyName);
 #else
     Q_UNUSED(path);
@@ -821,36 +921,6 @@ Appearance measureAppearance(const QString &path, int index)
 // CRC-16 of everything before it.
 
 namespace {
-
-constexpr quint8 BytesVersion = 1;
-constexpr int TraitBytes = 9;
-
-struct TraitScale
-{
-    float GlyphTraits::*field;
-    float scale;
-    float offset; // added before scaling, for figures that may be negative
-};
-
-constexpr TraitScale TraitScales[TraitBytes] = {
-    {&GlyphTraits::xHeight, 200, 0},   {&GlyphTraits::capHeight, 200, 0},
-    {&GlyphTraits::stem, 1000, 0},     {&GlyphTraits::contrast, 250, 0},
-    {&GlyphTraits::serif, 100, 0},     {&GlyphTraits::width, 200, 0},
-    {&GlyphTraits::slant, 4, 31.75f},  {&GlyphTraits::aperture, 250, 0},
-    {&GlyphTraits::ink, 250, 0},
-};
-
-quint8 encodeTrait(float value, const TraitScale &scale)
-{
-    if (std::isnan(value))
-        return 255;
-    return quint8(std::clamp(std::lround((value + scale.offset) * scale.scale), 0L, 254L));
-}
-
-float decodeTrait(quint8 byte, const TraitScale &scale)
-{
-    return byte == 255 ? NAN : byte / scale.scale - scale.offset;
-}
 
 class Reader
 {

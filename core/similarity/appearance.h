@@ -93,10 +93,10 @@ struct Appearance
     };
     State state = State::Unreadable;
     FontCategory category = FontCategory::SansSerif; // from the glyphs (appearanceCategory)
-    bool fixedPitch = false;
+    bool fixedPitch = false; // the main script's letters all advance alike
     // At most two: the face's main script first. A face with ideographs, kana or Hangul has that
-    // block first and its Latin second; any other face has Latin first (when it has the set) and
-    // its first other script second.
+    // block first and its Latin second; any other face has the two scripts it has the most
+    // characters of (counting whole Unicode blocks, accented letters and all), most first.
     QList<ScriptAppearance> blocks;
 
     bool hasScript(WritingScript script) const;
@@ -114,13 +114,16 @@ struct DeclaredClass
 };
 
 // The category from what the glyphs show, first match wins:
-//   1. the Latin (or Cyrillic, Greek) letters all advance alike: Monospace;
+//   1. the main script is Latin (or Cyrillic, Greek) and its letters all advance alike: Monospace;
+//      the main script is East Asian: Serif when its strokes show end marks or contrast (Ming,
+//      Song, Mincho, Myeongjo), otherwise Monospace when its Latin advances alike, otherwise
+//      SansSerif;
 //   2. the face's own class fields: script or hand-written: Handwriting; ornamental, decorative
 //      or pictorial: Decorative;
 //   3. only when those fields are not filled in, the name words "hand" and "script"
 //      (Handwriting), "display" and "decorative" (Decorative);
-//   4. serifs found on the main script's glyphs (Latin feet and heads; the stroke-end marks and
-//      contrast of Ming and Song ideographs): Serif; otherwise SansSerif.
+//   4. serifs found on the main script's glyphs (the feet and heads of Latin, Cyrillic and Greek
+//      stems): Serif; otherwise SansSerif.
 // A face without letters (NoLetters) takes steps 2 and 3 only.
 FontCategory appearanceCategory(const Appearance &appearance, const DeclaredClass &declared,
                                 const QString &familyName);

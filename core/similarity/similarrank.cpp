@@ -110,8 +110,8 @@ rankSimilarFamilies(const QString &family, const QStringList &candidates,
         if (otherRead) {
             entry.category = other->category;
             tier = 1;
+            entry.measured = chosenMeasured;
             if (chosenMeasured && other->state == Appearance::State::Measured) {
-                entry.measured = true;
                 entry.distance = appearanceDistance(*chosen, *other);
                 if (std::isfinite(entry.distance)) {
                     tier = 0;

@@ -53,7 +53,7 @@ struct RankedFamily
     FontCategory category = FontCategory::SansSerif; // the candidate's category
     double distance = 0;       // appearanceDistance to the chosen family; +inf when not comparable
     int closeness = 0;         // 0..100, for display: 100 = same look
-    bool measured = false;     // both faces measured
+    bool measured = false;     // both faces read (the candidate may have no letters)
     bool sharedScript = false; // shares a script with the chosen family
 };
 
