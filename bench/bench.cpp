@@ -50,8 +50,9 @@
 #include "core/fontfilemetrics.h"
 #include "core/resources.h"
 #include "core/familyfacts.h"
-#include "core/similarfonts.h"
-#include "core/similarrank.h"
+#include "core/similarity/similarfonts.h"
+#include "core/similarity/similarrank.h"
+#include "core/typography.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 #include "window/applicationstartup.h"
@@ -66,6 +67,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QTableWidget>
 #include <QDialog>
 #include <QDir>
@@ -467,10 +469,17 @@ QList<quillary::RankedFamily> rankRows(QWidget *window, QListWidget *list,
         rows << list->item(row)->text();
     quillary::FamilyDescriptions descriptions(facts);
     descriptions.measureAll(window, rows);
+    QHash<QString, quillary::Appearance> looks;
+    for (const QString &name : std::as_const(rows)) {
+        const quillary::FaceFile face = quillary::regularFaceFile(name);
+        if (face.isValid() && !looks.contains(name))
+            looks.insert(name, quillary::measureAppearance(face.path, face.index));
+    }
     return quillary::rankSimilarFamilies(
-        list->currentItem()->text(), rows,
-        [&facts](const QString &name) { return facts.category(name); },
-        [&facts](const QString &name) { return facts.design(name); });
+        list->currentItem()->text(), rows, [&looks](const QString &name) {
+            const auto found = looks.constFind(name);
+            return found == looks.constEnd() ? nullptr : &*found;
+        });
 }
 
 // The CPU time of the whole process (every thread), in milliseconds: on a busy machine the

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "core/similarfonts.h"
+#include "core/similarity/similarfonts.h"
 #include "mainwindow.h"
 #include "widgets/similarfontsdialog.h"
 
@@ -59,8 +59,6 @@ class tst_Similar : public FreshSettingsTest
     Q_OBJECT
 
 private slots:
-    void sameCategoryFamilies_data();
-    void sameCategoryFamilies();
     void similarFontsMessage_data();
     void similarFontsMessage();
 
@@ -76,45 +74,6 @@ private slots:
     void showInListNarrowsTheList_data();
     void showInListNarrowsTheList();
 };
-
-void tst_Similar::sameCategoryFamilies_data()
-{
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<QStringList>("candidates");
-    QTest::addColumn<QStringList>("expected");
-
-    // Categories of the made-up names, by their first letter: s = serif, m = monospace and
-    // S = decorative.
-    QTest::newRow("keeps row order, not name order")
-        << "s-one" << QStringList({"s-zeta", "m-one", "s-alpha", "s-beta"})
-        << QStringList({"s-zeta", "s-alpha", "s-beta"});
-    QTest::newRow("skips every row of the family itself")
-        << "s-one" << QStringList({"s-one", "s-two", "s-one"}) << QStringList({"s-two"});
-    QTest::newRow("keeps other families' duplicate rows")
-        << "s-one" << QStringList({"s-two", "s-one", "s-two"}) << QStringList({"s-two", "s-two"});
-    QTest::newRow("alone in its category")
-        << "m-one" << QStringList({"s-one", "m-one", "s-two"}) << QStringList();
-    QTest::newRow("a category of a look-alike letter is another category")
-        << "S-one" << QStringList({"s-two", "S-three"}) << QStringList({"S-three"});
-    QTest::newRow("family need not be listed")
-        << "m-absent" << QStringList({"m-one", "s-one"}) << QStringList({"m-one"});
-    QTest::newRow("empty list") << "s-one" << QStringList() << QStringList();
-}
-
-void tst_Similar::sameCategoryFamilies()
-{
-    QFETCH(QString, family);
-    QFETCH(QStringList, candidates);
-    QFETCH(QStringList, expected);
-
-    const auto category = [](const QString &name) {
-        if (name.startsWith(QLatin1Char('S')))
-            return quillary::FontCategory::Decorative;
-        return name.startsWith(QLatin1Char('s')) ? quillary::FontCategory::Serif
-                                                 : quillary::FontCategory::Monospace;
-    };
-    QCOMPARE(quillary::sameCategoryFamilies(family, candidates, category), expected);
-}
 
 void tst_Similar::similarFontsMessage_data()
 {

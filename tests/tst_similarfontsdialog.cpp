@@ -28,8 +28,15 @@ namespace {
 QList<RankedFamily> rankedFamilies(const QStringList &names, SimilarityReasons reasons)
 {
     QList<RankedFamily> ranked;
-    for (const QString &name : names)
-        ranked.append({name, reasons, 0.5, true});
+    for (const QString &name : names) {
+        RankedFamily entry;
+        entry.family = name;
+        entry.reasons = reasons;
+        entry.distance = 0.5;
+        entry.measured = true;
+        entry.sharedScript = true;
+        ranked.append(entry);
+    }
     return ranked;
 }
 

@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
 #include "core/familyfacts.h"
-#include "core/similarrank.h"
+#include "core/similarity/similarrank.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -10,41 +10,60 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
+using quillary::Appearance;
 using quillary::FaceDesign;
+using quillary::FontCategory;
 using quillary::SimilarityReason;
 using quillary::SimilarityReasons;
+using quillary::WritingScript;
 
-Q_DECLARE_METATYPE(FaceDesign)
+Q_DECLARE_METATYPE(Appearance)
 
 namespace {
 
-FaceDesign design(int weight, int width = 5, double advance = 0.5, double xHeight = 0.48,
-                  double angle = 0)
+// A measured face of one script whose glyph images are blank and whose advances all equal its
+// width: apart from the script, only the traits tell two of them apart.
+Appearance look(double stem, double width = 0.55, double xHeight = 0.5, double slant = 0,
+                WritingScript script = WritingScript::Latin,
+                FontCategory category = FontCategory::SansSerif)
 {
-    FaceDesign d;
-    d.weightClass = weight;
-    d.widthClass = width;
-    d.averageAdvance = advance;
-    d.xHeight = xHeight;
-    d.capHeight = 0.7;
-    d.italicAngle = angle;
-    return d;
+    quillary::ScriptAppearance block;
+    block.script = script;
+    block.shapeMask = 0x3F;
+    block.advanceMask = 0x3F;
+    block.advances.fill(quint8(std::lround(width * 200)));
+    block.traits.stem = float(stem);
+    block.traits.width = float(width);
+    block.traits.xHeight = float(xHeight);
+    block.traits.capHeight = 0.7f;
+    block.traits.contrast = 0.2f;
+    block.traits.serif = 0;
+    block.traits.slant = float(slant);
+    Appearance a;
+    a.state = Appearance::State::Measured;
+    a.category = category;
+    a.blocks.append(block);
+    return a;
 }
 
-using Designs = QHash<QString, FaceDesign>;
-
-// Every name is sans serif except those starting with "Mono".
-quillary::FontCategory categoryOf(const QString &name)
+// A face of two scripts, the first its main one.
+Appearance twoScripts(const Appearance &main, const Appearance &second)
 {
-    return name.startsWith(QLatin1String("Mono")) ? quillary::FontCategory::Monospace
-                                                   : quillary::FontCategory::SansSerif;
+    Appearance a = main;
+    a.blocks.append(second.blocks.constFirst());
+    return a;
 }
 
-QStringList namesOf(const QList<quillary::RankedFamily> &ranked)
+Appearance withState(Appearance::State state)
 {
-    return quillary::rankedNames(ranked);
+    Appearance a;
+    a.state = state;
+    return a;
 }
+
+using Looks = QHash<QString, Appearance>;
 
 // The similar-ranking fixtures: one sans serif family per file, with chosen OS/2 and post
 // figures (tools/make_fonts.py, SIMILAR_FONTS).
@@ -67,16 +86,13 @@ private slots:
 
     void order_data();
     void order();
+    void entries();
     void reasons_data();
     void reasons();
-    void missingFiguresAreLeftOut();
+    void closeness();
 
     void figuresFromFiles_data();
     void figuresFromFiles();
-    void fixtureOrder_data();
-    void fixtureOrder();
-    void fixtureReasons_data();
-    void fixtureReasons();
 
 private:
     QList<int> m_fontIds;
@@ -103,118 +119,174 @@ void tst_SimilarRank::order_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QStringList>("candidates");
-    QTest::addColumn<Designs>("designs"); // a name without figures is one the reader declined
+    QTest::addColumn<Looks>("looks"); // a name without a look is one nobody could read
     QTest::addColumn<QStringList>("expected");
 
-    const Designs weights{{"Base", design(400)},       {"Light", design(300)},
-                          {"Bold", design(700)},       {"Black", design(900)},
-                          {"Mono Same", design(400)}};
-    QTest::newRow("nearest weight first, other categories left out")
-        << "Base" << QStringList{"Black", "Mono Same", "Bold", "Light", "Base"} << weights
-        << QStringList{"Light", "Bold", "Black"};
+    const Looks stems{{"Base", look(0.08)},
+                      {"Near", look(0.084)},
+                      {"Mid", look(0.1)},
+                      {"Far", look(0.12)},
+                      {"Mono Same", look(0.08, 0.6, 0.5, 0, WritingScript::Latin,
+                                         FontCategory::Monospace)}};
+    QTest::newRow("nearest first, other categories and widths too")
+        << "Base" << QStringList{"Far", "Mono Same", "Mid", "Near", "Base"} << stems
+        << QStringList{"Near", "Mid", "Far", "Mono Same"};
     QTest::newRow("the same from the other end")
-        << "Black" << QStringList{"Light", "Base", "Bold"} << weights
-        << QStringList{"Bold", "Base", "Light"};
+        << "Far" << QStringList{"Near", "Base", "Mid"} << stems
+        << QStringList{"Mid", "Near", "Base"};
 
-    const Designs ties{{"Base", design(400)},  {"zeta", design(500)}, {"Alpha", design(500)},
-                       {"beta", design(300)},  {"Beta", design(300)}, {"Far", design(900)}};
+    const Looks ties{{"Base", look(0.08)},  {"zeta", look(0.09)}, {"Alpha", look(0.09)},
+                     {"beta", look(0.09)},  {"Beta", look(0.09)}, {"Far", look(0.16)}};
     QTest::newRow("equal distances by name, letter case last")
         << "Base" << QStringList{"Far", "zeta", "Beta", "Alpha", "beta"} << ties
         << QStringList{"Alpha", "Beta", "beta", "zeta", "Far"};
 
-    const Designs someRead{{"Base", design(400)}, {"Far", design(900)}, {"Near", design(400)}};
-    QTest::newRow("unread families after the measured ones, by name")
-        << "Base" << QStringList{"Unread B", "Far", "Unread A", "Near"} << someRead
-        << QStringList{"Near", "Far", "Unread A", "Unread B"};
-    QTest::newRow("chosen family unread: all by name")
-        << "Unread" << QStringList{"Near", "Far", "Base"} << someRead
-        << QStringList{"Base", "Far", "Near"};
-    QTest::newRow("duplicate rows stay, side by side")
-        << "Base" << QStringList{"Far", "Near", "Far"} << someRead
+    const Looks tiers{{"Base", look(0.08)},
+                      {"Far", look(0.16)},
+                      {"Near", look(0.08)},
+                      {"Hebrew", look(0.08, 0.55, 0.5, 0, WritingScript::Hebrew)},
+                      {"Arabic", look(0.08, 0.55, 0.5, 0, WritingScript::Arabic)},
+                      {"Dingbats", withState(Appearance::State::NoLetters)},
+                      {"Broken", withState(Appearance::State::Unreadable)}};
+    QTest::newRow("shared script by distance, then no shared script by name, then unmeasured")
+        << "Base"
+        << QStringList{"Unread", "Dingbats", "Broken", "Far", "Hebrew", "Arabic", "Near"}
+        << tiers
+        << QStringList{"Near", "Far", "Arabic", "Dingbats", "Hebrew", "Broken", "Unread"};
+    QTest::newRow("chosen family unread: read ones by name, then the rest")
+        << "Unread" << QStringList{"Near", "Broken", "Far", "Base", "Dingbats"} << tiers
+        << QStringList{"Base", "Dingbats", "Far", "Near", "Broken"};
+    QTest::newRow("chosen family without letters: no one shares its script")
+        << "Dingbats" << QStringList{"Near", "Broken", "Hebrew"} << tiers
+        << QStringList{"Hebrew", "Near", "Broken"};
+    QTest::newRow("duplicate rows stay, side by side; the family itself never")
+        << "Base" << QStringList{"Far", "Base", "Near", "Far", "Base"} << tiers
         << QStringList{"Near", "Far", "Far"};
 
-    const Designs traits{{"Base", design(400)},
-                         {"Wide", design(400, 7, 0.6)},
-                         {"Slanted", design(400, 5, 0.5, 0.48, -12)},
-                         {"Tall X", design(400, 5, 0.5, 0.56)},
-                         {"Semibold", design(600)}};
-    QTest::newRow("a weight step costs less than an italic, an italic less than a wide width")
-        << "Base" << QStringList{"Wide", "Tall X", "Slanted", "Semibold"} << traits
-        << QStringList{"Semibold", "Slanted", "Tall X", "Wide"};
+    // Compared on the query's main script when the other has it: the ideographs of a Chinese
+    // face outweigh a Latin that matches exactly.
+    const Appearance hanBase = look(0.07, 1.0, 0.8, 0, WritingScript::Han);
+    const Looks scripts{{"CJK", twoScripts(hanBase, look(0.08))},
+                        {"Latin Same", look(0.08)},
+                        {"CJK Other", twoScripts(look(0.075, 1.0, 0.8, 0, WritingScript::Han),
+                                                 look(0.14))},
+                        {"Han Only", look(0.07, 1.0, 0.8, 0, WritingScript::Han)}};
+    QTest::newRow("the main script first")
+        << "CJK" << QStringList{"Latin Same", "CJK Other", "Han Only"} << scripts
+        << QStringList{"Han Only", "CJK Other", "Latin Same"};
+    QTest::newRow("a Latin face finds the Latin of East Asian faces")
+        << "Latin Same" << QStringList{"CJK Other", "CJK", "Han Only"} << scripts
+        << QStringList{"CJK", "CJK Other", "Han Only"};
 }
 
 void tst_SimilarRank::order()
 {
     QFETCH(QString, family);
     QFETCH(QStringList, candidates);
-    QFETCH(Designs, designs);
+    QFETCH(Looks, looks);
     QFETCH(QStringList, expected);
 
     QHash<QString, int> asked;
-    const auto designOf = [&](const QString &name) -> std::optional<FaceDesign> {
+    const auto appearanceOf = [&](const QString &name) -> const Appearance * {
         ++asked[name];
-        const auto it = designs.constFind(name);
-        return it == designs.constEnd() ? std::nullopt : std::optional<FaceDesign>(*it);
+        const auto found = looks.constFind(name);
+        return found == looks.constEnd() ? nullptr : &*found;
     };
     const QList<quillary::RankedFamily> ranked =
-        quillary::rankSimilarFamilies(family, candidates, categoryOf, designOf);
-    QCOMPARE(namesOf(ranked), expected);
-    for (auto it = asked.cbegin(); it != asked.cend(); ++it)
-        QVERIFY2(it.value() == 1, qPrintable(it.key()));
-    for (const quillary::RankedFamily &r : ranked)
-        QCOMPARE(r.measured, designs.contains(family) && designs.contains(r.family));
+        quillary::rankSimilarFamilies(family, candidates, appearanceOf);
+    QCOMPARE(quillary::rankedNames(ranked), expected);
+    // Once for the family, once for each row that is not the family.
+    QCOMPARE(asked.value(family), 1);
+    for (const QString &name : std::as_const(candidates)) {
+        if (name != family)
+            QCOMPARE(asked.value(name), int(candidates.count(name)));
+    }
+}
+
+// What each entry says besides its place.
+void tst_SimilarRank::entries()
+{
+    const Looks looks{{"Base", look(0.08)},
+                      {"Same", look(0.08)},
+                      {"Mono", look(0.08, 0.6, 0.5, 0, WritingScript::Latin,
+                                    FontCategory::Monospace)},
+                      {"Hebrew", look(0.08, 0.55, 0.5, 0, WritingScript::Hebrew)}};
+    const QList<quillary::RankedFamily> ranked = quillary::rankSimilarFamilies(
+        QStringLiteral("Base"), {"Unread", "Hebrew", "Mono", "Same"},
+        [&looks](const QString &name) {
+            const auto found = looks.constFind(name);
+            return found == looks.constEnd() ? nullptr : &*found;
+        });
+    QCOMPARE(quillary::rankedNames(ranked), QStringList({"Same", "Mono", "Hebrew", "Unread"}));
+
+    const quillary::RankedFamily &same = ranked.at(0);
+    QCOMPARE(same.distance, 0.0);
+    QCOMPARE(same.closeness, 100);
+    QVERIFY(same.measured && same.sharedScript);
+    QVERIFY(same.reasons.testFlag(SimilarityReason::SameCategory));
+    QCOMPARE(same.category, FontCategory::SansSerif);
+
+    const quillary::RankedFamily &mono = ranked.at(1);
+    QVERIFY(mono.distance > 0 && std::isfinite(mono.distance));
+    QVERIFY(mono.closeness > 0 && mono.closeness < 100);
+    QCOMPARE(mono.category, FontCategory::Monospace);
+    QVERIFY(!mono.reasons.testFlag(SimilarityReason::SameCategory));
+
+    const quillary::RankedFamily &hebrew = ranked.at(2);
+    QVERIFY(hebrew.measured && !hebrew.sharedScript);
+    QVERIFY(std::isinf(hebrew.distance));
+    QCOMPARE(hebrew.closeness, 0);
+    QVERIFY(!hebrew.reasons.testFlag(SimilarityReason::NotMeasured));
+
+    const quillary::RankedFamily &unread = ranked.at(3);
+    QVERIFY(!unread.measured && !unread.sharedScript);
+    QCOMPARE(unread.closeness, 0);
+    QCOMPARE(unread.reasons, SimilarityReasons(SimilarityReason::NotMeasured));
 }
 
 void tst_SimilarRank::reasons_data()
 {
-    QTest::addColumn<FaceDesign>("chosen");
-    QTest::addColumn<FaceDesign>("other");
+    QTest::addColumn<Appearance>("chosen");
+    QTest::addColumn<Appearance>("other");
     QTest::addColumn<SimilarityReasons>("expected");
 
-    QTest::newRow("identical: the first two traits, the same")
-        << design(400) << design(400)
+    QTest::newRow("the same look: weight and width, the first two of the table")
+        << look(0.08) << look(0.08)
         << SimilarityReasons(SimilarityReason::SameWeight | SimilarityReason::SameWidth);
-    QTest::newRow("one weight step: weight drops out of the two strongest")
-        << design(400) << design(500)
+    QTest::newRow("heavier: width and x-height")
+        << look(0.08) << look(0.14)
         << SimilarityReasons(SimilarityReason::SameWidth | SimilarityReason::SameXHeight);
-    QTest::newRow("slightly wider and a weight step: same x-height, similar width")
-        << design(400) << design(500, 5, 0.51, 0.48, -12)
-        << SimilarityReasons(SimilarityReason::SameXHeight | SimilarityReason::SimilarWidth);
-    QTest::newRow("two italics far apart agree in their slant")
-        << design(400, 5, 0.5, 0.48, -12) << design(900, 9, 0.9, 0.6, -11)
-        << SimilarityReasons(SimilarityReason::SimilarSlant);
-    QTest::newRow("two upright faces far apart: the slant is no reason")
-        << design(400) << design(900, 9, 0.9, 0.6)
-        << SimilarityReasons(SimilarityReason::SameCategoryOnly);
-    QTest::newRow("far in everything but the category")
-        << design(400) << design(900, 9, 0.9, 0.6, -12)
-        << SimilarityReasons(SimilarityReason::SameCategoryOnly);
+    QTest::newRow("a little heavier and wider: the exact agreements come first")
+        << look(0.08) << look(0.088, 0.57)
+        << SimilarityReasons(SimilarityReason::SameXHeight | SimilarityReason::SameContrast);
+    QTest::newRow("a little heavier: similar weight")
+        << look(0.08) << look(0.088, 0.8, 0.6)
+        << SimilarityReasons(SimilarityReason::SameContrast | SimilarityReason::SimilarWeight);
+    QTest::newRow("upright faces do not agree in slant")
+        << look(0.08) << look(0.14, 0.8, 0.6)
+        << SimilarityReasons(SimilarityReason::SameContrast);
+    QTest::newRow("an italic names its slant")
+        << look(0.14, 0.8, 0.6, 12) << look(0.08, 0.55, 0.5, 12)
+        << SimilarityReasons(SimilarityReason::SameContrast | SimilarityReason::SameSlant);
+    QTest::newRow("no shared script: nothing agrees")
+        << look(0.08) << look(0.08, 0.55, 0.5, 0, WritingScript::Greek) << SimilarityReasons();
 }
 
 void tst_SimilarRank::reasons()
 {
-    QFETCH(FaceDesign, chosen);
-    QFETCH(FaceDesign, other);
+    QFETCH(Appearance, chosen);
+    QFETCH(Appearance, other);
     QFETCH(SimilarityReasons, expected);
-    QCOMPARE(quillary::designAgreements(chosen, other), expected);
+    QCOMPARE(quillary::appearanceAgreements(chosen, other), expected);
 }
 
-// A figure one face does not have (no x-height in an old OS/2 table) neither helps nor hurts.
-void tst_SimilarRank::missingFiguresAreLeftOut()
+void tst_SimilarRank::closeness()
 {
-    const FaceDesign base = design(400);
-    FaceDesign noXHeight = design(400);
-    noXHeight.xHeight = 0;
-    noXHeight.capHeight = 0;
-    QCOMPARE(quillary::designDistance(base, noXHeight), 0.0);
-    QVERIFY(quillary::designDistance(base, design(400, 5, 0.5, 0.56)) > 0);
-    FaceDesign panose = design(400);
-    panose.panose = {2, 11, 5, 3, 2, 2, 2, 2, 2, 4};
-    FaceDesign otherPanose = panose;
-    QCOMPARE(quillary::designDistance(panose, otherPanose), 0.0);
-    otherPanose.panose[1] = 2; // a serif style digit
-    QVERIFY(quillary::designDistance(panose, otherPanose) > 0);
-    QCOMPARE(quillary::designDistance(base, otherPanose), 0.0); // base leaves PANOSE empty
+    QCOMPARE(quillary::closenessOf(0), 100);
+    QCOMPARE(quillary::closenessOf(2), 50);
+    QVERIFY(quillary::closenessOf(0.5) > quillary::closenessOf(1));
+    QVERIFY(quillary::closenessOf(50) < 10);
+    QCOMPARE(quillary::closenessOf(std::numeric_limits<double>::infinity()), 0);
 }
 
 void tst_SimilarRank::figuresFromFiles_data()
@@ -255,74 +327,6 @@ void tst_SimilarRank::figuresFromFiles()
     QCOMPARE(read->italicAngle, italicAngle);
     QCOMPARE(read->panose[0], quint8(2));
     QVERIFY(read->stemDarkness > 0 && read->stemDarkness <= 1);
-}
-
-void tst_SimilarRank::fixtureOrder_data()
-{
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<QStringList>("expected");
-
-    QTest::newRow("similar to the base")
-        << "Fixture Rank Base"
-        << QStringList{"Fixture Rank Twin Alpha", "Fixture Rank Twin Zulu", "Fixture Rank Light",
-                       "Fixture Rank Semibold", "Fixture Rank Slanted", "Fixture Rank Tall X",
-                       "Fixture Rank Wide", "Fixture Rank Bold Wide"};
-    QTest::newRow("similar to the bold wide")
-        << "Fixture Rank Bold Wide"
-        << QStringList{"Fixture Rank Wide", "Fixture Rank Semibold", "Fixture Rank Base",
-                       "Fixture Rank Twin Alpha", "Fixture Rank Twin Zulu", "Fixture Rank Light",
-                       "Fixture Rank Slanted", "Fixture Rank Tall X"};
-}
-
-// Real files read through the family facts, candidates in a shuffled order.
-void tst_SimilarRank::fixtureOrder()
-{
-    QFETCH(QString, family);
-    QFETCH(QStringList, expected);
-
-    quillary::FamilyFacts facts;
-    QStringList candidates = RankFamilies;
-    std::shuffle(candidates.begin(), candidates.end(), *QRandomGenerator::global());
-    const QList<quillary::RankedFamily> ranked = quillary::rankSimilarFamilies(
-        family, candidates, [&](const QString &name) { return facts.category(name); },
-        [&](const QString &name) { return facts.design(name); });
-    QCOMPARE(namesOf(ranked), expected);
-    for (const quillary::RankedFamily &r : ranked)
-        QVERIFY2(r.measured, qPrintable(r.family));
-}
-
-void tst_SimilarRank::fixtureReasons_data()
-{
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<SimilarityReasons>("expected");
-
-    QTest::newRow("twin")
-        << "Fixture Rank Twin Alpha"
-        << SimilarityReasons(SimilarityReason::SameWeight | SimilarityReason::SameWidth);
-    QTest::newRow("light: similar weight is not among the strongest")
-        << "Fixture Rank Light"
-        << SimilarityReasons(SimilarityReason::SameWidth | SimilarityReason::SameXHeight);
-    QTest::newRow("wide")
-        << "Fixture Rank Wide"
-        << SimilarityReasons(SimilarityReason::SameWeight | SimilarityReason::SameXHeight);
-    QTest::newRow("bold wide: the x-height alone, upright faces do not agree in slant")
-        << "Fixture Rank Bold Wide" << SimilarityReasons(SimilarityReason::SameXHeight);
-}
-
-void tst_SimilarRank::fixtureReasons()
-{
-    QFETCH(QString, family);
-    QFETCH(SimilarityReasons, expected);
-
-    quillary::FamilyFacts facts;
-    const QList<quillary::RankedFamily> ranked = quillary::rankSimilarFamilies(
-        QStringLiteral("Fixture Rank Base"), RankFamilies,
-        [&](const QString &name) { return facts.category(name); },
-        [&](const QString &name) { return facts.design(name); });
-    const auto it = std::find_if(ranked.cbegin(), ranked.cend(),
-                                 [&](const quillary::RankedFamily &r) { return r.family == family; });
-    QVERIFY(it != ranked.cend());
-    QCOMPARE(it->reasons, expected);
 }
 
 QUILLARY_TEST_MAIN(tst_SimilarRank)

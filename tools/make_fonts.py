@@ -894,6 +894,7 @@ def write_fixture_files(stage, final):
                 compile_font(other_foundry))
 
     files.extend(write_similar_fonts(stage))
+    write_appearance_fonts(stage)
 
     bad = []
     for file_name, kind, data in bad_files():
@@ -1631,6 +1632,208 @@ def write_similar_fonts(stage):
                       capHeight=cap_height, italicAngle=angle)
         files.append(file_record("similar/" + file_name, "similar", data, [record]))
     return files
+
+
+# --- appearance ---------------------------------------------------------------
+#
+# Faces whose glyphs look like letters, for measuring how faces look. They live in appearance/,
+# outside the fontconfig folder, so no other test sees them. Letters are drawn from straight
+# strokes: stems, bars, rings and diagonals. Fixture Look Sans and Fixture Look Twin are one
+# design under two names (the same outlines and advances); Fixture Look Serif is Look Sans with
+# slabs at the feet and heads of its stems (the same stems and advances); Fixture Look Wide is a
+# heavier, wider sans; Fixture Look Mono gives every glyph one advance; Fixture Look Hebrew has
+# Hebrew letters only; Fixture Look Symbols has arrows and no letters.
+
+LOOK_XH, LOOK_CAP, LOOK_ASC, LOOK_DESC = 500, 700, 740, -200
+
+
+def look_advance(ch, style):
+    if style["mono"]:
+        return 600
+    base = {"i": 260, "l": 260, "j": 280, "m": 820, "w": 760, "M": 860, "W": 940, "I": 300,
+            "f": 320, "t": 340, "r": 360}.get(ch)
+    if base is None:
+        base = 540 if ch.islower() else 680
+        base += (ord(ch) * 37) % 5 * 20
+    return round(base * style["wide"])
+
+
+def look_strokes(ch, w, style):
+    """Contours of one letter drawn in a box w wide, as point lists (clockwise: filled)."""
+    S, T = style["stem"], style["bar"]
+    xh, cap, asc, desc = LOOK_XH, LOOK_CAP, LOOK_ASC, LOOK_DESC
+    stems, bars, rings, quads = [], [], [], []
+
+    def stem(x, y0, y1):
+        stems.append((x, y0, x + S, y1))
+
+    def bar(x0, x1, y):
+        bars.append((x0, y - T, x1, y))
+
+    def ring(x0, y0, x1, y1):
+        rings.append((x0, y0, x1, y1))
+
+    def diagonal(x0, y0, x1, y1):
+        quads.append([(x0, y0), (x1 - S, y1), (x1, y1), (x0 + S, y0)])
+
+    mid = w // 2 - S // 2
+    if ch == "l":
+        stem(mid, 0, asc)
+    elif ch == "i":
+        stem(mid, 0, xh)
+        bars.append((mid, xh + 90, mid + S, xh + 90 + S))
+    elif ch == "n":
+        stem(0, 0, xh)
+        stem(w - S, 0, xh - T)
+        bar(0, w, xh)
+    elif ch == "m":
+        stem(0, 0, xh)
+        stem(w // 2 - S // 2, 0, xh - T)
+        stem(w - S, 0, xh - T)
+        bar(0, w, xh)
+    elif ch == "H":
+        stem(0, 0, cap)
+        stem(w - S, 0, cap)
+        bar(0, w, cap // 2 + T // 2)
+    elif ch == "o":
+        ring(0, 0, w, xh)
+    elif ch == "O":
+        ring(0, 0, w, cap)
+    elif ch == "Q":
+        ring(0, 0, w, cap)
+        diagonal(w // 2, -120, w, 60)
+    elif ch == "c":
+        stems.append((0, 0, S, xh))
+        bar(0, w, xh)
+        bar(0, w, T)
+    elif ch == "e":
+        stem(0, 0, xh)
+        stem(w - S, xh // 2, xh)
+        bar(0, w, xh)
+        bar(0, w, xh // 2 + T // 2)
+        bar(0, w, T)
+    elif ch == "a":
+        stem(w - S, 0, xh)
+        bar(0, w, xh)
+        ring(0, 0, w, xh // 2 + T)
+    elif ch == "g":
+        ring(0, 0, w, xh)
+        stem(w - S, desc, xh)
+        bar(0, w, desc + T)
+    elif ch == "s":
+        bar(0, w, xh)
+        bar(0, w, xh // 2 + T // 2)
+        bar(0, w, T)
+        stem(0, xh // 2, xh)
+        stem(w - S, 0, xh // 2)
+    elif ch == "t":
+        stem(mid, 0, round(asc * 0.85))
+        bar(0, w, xh)
+    elif ch == "x":
+        diagonal(0, 0, w, xh)
+        quads.append([(w - S, 0), (0, xh), (S, xh), (w, 0)])
+    elif ch == "R":
+        stem(0, 0, cap)
+        ring(0, cap // 2, w, cap)
+        diagonal(w // 3, 0, w, cap // 2)
+    elif 0x5D0 <= ord(ch) <= 0x5EA:  # Hebrew: hanging strokes of varying shape
+        k = ord(ch) % 4
+        bar(0, w, xh)
+        stem(w - S, 0, xh)
+        if k:
+            bar(0, w, T)
+        if k > 1:
+            diagonal(0, 0, w // 2, xh)
+    elif 0x2190 <= ord(ch) <= 0x21FF:  # arrows
+        bar(0, w, 300 + T // 2)
+        quads.append([(w - 200, 150), (w - 200, 450), (w, 300), (w, 300)])
+    elif ch.isupper():
+        stem(0, 0, cap)
+        bar(0, w, cap)
+        if ord(ch) % 2:
+            stem(w - S, 0, cap)
+    else:
+        stem(0, 0, xh if ord(ch) % 3 else asc)
+        bar(0, w, xh)
+        stem(w - S, 0 if ord(ch) % 2 else desc, xh)
+
+    contours = []
+    if style["serif"]:
+        F, H = style["slab"], style["slab_height"]
+        for x0, y0, x1, y1 in stems:
+            if y0 == 0:
+                contours.append([(x0 - F, 0), (x0 - F, H), (x1 + F, H), (x1 + F, 0)])
+            if y1 in (xh, cap, asc):
+                contours.append([(x0 - F, y1 - H), (x0 - F, y1), (x1 + F, y1), (x1 + F, y1 - H)])
+    for x0, y0, x1, y1 in stems + bars:
+        contours.append([(x0, y0), (x0, y1), (x1, y1), (x1, y0)])
+    for x0, y0, x1, y1 in rings:
+        contours.append([(x0, y0), (x0, y1), (x1, y1), (x1, y0)])
+        contours.append([(x0 + S, y0 + T), (x1 - S, y0 + T), (x1 - S, y1 - T), (x0 + S, y1 - T)])
+    contours.extend(quads)
+    return contours
+
+
+LOOK_LATIN = [ord(c) for c in "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"]
+LOOK_HEBREW = list(range(0x5D0, 0x5EB))
+LOOK_ARROWS = list(range(0x2190, 0x219A))
+LOOK_SANS = dict(stem=80, bar=70, wide=1.0, mono=False, serif=False)
+LOOK_FONTS = [
+    ("FixtureLookSans.ttf", "Fixture Look Sans", LOOK_LATIN, LOOK_SANS),
+    ("FixtureLookTwin.ttf", "Fixture Look Twin", LOOK_LATIN, LOOK_SANS),
+    ("FixtureLookSerif.ttf", "Fixture Look Serif", LOOK_LATIN,
+     dict(LOOK_SANS, serif=True, slab=55, slab_height=35)),
+    ("FixtureLookWide.ttf", "Fixture Look Wide", LOOK_LATIN, dict(LOOK_SANS, stem=130, wide=1.3)),
+    ("FixtureLookMono.ttf", "Fixture Look Mono", LOOK_LATIN, dict(LOOK_SANS, mono=True)),
+    ("FixtureLookHebrew.ttf", "Fixture Look Hebrew", LOOK_HEBREW, LOOK_SANS),
+    ("FixtureLookSymbols.ttf", "Fixture Look Symbols", LOOK_ARROWS, LOOK_SANS),
+]
+
+
+def look_font(family, chars, style):
+    face = regular(family, family.replace(" ", ""), 900, 250, fixed_pitch=style["mono"])
+    order = [".notdef", "space"] + [glyph_name(cp) for cp in chars]
+    fb = FontBuilder(UNITS_PER_EM, isTTF=True)
+    fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+    fb.setupGlyphOrder(order)
+    cmap = {cp: glyph_name(cp) for cp in chars}
+    cmap[0x20] = "space"
+    fb.setupCharacterMap(cmap)
+    glyphs, metrics = {}, {}
+    for name, cp in zip(order, [None, 0x20] + chars):
+        advance = 600 if style["mono"] else 500 if cp is None else 260 if cp == 0x20 \
+            else look_advance(chr(cp), style)
+        sb = 60
+        contours = [] if cp in (None, 0x20) else \
+            [[(x + sb, y) for x, y in c] for c in look_strokes(chr(cp), advance - 2 * sb, style)]
+        pen = TTGlyphPen(None)
+        draw(pen, contours, reverse=False)
+        glyphs[name] = pen.glyph()
+        xs = [x for c in contours for x, _ in c]
+        metrics[name] = (advance, min(xs) if xs else 0)
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics(metrics)
+    fb.setupHorizontalHeader(ascent=face.ascent, descent=-face.descent, lineGap=0)
+    fb.setupNameTable(name_strings(face), mac=False)
+    panose = Panose()
+    for field_name in ("bSerifStyle", "bWeight", "bContrast", "bStrokeVariation",
+                       "bArmStyle", "bLetterForm", "bMidline", "bXHeight"):
+        setattr(panose, field_name, 0)
+    panose.bFamilyType = 2
+    panose.bProportion = 9 if style["mono"] else 0
+    fb.setupOS2(version=4, usWeightClass=400, fsType=0, panose=panose, achVendID=VENDOR_ID,
+                fsSelection=FS_USE_TYPO_METRICS | FS_REGULAR,
+                sTypoAscender=face.ascent, sTypoDescender=-face.descent, sTypoLineGap=0,
+                usWinAscent=face.ascent, usWinDescent=face.descent,
+                sxHeight=LOOK_XH, sCapHeight=LOOK_CAP)
+    fb.setupPost(isFixedPitch=1 if style["mono"] else 0)
+    return compile_font(fb.font)
+
+
+def write_appearance_fonts(stage):
+    os.makedirs(os.path.join(stage, "appearance"))
+    for file_name, family, chars, style in LOOK_FONTS:
+        write_bytes(os.path.join(stage, "appearance", file_name), look_font(family, chars, style))
 
 
 def main(argv=None):

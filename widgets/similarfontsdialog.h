@@ -1,8 +1,8 @@
 #ifndef QUILLARY_SIMILARFONTSDIALOG_H
 #define QUILLARY_SIMILARFONTSDIALOG_H
 
-#include "core/similarfonts.h"
-#include "core/similarrank.h"
+#include "core/similarity/similarfonts.h"
+#include "core/similarity/similarrank.h"
 
 #include <QDialog>
 #include <QList>

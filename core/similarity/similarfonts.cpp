@@ -1,20 +1,6 @@
-#include "similarfonts.h"
+#include "core/similarity/similarfonts.h"
 
 namespace quillary {
-
-QStringList sameCategoryFamilies(const QString &family, const QStringList &candidates,
-                                 const std::function<FontCategory(const QString &)> &category)
-{
-    QStringList similar;
-    const FontCategory target = category(family);
-    for (const QString &name : candidates) {
-        if (name == family)
-            continue;
-        if (category(name) == target)
-            similar << name;
-    }
-    return similar;
-}
 
 QString similarFontsMessage(const QString &heading, const QStringList &families)
 {
