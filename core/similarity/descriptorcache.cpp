@@ -431,14 +431,19 @@ DescriptorCache::Attempt DescriptorCache::connect()
         return failure;
     }
     // Whether this program may write: a read-only file or file system, or a lock held beyond the
-    // busy timeout, fail here rather than at the first store.
+    // busy timeout, fail here rather than at the first store. Taking the lock is not enough: SQLite
+    // opens a file it may not write for reading only and says so at the first changed row. The
+    // row is rolled back, so nothing reaches the file.
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return failed(query.lastError());
-    if (!query.exec(QStringLiteral("COMMIT"))) {
+    if (!query.exec(QStringLiteral("INSERT OR REPLACE INTO meta (name, value) "
+                                   "VALUES ('write probe', 0)"))) {
         const Attempt failure = failed(query.lastError());
         query.exec(QStringLiteral("ROLLBACK"));
         return failure;
     }
+    if (!query.exec(QStringLiteral("ROLLBACK")))
+        return failed(query.lastError());
     return {Outcome::Usable, QString()};
 }
 
