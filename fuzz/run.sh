@@ -15,8 +15,8 @@ if [ $# -gt 0 ]; then shift; fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fontfile facereaders tagstore settings fontdrop)
 
-packages=(clang libclang-rt-14-dev cmake ninja-build qt6-base-dev libfreetype-dev libharfbuzz-dev pkg-config
-          libfontconfig-dev fontconfig libicu-dev)
+packages=(clang libclang-rt-14-dev cmake ninja-build qt6-base-dev libqt6sql6-sqlite libfreetype-dev
+          libharfbuzz-dev pkg-config libfontconfig-dev fontconfig libicu-dev)
 source "$root/tools/packages.sh"
 install_missing "${packages[@]}"
 

@@ -156,6 +156,14 @@ void tst_DebPackage::dependencies_data()
     const QString owner = run(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), svgPlugin})
                               .output.section(QLatin1Char(':'), 0, 0).trimmed();
     QTest::newRow("SVG image plugin") << (owner.isEmpty() ? svgPlugin : owner);
+    // The face cache's SQL driver, which libqt6sql6 only recommends.
+    const QString sqliteDriver = QLibraryInfo::path(QLibraryInfo::PluginsPath)
+                                 + QStringLiteral("/sqldrivers/libqsqlite.so");
+    const QString driverOwner =
+        run(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), sqliteDriver})
+            .output.section(QLatin1Char(':'), 0, 0)
+            .trimmed();
+    QTest::newRow("SQLite driver") << (driverOwner.isEmpty() ? sqliteDriver : driverOwner);
     QTest::newRow("Latin font") << "fonts-dejavu-core";
     QTest::newRow("CJK font") << "fonts-wqy-zenhei | fonts-noto-cjk";
 }

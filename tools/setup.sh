@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev
+  libqt6sql6-sqlite
   qt6-translations-l10n libgl-dev libfreetype-dev libfontconfig-dev fontconfig libicu-dev
   libharfbuzz-dev poppler-utils
   python3 python3-fonttools
