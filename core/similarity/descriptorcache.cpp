@@ -323,6 +323,9 @@ DescriptorCache::Attempt DescriptorCache::createFile()
         db.setDatabaseName(temporary);
         const QStringList statements = {
             QStringLiteral("PRAGMA page_size = %1").arg(PageSize),
+            // Nothing waits for the disk while the file is made: one that a crash cuts short is
+            // found damaged at the next start and made again.
+            QStringLiteral("PRAGMA synchronous = OFF"),
             QStringLiteral("PRAGMA journal_mode = WAL"),
             QStringLiteral("BEGIN"),
             QStringLiteral("CREATE TABLE meta (name TEXT PRIMARY KEY, value INTEGER NOT NULL)"),
