@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -121,6 +122,7 @@ private slots:
     void damagedFileInUseIsLeftInPlace_data();
     void damagedFileInUseIsLeftInPlace();
     void twoProcessesShareTheFile();
+    void threadsShareTheFile();
     void locked_data();
     void locked();
     void unwritable_data();
@@ -462,6 +464,40 @@ void tst_DescriptorCache::twoProcessesShareTheFile()
     QStringList left = QDir(folderPath(QStringLiteral("shared"))).entryList(QDir::Files);
     left.removeAll(QStringLiteral("faces.sqlite"));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+}
+
+// Threads of one process, each with a cache object of its own, write and read the file at once.
+void tst_DescriptorCache::threadsShareTheFile()
+{
+    const QString path = folderPath(QStringLiteral("faces.sqlite"));
+    constexpr int Threads = 3;
+    constexpr int Batches = 20;
+    QAtomicInt failures;
+    QList<QThread *> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads << QThread::create([&, t] {
+            DescriptorCache cache(path, Kind, 1);
+            if (cache.open() != State::Ready) {
+                failures.ref();
+                return;
+            }
+            const QList<CacheRecord> mine = manyRecords(QString::number(t), Batches * 10);
+            for (int batch = 0; batch < Batches; ++batch) {
+                if (!cache.store(mine.mid(batch * 10, 10))
+                    || cache.loadAll().size() < (batch + 1) * 10)
+                    failures.ref();
+            }
+        });
+        threads.last()->start();
+    }
+    for (QThread *thread : std::as_const(threads)) {
+        QVERIFY(thread->wait(60000));
+        delete thread;
+    }
+    QCOMPARE(failures.loadRelaxed(), 0);
+    DescriptorCache cache(path, Kind, 1);
+    QCOMPARE(cache.open(), State::Ready);
+    QCOMPARE(cache.loadAll().size(), Threads * Batches * 10);
 }
 
 // Another process holds the write lock: a lock let go within the busy timeout is waited for; one

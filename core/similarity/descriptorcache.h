@@ -65,7 +65,8 @@ struct CacheRecord
 //   it). Nothing here throws, and a failed store never touches the caller's data.
 //
 // A DescriptorCache belongs to the thread that calls open(): its connection may be used only
-// there. Objects in other threads open connections of their own on the same file.
+// there, and the object is destroyed there too. Objects in other threads open connections of
+// their own on the same file.
 class DescriptorCache
 {
 public:
