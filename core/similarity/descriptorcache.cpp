@@ -32,8 +32,11 @@ const QStringList Companions = {QStringLiteral("-wal"), QStringLiteral("-shm")};
 // page and leave a sixth of it unused (50,000 records took 53 MB with 4 KiB pages, 48 MB with
 // 8 KiB ones).
 constexpr int PageSize = 8192;
-// The write-ahead log is cut back to this after a checkpoint instead of keeping its largest size.
-constexpr qint64 JournalSizeLimit = qint64(4) * 1024 * 1024;
+// The write-ahead log is copied into the file once it holds this many pages (2 MiB; SQLite's
+// 1,000 pages would be 8 MiB of these), and cut back to its limit after, instead of keeping its
+// largest size: the log adds little to the file's size on disk.
+constexpr int CheckpointPages = 256;
+constexpr qint64 JournalSizeLimit = qint64(2) * 1024 * 1024;
 // How much of the file is read through a memory mapping (address space, not memory).
 constexpr qint64 MapSize = qint64(256) * 1024 * 1024;
 
@@ -393,6 +396,7 @@ DescriptorCache::Attempt DescriptorCache::connect()
     QStringList settings = {
         // A cache may lose its last writes when the power fails, never its consistency.
         QStringLiteral("PRAGMA synchronous = NORMAL"),
+        QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(CheckpointPages),
         QStringLiteral("PRAGMA journal_size_limit = %1").arg(JournalSizeLimit),
         // Functions in a file's schema are not run.
         QStringLiteral("PRAGMA trusted_schema = OFF"),
