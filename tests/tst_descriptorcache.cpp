@@ -63,8 +63,8 @@ public:
 
     bool finish(int timeoutMs = 60000)
     {
-        return m_process.waitForFinished(timeoutMs) && m_process.exitStatus() == QProcess::NormalExit
-               && m_process.exitCode() == 0;
+        return m_process.waitForFinished(timeoutMs)
+               && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
 private:
@@ -294,7 +294,7 @@ void tst_DescriptorCache::invalidation()
     QCOMPARE(loaded.key, stored);
     QCOMPARE(DescriptorCache::isCurrent(loaded.key, now), current);
     QVERIFY(!DescriptorCache::isCurrent(loaded.key, cacheKeyFor(font, 1)));
-    if (change == QLatin1String("delete"))
+    if (change == QLatin1String("delete") || change == QLatin1String("folder"))
         QCOMPARE(now.size, -1);
     if (current)
         return;

@@ -151,7 +151,8 @@ CacheKey cacheKeyFor(const QString &path, int faceIndex)
     key.path = path;
     key.faceIndex = faceIndex;
     const QFileInfo info(path);
-    if (info.exists()) {
+    // A folder in the file's place is as good as no file.
+    if (info.isFile()) {
         key.size = info.size();
         key.modified = info.lastModified().toMSecsSinceEpoch();
     }
@@ -369,6 +370,10 @@ DescriptorCache::Attempt DescriptorCache::createFile()
 
 DescriptorCache::Attempt DescriptorCache::connect()
 {
+    // A valid database without the tables or columns of a cache: another program's file.
+    const auto notACache = [](const QSqlError &error) {
+        return Attempt{Outcome::Damaged, QStringLiteral("it is not a cache: ") + errorText(error)};
+    };
     m_connection = nextConnectionName(m_kind);
     {
         QMutexLocker locker(&openFilesMutex());
@@ -422,7 +427,7 @@ DescriptorCache::Attempt DescriptorCache::connect()
     if (!query.exec(QStringLiteral("SELECT value FROM meta WHERE name = 'schema'"))) {
         const Attempt failure = failed(query.lastError());
         if (failure.outcome == Outcome::Failed && sqliteCode(query.lastError()) == 1)
-            return {Outcome::Damaged, QStringLiteral("it is not a cache: ") + errorText(query.lastError())};
+            return notACache(query.lastError());
         return failure;
     }
     const int schema = query.next() ? query.value(0).toInt() : 0;
@@ -434,7 +439,7 @@ DescriptorCache::Attempt DescriptorCache::connect()
                                    "FROM records LIMIT 0"))) {
         const Attempt failure = failed(query.lastError());
         if (failure.outcome == Outcome::Failed && sqliteCode(query.lastError()) == 1)
-            return {Outcome::Damaged, QStringLiteral("it is not a cache: ") + errorText(query.lastError())};
+            return notACache(query.lastError());
         return failure;
     }
     // Whether this program may write: a read-only file or file system, or a lock held beyond the
@@ -464,8 +469,9 @@ bool DescriptorCache::moveAside()
     if (!QFile::rename(m_path, aside))
         return !QFileInfo::exists(m_path); // another instance moved it first
     for (const QString &companion : Companions) {
-        if (QFileInfo::exists(m_path + companion) && !QFile::rename(m_path + companion, aside + companion))
-            QFile::remove(m_path + companion);
+        const QString file = m_path + companion;
+        if (QFileInfo::exists(file) && !QFile::rename(file, aside + companion))
+            QFile::remove(file);
     }
     return true;
 }

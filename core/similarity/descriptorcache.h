@@ -32,7 +32,7 @@ struct CacheKey
 };
 
 // The key of a face of the file at path as it is now (the file's size and modification time,
-// symbolic links followed; size -1 when there is no such file).
+// symbolic links followed; size -1 when there is no such file, or something other than a file).
 CacheKey cacheKeyFor(const QString &path, int faceIndex);
 
 // What the cache keeps for a face: its key as it was when the data was computed, and the data,
