@@ -114,6 +114,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void kindsAndVersionsApart();
+    void unusualDatabasePath();
     void invalidation_data();
     void invalidation();
     void removeKeepsRecordStoredAnew();
@@ -233,6 +234,25 @@ void tst_DescriptorCache::kindsAndVersionsApart()
     // Removing a kind's record leaves the other kinds' records of the face alone.
     QCOMPARE(appearance2.remove({cacheKeyFor(font, 0)}), 1);
     QCOMPARE(properties.loadAll().size(), 1);
+}
+
+// The file is opened by an SQLite URI, where "?", "#" and "%" mean something.
+void tst_DescriptorCache::unusualDatabasePath()
+{
+    const QString path = folderPath(QStringLiteral("a?b#c%41 d 缓存/faces?.sqlite"));
+    {
+        DescriptorCache cache(path, Kind, 1);
+        QCOMPARE(cache.open(), State::Ready);
+        QVERIFY(cache.store({record(QStringLiteral("/fonts/a.ttf"), 0, "x")}));
+        QVERIFY(QFileInfo(path).isFile());
+    }
+    {
+        DescriptorCache later(path, Kind, 1);
+        QCOMPARE(later.open(), State::Ready);
+        QCOMPARE(later.loadAll().size(), 1);
+    }
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("faces?.sqlite")});
 }
 
 // A record is current while its file keeps its size and modification time; a changed or
