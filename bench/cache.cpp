@@ -63,6 +63,7 @@ double storeAll(DescriptorCache &cache, const QList<CacheRecord> &records)
 {
     QElapsedTimer total;
     total.start();
+    const double cpuStart = cpuMilliseconds();
     double slowest = 0;
     for (qsizetype first = 0; first < records.size(); first += BatchSize) {
         QElapsedTimer batch;
@@ -74,6 +75,7 @@ double storeAll(DescriptorCache &cache, const QList<CacheRecord> &records)
         slowest = qMax(slowest, bench::millisecondsSince(batch));
     }
     bench::report("cache_store_slowest_batch_ms", slowest);
+    bench::report("cache_store_all_cpu_ms", cpuMilliseconds() - cpuStart);
     return bench::millisecondsSince(total);
 }
 

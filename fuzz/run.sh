@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 if [ $# -gt 0 ]; then shift; fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fontfile facereaders tagstore settings fontdrop)
+[ ${#targets[@]} -gt 0 ] || targets=(fontfile facereaders tagstore settings fontdrop descriptorcache)
 
 packages=(clang libclang-rt-14-dev cmake ninja-build qt6-base-dev libqt6sql6-sqlite libfreetype-dev
           libharfbuzz-dev pkg-config libfontconfig-dev fontconfig libicu-dev)
@@ -39,7 +39,11 @@ for target in "${targets[@]}"; do
   corpus=${corpus:-$scratch/$target}
   mkdir -p "$corpus"
   max_len=8192
-  case $target in fontfile|facereaders) max_len=262144 ;; esac
+  case $target in
+    fontfile|facereaders) max_len=262144 ;;
+    # The smallest cache the program writes is four 8 KiB pages.
+    descriptorcache) max_len=65536 ;;
+  esac
   dict=()
   [ -f "$root/fuzz/$target.dict" ] && dict=("-dict=$root/fuzz/$target.dict")
   seeds=("$root/fuzz/corpus/$target")

@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -62,8 +63,8 @@ public:
 
     bool finish(int timeoutMs = 60000)
     {
-        return m_process.waitForFinished(timeoutMs) && m_process.exitStatus() == QProcess::NormalExit
-               && m_process.exitCode() == 0;
+        return m_process.waitForFinished(timeoutMs)
+               && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
 private:
@@ -113,6 +114,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void kindsAndVersionsApart();
+    void unusualDatabasePath();
     void invalidation_data();
     void invalidation();
     void removeKeepsRecordStoredAnew();
@@ -121,6 +123,7 @@ private slots:
     void damagedFileInUseIsLeftInPlace_data();
     void damagedFileInUseIsLeftInPlace();
     void twoProcessesShareTheFile();
+    void threadsShareTheFile();
     void locked_data();
     void locked();
     void unwritable_data();
@@ -233,6 +236,25 @@ void tst_DescriptorCache::kindsAndVersionsApart()
     QCOMPARE(properties.loadAll().size(), 1);
 }
 
+// The file is opened by an SQLite URI, where "?", "#" and "%" mean something.
+void tst_DescriptorCache::unusualDatabasePath()
+{
+    const QString path = folderPath(QStringLiteral("a?b#c%41 d 缓存/faces?.sqlite"));
+    {
+        DescriptorCache cache(path, Kind, 1);
+        QCOMPARE(cache.open(), State::Ready);
+        QVERIFY(cache.store({record(QStringLiteral("/fonts/a.ttf"), 0, "x")}));
+        QVERIFY(QFileInfo(path).isFile());
+    }
+    {
+        DescriptorCache later(path, Kind, 1);
+        QCOMPARE(later.open(), State::Ready);
+        QCOMPARE(later.loadAll().size(), 1);
+    }
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("faces?.sqlite")});
+}
+
 // A record is current while its file keeps its size and modification time; a changed or
 // vanished file's record is dropped by its stored key.
 void tst_DescriptorCache::invalidation_data()
@@ -292,7 +314,7 @@ void tst_DescriptorCache::invalidation()
     QCOMPARE(loaded.key, stored);
     QCOMPARE(DescriptorCache::isCurrent(loaded.key, now), current);
     QVERIFY(!DescriptorCache::isCurrent(loaded.key, cacheKeyFor(font, 1)));
-    if (change == QLatin1String("delete"))
+    if (change == QLatin1String("delete") || change == QLatin1String("folder"))
         QCOMPARE(now.size, -1);
     if (current)
         return;
@@ -462,6 +484,40 @@ void tst_DescriptorCache::twoProcessesShareTheFile()
     QStringList left = QDir(folderPath(QStringLiteral("shared"))).entryList(QDir::Files);
     left.removeAll(QStringLiteral("faces.sqlite"));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+}
+
+// Threads of one process, each with a cache object of its own, write and read the file at once.
+void tst_DescriptorCache::threadsShareTheFile()
+{
+    const QString path = folderPath(QStringLiteral("faces.sqlite"));
+    constexpr int Threads = 3;
+    constexpr int Batches = 20;
+    QAtomicInt failures;
+    QList<QThread *> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads << QThread::create([&, t] {
+            DescriptorCache cache(path, Kind, 1);
+            if (cache.open() != State::Ready) {
+                failures.ref();
+                return;
+            }
+            const QList<CacheRecord> mine = manyRecords(QString::number(t), Batches * 10);
+            for (int batch = 0; batch < Batches; ++batch) {
+                if (!cache.store(mine.mid(batch * 10, 10))
+                    || cache.loadAll().size() < (batch + 1) * 10)
+                    failures.ref();
+            }
+        });
+        threads.last()->start();
+    }
+    for (QThread *thread : std::as_const(threads)) {
+        QVERIFY(thread->wait(60000));
+        delete thread;
+    }
+    QCOMPARE(failures.loadRelaxed(), 0);
+    DescriptorCache cache(path, Kind, 1);
+    QCOMPARE(cache.open(), State::Ready);
+    QCOMPARE(cache.loadAll().size(), Threads * Batches * 10);
 }
 
 // Another process holds the write lock: a lock let go within the busy timeout is waited for; one

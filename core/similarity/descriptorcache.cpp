@@ -32,8 +32,11 @@ const QStringList Companions = {QStringLiteral("-wal"), QStringLiteral("-shm")};
 // page and leave a sixth of it unused (50,000 records took 53 MB with 4 KiB pages, 48 MB with
 // 8 KiB ones).
 constexpr int PageSize = 8192;
-// The write-ahead log is cut back to this after a checkpoint instead of keeping its largest size.
-constexpr qint64 JournalSizeLimit = qint64(4) * 1024 * 1024;
+// The write-ahead log is copied into the file once it holds this many pages (2 MiB; SQLite's
+// 1,000 pages would be 8 MiB of these), and cut back to its limit after, instead of keeping its
+// largest size: the log adds little to the file's size on disk.
+constexpr int CheckpointPages = 256;
+constexpr qint64 JournalSizeLimit = qint64(2) * 1024 * 1024;
 // How much of the file is read through a memory mapping (address space, not memory).
 constexpr qint64 MapSize = qint64(256) * 1024 * 1024;
 
@@ -148,7 +151,8 @@ CacheKey cacheKeyFor(const QString &path, int faceIndex)
     key.path = path;
     key.faceIndex = faceIndex;
     const QFileInfo info(path);
-    if (info.exists()) {
+    // A folder in the file's place is as good as no file.
+    if (info.isFile()) {
         key.size = info.size();
         key.modified = info.lastModified().toMSecsSinceEpoch();
     }
@@ -323,6 +327,9 @@ DescriptorCache::Attempt DescriptorCache::createFile()
         db.setDatabaseName(temporary);
         const QStringList statements = {
             QStringLiteral("PRAGMA page_size = %1").arg(PageSize),
+            // Nothing waits for the disk while the file is made: one that a crash cuts short is
+            // found damaged at the next start and made again.
+            QStringLiteral("PRAGMA synchronous = OFF"),
             QStringLiteral("PRAGMA journal_mode = WAL"),
             QStringLiteral("BEGIN"),
             QStringLiteral("CREATE TABLE meta (name TEXT PRIMARY KEY, value INTEGER NOT NULL)"),
@@ -363,6 +370,10 @@ DescriptorCache::Attempt DescriptorCache::createFile()
 
 DescriptorCache::Attempt DescriptorCache::connect()
 {
+    // A valid database without the tables or columns of a cache: another program's file.
+    const auto notACache = [](const QSqlError &error) {
+        return Attempt{Outcome::Damaged, QStringLiteral("it is not a cache: ") + errorText(error)};
+    };
     m_connection = nextConnectionName(m_kind);
     {
         QMutexLocker locker(&openFilesMutex());
@@ -390,6 +401,7 @@ DescriptorCache::Attempt DescriptorCache::connect()
     QStringList settings = {
         // A cache may lose its last writes when the power fails, never its consistency.
         QStringLiteral("PRAGMA synchronous = NORMAL"),
+        QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(CheckpointPages),
         QStringLiteral("PRAGMA journal_size_limit = %1").arg(JournalSizeLimit),
         // Functions in a file's schema are not run.
         QStringLiteral("PRAGMA trusted_schema = OFF"),
@@ -415,7 +427,7 @@ DescriptorCache::Attempt DescriptorCache::connect()
     if (!query.exec(QStringLiteral("SELECT value FROM meta WHERE name = 'schema'"))) {
         const Attempt failure = failed(query.lastError());
         if (failure.outcome == Outcome::Failed && sqliteCode(query.lastError()) == 1)
-            return {Outcome::Damaged, QStringLiteral("it is not a cache: ") + errorText(query.lastError())};
+            return notACache(query.lastError());
         return failure;
     }
     const int schema = query.next() ? query.value(0).toInt() : 0;
@@ -427,7 +439,7 @@ DescriptorCache::Attempt DescriptorCache::connect()
                                    "FROM records LIMIT 0"))) {
         const Attempt failure = failed(query.lastError());
         if (failure.outcome == Outcome::Failed && sqliteCode(query.lastError()) == 1)
-            return {Outcome::Damaged, QStringLiteral("it is not a cache: ") + errorText(query.lastError())};
+            return notACache(query.lastError());
         return failure;
     }
     // Whether this program may write: a read-only file or file system, or a lock held beyond the
@@ -457,8 +469,9 @@ bool DescriptorCache::moveAside()
     if (!QFile::rename(m_path, aside))
         return !QFileInfo::exists(m_path); // another instance moved it first
     for (const QString &companion : Companions) {
-        if (QFileInfo::exists(m_path + companion) && !QFile::rename(m_path + companion, aside + companion))
-            QFile::remove(m_path + companion);
+        const QString file = m_path + companion;
+        if (QFileInfo::exists(file) && !QFile::rename(file, aside + companion))
+            QFile::remove(file);
     }
     return true;
 }

@@ -32,7 +32,7 @@ struct CacheKey
 };
 
 // The key of a face of the file at path as it is now (the file's size and modification time,
-// symbolic links followed; size -1 when there is no such file).
+// symbolic links followed; size -1 when there is no such file, or something other than a file).
 CacheKey cacheKeyFor(const QString &path, int faceIndex);
 
 // What the cache keeps for a face: its key as it was when the data was computed, and the data,
@@ -65,7 +65,8 @@ struct CacheRecord
 //   it). Nothing here throws, and a failed store never touches the caller's data.
 //
 // A DescriptorCache belongs to the thread that calls open(): its connection may be used only
-// there. Objects in other threads open connections of their own on the same file.
+// there, and the object is destroyed there too. Objects in other threads open connections of
+// their own on the same file.
 class DescriptorCache
 {
 public:
