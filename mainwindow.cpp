@@ -193,10 +193,12 @@ void MainWindow::initUi()
             updateFontInfo(family);
     });
     // Installing or removing fonts can change which face a family name gets.
-    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
-        m_familyFacts->clear();
-        m_appearances->fontSetChanged();
-    });
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
+            [this] { m_familyFacts->clear(); });
+    // Queued: the database announces the change while the font set is still locked for
+    // writing, and the appearance worker it stops may be waiting to read it.
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, m_appearances.get(),
+            &AppearanceIndex::fontSetChanged, Qt::QueuedConnection);
     connect(m_appearances.get(), &AppearanceIndex::cacheTrouble, this,
             [this](const QString &note) {
                 m_status->show(tr("字体外观缓存不可用，已直接读取字体文件：%1").arg(note));

@@ -55,6 +55,8 @@
 #include "core/typography.h"
 #include "mainwindow.h"
 #include "testsupport.h"
+
+#include "core/similarity/appearanceindex.h"
 #include "window/applicationstartup.h"
 #include "window/disablecommands.h"
 #include "window/familydescriptions.h"
@@ -457,9 +459,8 @@ void measureProperties(MainWindow &window, Bench &bench, double paintedMs)
     bench.untilPainted([&] { filter->setCurrentIndex(0); });
 }
 
-// The ranked similar-font search over the window's rows, as the window asks it: every row's
-// category and figures worked out (FamilyDescriptions::measureAll, which reads the files ahead
-// on several threads), then ranked.
+// The ranked similar-font search over the window's rows: every row's appearance measured
+// (FamilyDescriptions::measureAll), then ranked.
 QList<quillary::RankedFamily> rankRows(QWidget *window, QListWidget *list,
                                        quillary::FamilyFacts &facts)
 {
@@ -467,19 +468,12 @@ QList<quillary::RankedFamily> rankRows(QWidget *window, QListWidget *list,
     rows.reserve(list->count());
     for (int row = 0; row < list->count(); ++row)
         rows << list->item(row)->text();
-    quillary::FamilyDescriptions descriptions(facts);
+    quillary::AppearanceIndex appearances{QString()};
+    quillary::FamilyDescriptions descriptions(facts, appearances);
     descriptions.measureAll(window, rows);
-    QHash<QString, quillary::Appearance> looks;
-    for (const QString &name : std::as_const(rows)) {
-        const quillary::FaceFile face = quillary::regularFaceFile(name);
-        if (face.isValid() && !looks.contains(name))
-            looks.insert(name, quillary::measureAppearance(face.path, face.index));
-    }
     return quillary::rankSimilarFamilies(
-        list->currentItem()->text(), rows, [&looks](const QString &name) {
-            const auto found = looks.constFind(name);
-            return found == looks.constEnd() ? nullptr : &*found;
-        });
+        list->currentItem()->text(), rows,
+        [&appearances](const QString &name) { return appearances.appearance(name); });
 }
 
 // The CPU time of the whole process (every thread), in milliseconds: on a busy machine the

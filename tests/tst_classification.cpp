@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "core/similarity/appearanceindex.h"
+
 #include "core/classification.h"
 #include "core/familyfacts.h"
 #include "window/familydescriptions.h"
@@ -113,16 +115,17 @@ void tst_Classification::fixtureFamilies_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("expected");
 
+    // The fixtures' letters are plain boxes: no serifs, whatever the name or the figures say.
     QTest::newRow("fixed pitch") << "Fixture Mono" << "等宽字体";
-    QTest::newRow("ascent above 0.7") << "Fixture Tall" << "衬线字体";
+    QTest::newRow("ascent above 0.7, no serifs") << "Fixture Tall" << "无衬线字体";
     QTest::newRow("ascent exactly 0.7") << "Fixture Even" << "无衬线字体";
     QTest::newRow("ascent below 0.7, no word") << "Fixture Sans" << "无衬线字体";
-    QTest::newRow("Sans Serif in the name") << "Fixture Sans Serif" << "衬线字体";
-    QTest::newRow("SERIF in capitals") << "Fixture SERIF Caps" << "衬线字体";
-    QTest::newRow("Script") << "Fixture Script" << "手写字体";
-    QTest::newRow("Hand before Display") << "Fixture Handwriting Display" << "手写字体";
-    QTest::newRow("Display") << "Fixture Display" << "装饰字体";
-    QTest::newRow("Decorative") << "Fixture Decorative" << "装饰字体";
+    QTest::newRow("Sans Serif in the name") << "Fixture Sans Serif" << "无衬线字体";
+    QTest::newRow("SERIF in the name, no serifs drawn") << "Fixture SERIF Caps" << "无衬线字体";
+    QTest::newRow("class unsaid, Script in the name") << "Fixture Script" << "手写字体";
+    QTest::newRow("declared hand written") << "Fixture Handwriting Display" << "手写字体";
+    QTest::newRow("declared decorative") << "Fixture Display" << "装饰字体";
+    QTest::newRow("class unsaid, Decorative in the name") << "Fixture Decorative" << "装饰字体";
     QTest::newRow("name without Latin letters") << "测试字体" << "无衬线字体";
 }
 
@@ -132,7 +135,8 @@ void tst_Classification::fixtureFamilies()
     QFETCH(QString, expected);
 
     quillary::FamilyFacts facts;
-    quillary::FamilyDescriptions descriptions(facts);
+    quillary::AppearanceIndex appearances{QString()};
+    quillary::FamilyDescriptions descriptions(facts, appearances);
     QCOMPARE(descriptions.category(family), expected);
 }
 
@@ -173,7 +177,8 @@ void tst_Classification::unknownFamilyIsClassifiedByItsSubstitute()
     QVERIFY(substitute != unknown);
 
     quillary::FamilyFacts facts;
-    quillary::FamilyDescriptions descriptions(facts);
+    quillary::AppearanceIndex appearances{QString()};
+    quillary::FamilyDescriptions descriptions(facts, appearances);
     QCOMPARE(descriptions.category(unknown), descriptions.category(substitute));
     QCOMPARE(descriptions.category(QStringLiteral("Quillary Missing Display")),
              QStringLiteral("装饰字体"));
@@ -196,7 +201,8 @@ void tst_Classification::styleName()
     QFETCH(QString, expected);
 
     quillary::FamilyFacts facts;
-    quillary::FamilyDescriptions descriptions(facts);
+    quillary::AppearanceIndex appearances{QString()};
+    quillary::FamilyDescriptions descriptions(facts, appearances);
     QCOMPARE(descriptions.style(family), expected);
 }
 

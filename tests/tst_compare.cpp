@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "core/similarity/appearanceindex.h"
+
 #include "core/familyfont.h"
 #include "core/glyphfallback.h"
 #include "core/resources.h"
@@ -333,7 +335,7 @@ void tst_Compare::detailsNameStyleAndCategory_data()
     QTest::addColumn<QString>("category");
 
     QTest::newRow("fixed pitch") << QStringLiteral("Fixture Mono") << QStringLiteral("等宽字体");
-    QTest::newRow("tall ascent") << QStringLiteral("Fixture Tall") << QStringLiteral("衬线字体");
+    QTest::newRow("tall ascent, no serifs drawn") << QStringLiteral("Fixture Tall") << QStringLiteral("无衬线字体");
     QTest::newRow("script name") << QStringLiteral("Fixture Script") << QStringLiteral("手写字体");
     QTest::newRow("display name") << QStringLiteral("Fixture Display")
                                   << QStringLiteral("装饰字体");
@@ -357,7 +359,8 @@ void tst_Compare::detailsNameStyleAndCategory()
     QCOMPARE(seen.groups.size(), 2);
     QCOMPARE(seen.groups.first().title, family);
     quillary::FamilyFacts facts;
-    const QString style = quillary::FamilyDescriptions(facts).style(family);
+    quillary::AppearanceIndex appearances{QString()};
+    const QString style = quillary::FamilyDescriptions(facts, appearances).style(family);
     QCOMPARE(seen.groups.first().details,
              QStringLiteral("样式: %1 | 分类: %2").arg(style, category));
 }

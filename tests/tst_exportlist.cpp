@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "core/similarity/appearanceindex.h"
+
 #include "core/listexport.h"
 #include "core/familyfacts.h"
 #include "mainwindow.h"
@@ -160,7 +162,8 @@ QList<ListExportRow> tst_ExportList::expectedRows()
     const auto &tags = MainWindowTestAccess::fontTags(*m_window);
     const auto &favorites = MainWindowTestAccess::favoriteFonts(*m_window);
     quillary::FamilyFacts facts;
-    quillary::FamilyDescriptions described(facts);
+    quillary::AppearanceIndex appearances{QString()};
+    quillary::FamilyDescriptions described(facts, appearances);
     QList<ListExportRow> rows;
     for (int row = 0; row < list->count(); ++row) {
         const QString family = list->item(row)->text();
@@ -311,7 +314,8 @@ void tst_ExportList::favoritesAndTags()
     for (const QString &tag : monoTags)
         joined << tag;
     quillary::FamilyFacts facts;
-    quillary::FamilyDescriptions described(facts);
+    quillary::AppearanceIndex appearances{QString()};
+    quillary::FamilyDescriptions described(facts, appearances);
     auto line = [&described](const QString &family, const QString &tags, const QString &favorite) {
         return QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\",\"%5\"")
             .arg(family, described.style(family), described.category(family), tags, favorite);

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "core/similarity/appearanceindex.h"
+
 #include "core/familyfacts.h"
 #include "mainwindow.h"
 #include "widgets/similarfontsdialog.h"
@@ -546,7 +548,8 @@ void tst_HostileNames::listExportReadsBack()
 
     auto *list = child<QListWidget>(window.get(), "fontList");
     quillary::FamilyFacts facts;
-    quillary::FamilyDescriptions described(facts);
+    quillary::AppearanceIndex appearances{QString()};
+    quillary::FamilyDescriptions described(facts, appearances);
     QList<QStringList> expected;
     for (int row = 0; row < list->count(); ++row) {
         const QString name = list->item(row)->text();

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "core/similarity/appearanceindex.h"
+
 #include "core/familyfacts.h"
 #include "core/familytags.h"
 #include "core/fontmetadata.h"
@@ -51,7 +53,8 @@ struct Parts
     StatusLine status{&label};
     FamilyTags tags;
     FamilyFacts facts;
-    FamilyDescriptions descriptions{facts};
+    quillary::AppearanceIndex appearances{QString()};
+    FamilyDescriptions descriptions{facts, appearances};
     InstalledFonts installed;
     FamilyList list{&widget, tags, status};
     FontPropertyCache properties;
@@ -93,7 +96,7 @@ void tst_InfoPanel::lines_data()
     QTest::newRow("one tag") << TagMap{{"Fixture Mono", {"code"}}} << "Fixture Mono" << "常规"
                              << "等宽字体" << QStringList{"标签: code"};
     QTest::newRow("empty tag set has no line")
-        << TagMap{{"Fixture Tall", {}}} << "Fixture Tall" << "常规" << "衬线字体"
+        << TagMap{{"Fixture Tall", {}}} << "Fixture Tall" << "常规" << "无衬线字体"
         << QStringList{};
     QTest::newRow("tags of another family")
         << TagMap{{"Fixture Mono", {"code"}}} << "Fixture Script" << "常规" << "手写字体"

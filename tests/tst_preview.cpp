@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "core/similarity/appearanceindex.h"
+
 #include "core/familyfacts.h"
 #include "mainwindow.h"
 #include "window/familydescriptions.h"
@@ -417,7 +419,7 @@ void tst_Preview::infoSevenLines_data()
     QTest::addColumn<QString>("fixedWidth");
 
     QTest::newRow("fixed pitch") << "Fixture Mono" << "常规" << "等宽字体" << "是";
-    QTest::newRow("double-width ideographs") << "Fixture CJK" << "常规" << "衬线字体" << "否";
+    QTest::newRow("double-width ideographs") << "Fixture CJK" << "常规" << "无衬线字体" << "否";
     QTest::newRow("bold face only") << "Fixture Bold Only" << "粗体" << "无衬线字体" << "否";
     QTest::newRow("italic face only") << "Fixture Italic Only" << "斜体" << "无衬线字体" << "否";
 }
@@ -448,7 +450,8 @@ void tst_Preview::infoUnknownFamily()
 
     const QStringList lines = linesOf(panel.info->toPlainText());
     quillary::FamilyFacts facts;
-    quillary::FamilyDescriptions described(facts);
+    quillary::AppearanceIndex appearances{QString()};
+    quillary::FamilyDescriptions described(facts, appearances);
     QCOMPARE(lines, sevenLines(unknown, described.style(unknown), described.category(unknown)));
 }
 
@@ -517,7 +520,7 @@ void tst_Preview::infoDoesNotDependOnPreviewSize()
     panel.slider->setValue(120);
     QVERIFY(clickFamily(panel.list, family));
     QCOMPARE(panel.info->toPlainText(), atEight);
-    QCOMPARE(linesOf(atEight), sevenLines(family, QStringLiteral("常规"), QStringLiteral("衬线字体")));
+    QCOMPARE(linesOf(atEight), sevenLines(family, QStringLiteral("常规"), QStringLiteral("无衬线字体")));
 }
 
 // A bitmap-only face (an OpenType strike in a .ttf file) whose glyphs are all equally wide.

@@ -87,6 +87,9 @@ class Face:
     cff: bool = False
     unique_suffix: str = ""  # tells apart two files of the same face
     vendor: str = VENDOR_ID  # OS/2 vendor, which fontconfig reports as the foundry
+    # PANOSE family kind: 2 Latin text, 3 hand written, 4 decorative; 0 leaves the face's class
+    # unsaid, so that only its name can tell it
+    panose_family: int = 2
 
     @property
     def bold(self):
@@ -118,11 +121,11 @@ SYSTEM_FONTS = [
     ("FixtureEvenMid.ttf", regular("Fixture Even Mid", "FixtureEvenMid", 700, 300)),
     ("FixtureSansSerif.ttf", regular("Fixture Sans Serif", "FixtureSansSerif")),
     ("FixtureSerifCaps.ttf", regular("Fixture SERIF Caps", "FixtureSERIFCaps")),
-    ("FixtureScript.ttf", regular("Fixture Script", "FixtureScript")),
+    ("FixtureScript.ttf", regular("Fixture Script", "FixtureScript", panose_family=0)),
     ("FixtureHandwritingDisplay.ttf",
-     regular("Fixture Handwriting Display", "FixtureHandwritingDisplay")),
-    ("FixtureDisplay.ttf", regular("Fixture Display", "FixtureDisplay")),
-    ("FixtureDecorative.ttf", regular("Fixture Decorative", "FixtureDecorative")),
+     regular("Fixture Handwriting Display", "FixtureHandwritingDisplay", panose_family=3)),
+    ("FixtureDisplay.ttf", regular("Fixture Display", "FixtureDisplay", panose_family=4)),
+    ("FixtureDecorative.ttf", regular("Fixture Decorative", "FixtureDecorative", panose_family=0)),
     ("FixtureBoldOnly.ttf", regular("Fixture Bold Only", "FixtureBoldOnly", style="Bold")),
     ("FixtureItalicOnly.ttf", regular("Fixture Italic Only", "FixtureItalicOnly", style="Italic")),
     ("FixtureLatin.ttf", regular("Fixture Latin", "FixtureLatin")),
@@ -382,7 +385,7 @@ def build_face(face):
     for field_name in ("bSerifStyle", "bWeight", "bContrast", "bStrokeVariation",
                        "bArmStyle", "bLetterForm", "bMidline", "bXHeight"):
         setattr(panose, field_name, 0)
-    panose.bFamilyType = 2  # Latin text
+    panose.bFamilyType = face.panose_family
     panose.bProportion = 9 if face.fixed_pitch else 0
     fs = FS_USE_TYPO_METRICS
     fs |= FS_BOLD if face.bold else 0
