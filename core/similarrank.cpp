@@ -224,7 +224,7 @@ rankSimilarFamilies(const QString &family, const QStringList &candidates,
     std::vector<SortKey> keys;
     keys.reserve(size_t(similar.size()));
     for (const QString &name : similar) {
-        RankedFamily entry{name, SimilarityReason::SameCategoryOnly, 0, false};
+        RankedFamily entry{name, SimilarityReason::SameCategoryOnly};
         if (chosen) {
             auto known = designs.constFind(name);
             if (known == designs.constEnd())

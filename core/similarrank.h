@@ -17,7 +17,8 @@ namespace quillary {
 // The traits in which two faces agree, as the similar-font search names them. A reason holds
 // at most the two strongest agreements (the traits whose figures differ least); the window
 // turns it into text. SameCategoryOnly: nothing else agrees, or the family's file could not
-// be read.
+// be read. SameCategory: both families fall in one category (RankedFamily::category).
+// NotMeasured: the family's look could not be read, so it stands unranked at the end.
 enum class SimilarityReason : quint16 {
     SameWeight = 0x0001,
     SimilarWeight = 0x0002,
@@ -30,6 +31,8 @@ enum class SimilarityReason : quint16 {
     SameSlant = 0x0100,
     SimilarSlant = 0x0200,
     SameCategoryOnly = 0x0400,
+    SameCategory = 0x0800,
+    NotMeasured = 0x1000,
 };
 Q_DECLARE_FLAGS(SimilarityReasons, SimilarityReason)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SimilarityReasons)
@@ -50,8 +53,11 @@ struct RankedFamily
 {
     QString family;
     SimilarityReasons reasons;
-    double distance = 0;   // designDistance to the chosen family; 0 when not measured
-    bool measured = false; // both files were read
+    FontCategory category = FontCategory::SansSerif; // the candidate's category
+    double distance = 0;      // +inf when not comparable
+    int closeness = 0;        // 0..100, for display: 100 = same look
+    bool measured = false;    // both families were read
+    bool sharedScript = false; // the two write a script in common
 };
 
 // The families among candidates that sameCategoryFamilies() keeps (same category as family,
