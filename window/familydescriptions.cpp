@@ -9,7 +9,12 @@ namespace quillary {
 
 QString FamilyDescriptions::category(const QString &family)
 {
-    switch (m_facts.category(family)) {
+    return categoryText(m_facts.category(family));
+}
+
+QString FamilyDescriptions::categoryText(FontCategory category)
+{
+    switch (category) {
     case FontCategory::Monospace:
         return QCoreApplication::translate("MainWindow", "等宽字体");
     case FontCategory::Serif:

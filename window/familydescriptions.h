@@ -1,6 +1,8 @@
 #ifndef QUILLARY_FAMILYDESCRIPTIONS_H
 #define QUILLARY_FAMILYDESCRIPTIONS_H
 
+#include "core/classification.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,8 @@ public:
     explicit FamilyDescriptions(FamilyFacts &facts) : m_facts(facts) {}
 
     QString category(const QString &family);
+    // A category in the words of the interface language ("无衬线字体").
+    static QString categoryText(FontCategory category);
     // Describes the face that familyFont(family) really gets: "常规", or "粗体" and/or "斜体".
     QString style(const QString &family);
 

@@ -75,6 +75,28 @@ QList<RankedFamily> FamilyDialogs::rankSimilar(const QString &family)
         [&facts](const QString &name) { return facts.design(name); });
 }
 
+namespace {
+
+// What the dialog shows of a ranked family besides its rank, where the ranking leaves it out:
+// the category it shares with the chosen family (the ranking keeps that category only), a
+// closeness figure, and whether it was measured. Each of designDistance's figures counts at most
+// four steps, so the distance lies between 0 and 4: the figure is the share of that range left.
+QList<RankedFamily> withShownFigures(QList<RankedFamily> ranked, FamilyFacts &facts)
+{
+    constexpr double FarthestDistance = 4;
+    for (RankedFamily &r : ranked) {
+        r.category = facts.category(r.family);
+        r.reasons |= SimilarityReason::SameCategory;
+        if (r.measured)
+            r.closeness = qRound(100 * qBound(0.0, 1 - r.distance / FarthestDistance, 1.0));
+        else
+            r.reasons |= SimilarityReason::NotMeasured;
+    }
+    return ranked;
+}
+
+} // namespace
+
 QStringList FamilyDialogs::similarFamilies(const QString &family)
 {
     return rankedNames(rankSimilar(family));
@@ -91,10 +113,13 @@ void FamilyDialogs::showSimilar(const QString &family)
                  QCoreApplication::translate("MainWindow", "未找到相似字体"));
         return;
     }
+    SimilarSamples samples;
+    samples.typedText = m_preview.typedText();
+    samples.categoryText = &FamilyDescriptions::categoryText;
     SimilarFontsDialog dialog(m_window);
     dialog.setResult(family,
                      QCoreApplication::translate("MainWindow", "与 '%1' 相似的字体:\n\n").arg(family),
-                     ranked);
+                     withShownFigures(ranked, m_descriptions.facts()), samples);
     QObject::connect(&dialog, &SimilarFontsDialog::showInListRequested, &dialog,
                      [this](const QStringList &families) { m_showInList(families); });
     dialog.exec();

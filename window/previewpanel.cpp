@@ -132,6 +132,11 @@ TypographySettings PreviewPanel::typography() const
     return m_typography.settings();
 }
 
+QString PreviewPanel::typedText() const
+{
+    return m_widgets.text->text();
+}
+
 QString PreviewPanel::sampleText() const
 {
     const QString typed = m_widgets.text->text();
