@@ -259,24 +259,35 @@ void tst_Similar::skipsItselfAndKeepsDuplicates()
 
 void tst_Similar::rowsShowReasonsAndThePreviewText_data()
 {
+    QTest::addColumn<int>("preset"); // chosen before typing; -1: none
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("sample");
 
-    QTest::newRow("typed text") << QStringLiteral("Quick fox") << QStringLiteral("Quick fox");
-    QTest::newRow("empty text box") << QString() << QStringLiteral("Hamburgefonstiv");
+    QTest::newRow("typed text") << -1 << QStringLiteral("Quick fox") << QStringLiteral("Quick fox");
+    QTest::newRow("empty text box") << -1 << QString() << QStringLiteral("Hamburgefonstiv");
+    QTest::newRow("a preset's own text") << 1 << QString() << QStringLiteral("Hamburgefonstiv");
+    QTest::newRow("typed over a preset") << 1 << QStringLiteral("Quick fox")
+                                         << QStringLiteral("Quick fox");
 }
 
 // Each similar family draws what the user typed in the preview (or a sample word when the box
-// is empty), and names the category it shares as one of its reasons, with a closeness figure.
+// is empty or holds a preset's text as the preset put it there), and names the category it shares as one of its reasons, with a closeness figure.
 void tst_Similar::rowsShowReasonsAndThePreviewText()
 {
+    QFETCH(int, preset);
     QFETCH(QString, typed);
     QFETCH(QString, sample);
 
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
     list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Script")));
-    child<QLineEdit>(&w, "textEdit")->setText(typed);
+    auto *text = child<QLineEdit>(&w, "textEdit");
+    if (preset >= 0) {
+        child<QComboBox>(&w, "presetComboBox")->setCurrentIndex(preset);
+        QVERIFY(!text->text().isEmpty());
+    }
+    if (preset < 0 || !typed.isEmpty())
+        text->setText(typed);
 
     const SimilarResult result = openSimilar(w);
     QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));

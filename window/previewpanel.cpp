@@ -134,7 +134,8 @@ TypographySettings PreviewPanel::typography() const
 
 QString PreviewPanel::typedText() const
 {
-    return m_widgets.text->text();
+    const QString text = m_widgets.text->text();
+    return text == m_widgets.presets->currentData(Qt::UserRole).toString() ? QString() : text;
 }
 
 QString PreviewPanel::sampleText() const
