@@ -236,6 +236,8 @@ private slots:
     void closestRowsAndFullList();
     void rowsDrawEachFamilyInItself_data();
     void rowsDrawEachFamilyInItself();
+    void unreadableFacesAreDrawnInTheInterfaceFont_data();
+    void unreadableFacesAreDrawnInTheInterfaceFont();
     void sampleOfTheSharedScript_data();
     void sampleOfTheSharedScript();
     void accessibleNames_data();
@@ -435,6 +437,55 @@ void tst_SimilarFontsDialog::rowsDrawEachFamilyInItself()
     QCOMPARE(topBands.size(), 2);
     const QList<bool> topSample = inkProfile(top, topBands.last(), topBackground);
     QVERIFY(agreement(topSample, toolkitProfile(families.at(0), sample)) > 0.9);
+}
+
+void tst_SimilarFontsDialog::unreadableFacesAreDrawnInTheInterfaceFont_data()
+{
+    QTest::addColumn<QString>("file"); // under the fixtures; empty: no file at all
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("no file") << QString() << 0;
+    QTest::newRow("empty file") << "bad/empty.ttf" << 0;
+    QTest::newRow("random bytes") << "bad/random.ttf" << 0;
+    QTest::newRow("cut short") << "bad/truncated-quarter.ttf" << 0;
+    QTest::newRow("face past the collection's end") << "bad/collection-past-end.ttc" << 3;
+}
+
+// A family whose face cannot be read from its file still shows its name and sample, in the
+// interface font, and its row is drawn like any other.
+void tst_SimilarFontsDialog::unreadableFacesAreDrawnInTheInterfaceFont()
+{
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    const QString unreadable = QStringLiteral("Fixture Unreadable");
+    quillary::SimilarSamples samples = windowSamples();
+    const quillary::FaceFile face{file.isEmpty() ? QString() : quillary::test::fixturePath(file),
+                                  index};
+    samples.faceFile = [&](const QString &family) {
+        return family == unreadable ? face : quillary::regularFaceFile(family);
+    };
+
+    quillary::SimilarFontsDialog dialog;
+    dialog.setResult(QStringLiteral("Fixture Mono"), QStringLiteral("heading"),
+                     rankedFamilies({unreadable, QStringLiteral("Fixture Tall")},
+                                    SimilarityReason::SameWeight),
+                     samples);
+    quillary::test::showExposed(&dialog);
+    auto *closest = quillary::test::child<QTreeView>(&dialog, QStringLiteral("similarClosestView"));
+    closest->clearSelection();
+    closest->setCurrentIndex(QModelIndex());
+    const QImage shown = closest->viewport()->grab().toImage();
+    const QColor background = shown.pixelColor(2, 2);
+    const QImage picture = shown.copy(closest->visualRect(closest->model()->index(0, 0)));
+    const QImage left = picture.copy(0, 0, picture.width() * 2 / 3, picture.height());
+    const QList<QRect> bands = inkBands(left, background);
+    // The name, the sample and the reason; the name is small and hinted, so only the sample's
+    // rhythm is compared with the interface font's.
+    QCOMPARE(bands.size(), 3);
+    const double sample = agreement(inkProfile(left, bands.at(1), background),
+                                    toolkitProfile(closest->font().family(),
+                                                   QStringLiteral("Hamburgefonstiv")));
+    QVERIFY2(sample > 0.9, qPrintable(QString::number(sample)));
 }
 
 void tst_SimilarFontsDialog::sampleOfTheSharedScript_data()
