@@ -425,7 +425,7 @@ void tst_SimilarFontsDialog::rowsDrawEachFamilyInItself()
     for (int row = 0; row < families.size(); ++row) {
         const double own = agreement(drawn.at(row), toolkitProfile(families.at(row), sample));
         const double other = agreement(drawn.at(row), toolkitProfile(families.at(1 - row), sample));
-        QVERIFY2(own > 0.9 && own > other + 0.05,
+        QVERIFY2(own > 0.85 && own > other + 0.08,
                  qPrintable(QStringLiteral("%1: own %2, other %3").arg(families.at(row)).arg(own).arg(other)));
     }
     QVERIFY(drawn.at(0) != drawn.at(1));
