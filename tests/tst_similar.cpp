@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTreeView>
 
@@ -21,14 +22,17 @@ struct SimilarResult : OpenedDialog
 {
     QStringList closest; // the names above the details
     QStringList all;     // the names of the details
+    QStringList reasons; // of the closest rows
+    QStringList closeness;
+    QStringList samples; // what each closest row draws under its name
     bool moreNote = false;
 };
 
-QStringList names(QTreeView *view)
+QStringList names(QTreeView *view, int column = 0, int role = Qt::DisplayRole)
 {
     QStringList texts;
     for (int row = 0; view->model() && row < view->model()->rowCount(); ++row)
-        texts.append(view->model()->index(row, 0).data().toString());
+        texts.append(view->model()->index(row, column).data(role).toString());
     return texts;
 }
 
@@ -44,6 +48,10 @@ SimilarResult openSimilar(MainWindow &window, bool showInList = false)
                        return false;
                    result.closest = names(child<QTreeView>(dialog, "similarClosestView"));
                    result.all = names(child<QTreeView>(dialog, "similarDetailsView"));
+                   auto *closest = child<QTreeView>(dialog, "similarClosestView");
+                   result.reasons = names(closest, 1);
+                   result.closeness = names(closest, 2);
+                   result.samples = names(closest, 0, Qt::AccessibleDescriptionRole);
                    result.moreNote = dialog->findChild<QWidget *>(QStringLiteral("similarMoreLabel"));
                    if (showInList)
                        child<QPushButton>(dialog, "showInListButton")->click();
@@ -69,6 +77,8 @@ private slots:
     void includesRowsHiddenBySearch();
     void searchesCurrentItemNotSelection();
     void skipsItselfAndKeepsDuplicates();
+    void rowsShowReasonsAndThePreviewText_data();
+    void rowsShowReasonsAndThePreviewText();
     void longResultFitsTheScreen_data();
     void longResultFitsTheScreen();
     void showInListNarrowsTheList_data();
@@ -204,6 +214,51 @@ void tst_Similar::skipsItselfAndKeepsDuplicates()
              QStringList({"Fixture Handwriting Display", "Fixture Handwriting Display"}));
     QCOMPARE(MainWindowTestAccess::findSimilarFonts(w, QStringLiteral("Fixture Mono")),
              QStringList());
+}
+
+void tst_Similar::rowsShowReasonsAndThePreviewText_data()
+{
+    QTest::addColumn<int>("preset"); // chosen before typing; -1: none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sample");
+
+    QTest::newRow("typed text") << -1 << QStringLiteral("Quick fox") << QStringLiteral("Quick fox");
+    QTest::newRow("empty text box") << -1 << QString() << QStringLiteral("Hamburgefonstiv");
+    QTest::newRow("a preset's own text") << 1 << QString() << QStringLiteral("Hamburgefonstiv");
+    QTest::newRow("typed over a preset") << 1 << QStringLiteral("Quick fox")
+                                         << QStringLiteral("Quick fox");
+}
+
+// Each similar family draws what the user typed in the preview (or a sample word when the box
+// is empty or holds a preset's text as the preset put it there), and names the category it shares as one of its reasons, with a closeness figure.
+void tst_Similar::rowsShowReasonsAndThePreviewText()
+{
+    QFETCH(int, preset);
+    QFETCH(QString, typed);
+    QFETCH(QString, sample);
+
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Script")));
+    auto *text = child<QLineEdit>(&w, "textEdit");
+    if (preset >= 0) {
+        child<QComboBox>(&w, "presetComboBox")->setCurrentIndex(preset);
+        QVERIFY(!text->text().isEmpty());
+    }
+    if (preset < 0 || !typed.isEmpty())
+        text->setText(typed);
+
+    const SimilarResult result = openSimilar(w);
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    QVERIFY(result.opened);
+    QCOMPARE(result.closest, QStringList{QStringLiteral("Fixture Handwriting Display")});
+    QCOMPARE(result.samples, QStringList{sample});
+    QCOMPARE(result.reasons.size(), 1);
+    QVERIFY2(result.reasons.first().endsWith(QStringLiteral("同类: 手写字体")),
+             qPrintable(result.reasons.first()));
+    static const QRegularExpression figure(QStringLiteral("^(\\d{1,3}%|未测量)$"));
+    QVERIFY2(figure.match(result.closeness.value(0)).hasMatch(),
+             qPrintable(result.closeness.value(0)));
 }
 
 void tst_Similar::longResultFitsTheScreen_data()

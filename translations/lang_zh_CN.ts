@@ -945,6 +945,29 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>同类: %1</source>
+        <extracomment>A reason why a font is similar; %1 is a category (&quot;无衬线字体&quot;)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未测量</source>
+        <extracomment>Said of a font whose look could not be read, in place of how close it is</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <extracomment>How close a font looks to the chosen one; %1 is a number from 0 to 100</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最相似的字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部相似字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>完整列表</source>
         <translation type="unfinished"></translation>
     </message>

@@ -968,6 +968,29 @@ abcdefghijklmnopqrstuvwxyz
         <translation>%1，%2</translation>
     </message>
     <message>
+        <source>同类: %1</source>
+        <extracomment>A reason why a font is similar; %1 is a category (&quot;无衬线字体&quot;)</extracomment>
+        <translation>同類: %1</translation>
+    </message>
+    <message>
+        <source>未测量</source>
+        <extracomment>Said of a font whose look could not be read, in place of how close it is</extracomment>
+        <translation>未測量</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <extracomment>How close a font looks to the chosen one; %1 is a number from 0 to 100</extracomment>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>最相似的字体</source>
+        <translation>最相似的字體</translation>
+    </message>
+    <message>
+        <source>全部相似字体</source>
+        <translation>全部相似字體</translation>
+    </message>
+    <message>
         <source>完整列表</source>
         <translation>完整清單</translation>
     </message>

@@ -33,12 +33,13 @@ public:
     // The colour the style draws a row's text in, with this option.
     static QColor textColour(const QStyleOptionViewItem &option);
 
-private:
+protected:
     // The probe paint behind textColour costs as much as the row's own paint, and its answer
     // depends only on the row's state, its palette's text colours and the style: each such
     // combination is asked once.
     QColor cachedTextColour(const QStyleOptionViewItem &option) const;
 
+private:
     using ColourKey = std::tuple<quintptr, int, int, QRgb, QRgb>;
     mutable std::map<ColourKey, QColor> m_textColours;
 };

@@ -117,10 +117,13 @@ void FamilyDialogs::showSimilar(const QString &family)
                  QCoreApplication::translate("MainWindow", "未找到相似字体"));
         return;
     }
+    SimilarSamples samples;
+    samples.typedText = m_preview.typedText();
+    samples.categoryText = &FamilyDescriptions::categoryText;
     SimilarFontsDialog dialog(m_window);
     dialog.setResult(family,
                      QCoreApplication::translate("MainWindow", "与 '%1' 相似的字体:\n\n").arg(family),
-                     ranked);
+                     ranked, samples);
     QObject::connect(&dialog, &SimilarFontsDialog::showInListRequested, &dialog,
                      [this](const QStringList &families) { m_showInList(families); });
     dialog.exec();

@@ -132,6 +132,12 @@ TypographySettings PreviewPanel::typography() const
     return m_typography.settings();
 }
 
+QString PreviewPanel::typedText() const
+{
+    const QString text = m_widgets.text->text();
+    return text == m_widgets.presets->currentData(Qt::UserRole).toString() ? QString() : text;
+}
+
 QString PreviewPanel::sampleText() const
 {
     const QString typed = m_widgets.text->text();

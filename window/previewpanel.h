@@ -61,6 +61,9 @@ public:
 
     // What the user typed, or the current preset's text while the box is empty.
     QString sampleText() const;
+    // What the user typed in the text box: empty while the box is empty or holds the text the
+    // current preset put there.
+    QString typedText() const;
     // The preview texts of the presets, in the catalogue in force.
     QStringList presetPreviews() const;
     // The view's height follows the height of what it draws at its width.
