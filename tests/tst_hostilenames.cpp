@@ -344,15 +344,13 @@ void tst_HostileNames::infoAndPreviewShowTheFamily_data()
     QTest::addColumn<bool>("selectable");
     QTest::addColumn<QString>("category");
     for (const HostileFont &font : std::as_const(m_fonts)) {
-        // The fixture gives the names that a font request would split or unquote metrics of
-        // their own, so a panel that measures a substitute shows another category.
+        // The category is read from the glyphs of the family's own face, found by its name as
+        // it stands: a name that a font request would split or unquote changes nothing, and a
+        // face that declares itself a text face is no handwriting for "script" in its name. The
+        // fixture gives the face whose name a request would split fixed-pitch letters.
         QString category = QString::fromUtf8("无衬线字体");
         if (font.file == QLatin1String("HostileSeparators.ttf"))
             category = QString::fromUtf8("等宽字体");
-        else if (font.file == QLatin1String("HostileQuotedWhole.ttf"))
-            category = QString::fromUtf8("衬线字体");
-        else if (font.family.contains(QLatin1String("script")))
-            category = QString::fromUtf8("手写字体");
         QTest::newRow(qPrintable(font.file))
             << font.family << font.path << (font.file != BracketFile) << category;
     }

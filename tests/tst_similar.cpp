@@ -60,6 +60,20 @@ SimilarResult openSimilar(MainWindow &window, bool showInList = false)
     return result;
 }
 
+// The appearance fixtures (tools/make_fonts.py, LOOK_FONTS), outside the font set the window
+// starts with.
+const QStringList LookFamilies = {
+    QStringLiteral("Fixture Look Sans"),  QStringLiteral("Fixture Look Twin"),
+    QStringLiteral("Fixture Look Serif"), QStringLiteral("Fixture Look Wide"),
+    QStringLiteral("Fixture Look Mono"),  QStringLiteral("Fixture Look Hebrew"),
+    QStringLiteral("Fixture Look Symbols")};
+
+QString lookFile(const QString &family)
+{
+    return fixturePath(QStringLiteral("appearance/") + QString(family).remove(QLatin1Char(' '))
+                       + QStringLiteral(".ttf"));
+}
+
 } // namespace
 
 class tst_Similar : public FreshSettingsTest
@@ -71,9 +85,9 @@ private slots:
     void similarFontsMessage();
 
     void warnsWithoutCurrentItem();
-    void onlyFamilyOfItsCategory();
-    void oneNameResult_data();
-    void oneNameResult();
+    void noOtherFamily();
+    void closestComesFirst_data();
+    void closestComesFirst();
     void includesRowsHiddenBySearch();
     void searchesCurrentItemNotSelection();
     void skipsItselfAndKeepsDuplicates();
@@ -118,13 +132,18 @@ void tst_Similar::warnsWithoutCurrentItem()
     QVERIFY2(told.isEmpty(), qPrintable(told));
 }
 
-// The fixed-pitch fixture is the only monospace family the test font set has.
-void tst_Similar::onlyFamilyOfItsCategory()
+// A list with no other family has nothing to rank.
+void tst_Similar::noOtherFamily()
 {
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Mono")));
-    QVERIFY(list->currentItem());
+    const QString family = QStringLiteral("Fixture Mono");
+    for (int row = list->count() - 1; row >= 0; --row) {
+        if (list->item(row)->text() != family)
+            delete list->takeItem(row);
+    }
+    list->setCurrentRow(0);
+    QCOMPARE(list->currentItem()->text(), family);
 
     DialogAnswerer answerer;
     answerer.answerMessageBox(QMessageBox::Ok);
@@ -135,44 +154,69 @@ void tst_Similar::onlyFamilyOfItsCategory()
     QVERIFY2(told.isEmpty(), qPrintable(told));
 }
 
-void tst_Similar::oneNameResult_data()
+// The letter-like fixtures, installed into the window: one design under two names, the same
+// with serifs, a wider and heavier sans, a monospace, a Hebrew-only face and arrows only.
+void installLookFixtures(MainWindow &window)
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("similar");
-
-    QTest::newRow("script and handwriting") << "Fixture Script" << "Fixture Handwriting Display";
-    QTest::newRow("handwriting before display") << "Fixture Handwriting Display"
-                                                << "Fixture Script";
-    QTest::newRow("display and decorative") << "Fixture Display" << "Fixture Decorative";
+    QStringList paths;
+    for (const QString &family : LookFamilies)
+        paths.append(lookFile(family));
+    window.installFontFiles(paths);
+    auto *list = child<QListWidget>(&window, "fontList");
+    for (const QString &family : LookFamilies)
+        QVERIFY2(familyRow(list, family) >= 0, qPrintable(family));
 }
 
-void tst_Similar::oneNameResult()
+void tst_Similar::closestComesFirst_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("closest");
+
+    QTest::newRow("one design under two names") << "Fixture Look Sans" << "Fixture Look Twin";
+    QTest::newRow("the same the other way") << "Fixture Look Twin" << "Fixture Look Sans";
+    QTest::newRow("serifs added: the sans they were added to")
+        << "Fixture Look Serif" << "Fixture Look Sans";
+}
+
+// Ranked by how the letters look, across every family whatever its category; the families that
+// share no script with the chosen one (Hebrew only, arrows only) come after all that do.
+void tst_Similar::closestComesFirst()
 {
     QFETCH(QString, family);
-    QFETCH(QString, similar);
+    QFETCH(QString, closest);
 
     MainWindow w;
+    installLookFixtures(w);
     auto *list = child<QListWidget>(&w, "fontList");
     list->setCurrentRow(familyRow(list, family));
     QCOMPARE(list->currentItem()->text(), family);
 
     const SimilarResult result = openSimilar(w);
-
     QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
     QVERIFY(result.opened);
     QCOMPARE(result.title, QStringLiteral("相似字体"));
-    QCOMPARE(result.closest, QStringList{similar});
-    QCOMPARE(result.all, QStringList{similar});
-    QVERIFY(!result.moreNote);
+    QCOMPARE(result.closest.value(0), closest);
+
+    const QStringList ranked = MainWindowTestAccess::findSimilarFonts(w, family);
+    QVERIFY(!ranked.contains(family));
+    QCOMPARE(ranked.size(), list->count() - 1);
+    const qsizetype hebrew = ranked.indexOf(QStringLiteral("Fixture Look Hebrew"));
+    const qsizetype arrows = ranked.indexOf(QStringLiteral("Fixture Look Symbols"));
+    for (const QString &latin : {QStringLiteral("Fixture Look Wide"), QStringLiteral("Fixture Look Mono"),
+                                 QStringLiteral("Fixture Sans"), QStringLiteral("Fixture Mono")}) {
+        QVERIFY2(ranked.indexOf(latin) < hebrew, qPrintable(latin));
+        QVERIFY2(ranked.indexOf(latin) < arrows, qPrintable(latin));
+    }
 }
 
 void tst_Similar::includesRowsHiddenBySearch()
 {
     MainWindow w;
+    installLookFixtures(w);
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Script")));
-    child<QLineEdit>(&w, "searchEdit")->setText(QStringLiteral("script"));
-    const int hidden = familyRow(list, QStringLiteral("Fixture Handwriting Display"));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Look Sans")));
+    child<QLineEdit>(&w, "searchEdit")->setText(QStringLiteral("look sans"));
+    const int hidden = familyRow(list, QStringLiteral("Fixture Look Twin"));
     QVERIFY(list->isRowHidden(hidden));
     QVERIFY(!list->isRowHidden(list->currentRow()));
 
@@ -180,15 +224,16 @@ void tst_Similar::includesRowsHiddenBySearch()
 
     QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
     QVERIFY(result.opened);
-    QCOMPARE(result.closest, QStringList{QStringLiteral("Fixture Handwriting Display")});
+    QCOMPARE(result.closest.value(0), QStringLiteral("Fixture Look Twin"));
     QVERIFY(list->isRowHidden(hidden));
 }
 
 void tst_Similar::searchesCurrentItemNotSelection()
 {
     MainWindow w;
+    installLookFixtures(w);
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Display")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Look Twin")));
     list->clearSelection();
     familyItem(list, QStringLiteral("Fixture Mono"))->setSelected(true);
     familyItem(list, QStringLiteral("Fixture Script"))->setSelected(true);
@@ -197,7 +242,7 @@ void tst_Similar::searchesCurrentItemNotSelection()
 
     QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
     QVERIFY(result.opened);
-    QCOMPARE(result.closest, QStringList{QStringLiteral("Fixture Decorative")});
+    QCOMPARE(result.closest.value(0), QStringLiteral("Fixture Look Sans"));
     QCOMPARE(list->selectedItems().size(), 2);
 }
 
@@ -206,14 +251,16 @@ void tst_Similar::searchesCurrentItemNotSelection()
 void tst_Similar::skipsItselfAndKeepsDuplicates()
 {
     MainWindow w;
+    installLookFixtures(w);
     auto *list = child<QListWidget>(&w, "fontList");
-    list->addItem(QStringLiteral("Fixture Script"));
-    list->addItem(QStringLiteral("Fixture Handwriting Display"));
+    list->addItem(QStringLiteral("Fixture Look Sans"));
+    list->addItem(QStringLiteral("Fixture Look Twin"));
 
-    QCOMPARE(MainWindowTestAccess::findSimilarFonts(w, QStringLiteral("Fixture Script")),
-             QStringList({"Fixture Handwriting Display", "Fixture Handwriting Display"}));
-    QCOMPARE(MainWindowTestAccess::findSimilarFonts(w, QStringLiteral("Fixture Mono")),
-             QStringList());
+    const QStringList ranked =
+        MainWindowTestAccess::findSimilarFonts(w, QStringLiteral("Fixture Look Sans"));
+    QVERIFY(!ranked.contains(QStringLiteral("Fixture Look Sans")));
+    QCOMPARE(ranked.mid(0, 2),
+             QStringList({"Fixture Look Twin", "Fixture Look Twin"}));
 }
 
 void tst_Similar::rowsShowReasonsAndThePreviewText_data()
@@ -230,7 +277,8 @@ void tst_Similar::rowsShowReasonsAndThePreviewText_data()
 }
 
 // Each similar family draws what the user typed in the preview (or a sample word when the box
-// is empty or holds a preset's text as the preset put it there), and names the category it shares as one of its reasons, with a closeness figure.
+// is empty or holds a preset's text as the preset put it there), names the category it shares
+// as one of its reasons, and has a closeness figure.
 void tst_Similar::rowsShowReasonsAndThePreviewText()
 {
     QFETCH(int, preset);
@@ -238,8 +286,9 @@ void tst_Similar::rowsShowReasonsAndThePreviewText()
     QFETCH(QString, sample);
 
     MainWindow w;
+    installLookFixtures(w);
     auto *list = child<QListWidget>(&w, "fontList");
-    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Script")));
+    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Look Sans")));
     auto *text = child<QLineEdit>(&w, "textEdit");
     if (preset >= 0) {
         child<QComboBox>(&w, "presetComboBox")->setCurrentIndex(preset);
@@ -251,48 +300,55 @@ void tst_Similar::rowsShowReasonsAndThePreviewText()
     const SimilarResult result = openSimilar(w);
     QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
     QVERIFY(result.opened);
-    QCOMPARE(result.closest, QStringList{QStringLiteral("Fixture Handwriting Display")});
-    QCOMPARE(result.samples, QStringList{sample});
-    QCOMPARE(result.reasons.size(), 1);
-    QVERIFY2(result.reasons.first().endsWith(QStringLiteral("同类: 手写字体")),
-             qPrintable(result.reasons.first()));
+    QCOMPARE(result.closest.value(0), QStringLiteral("Fixture Look Twin"));
+    QCOMPARE(result.samples.value(0), sample);
+    QVERIFY2(result.reasons.value(0).endsWith(QStringLiteral("同类: 无衬线字体")),
+             qPrintable(result.reasons.value(0)));
+    QCOMPARE(result.closeness.value(0), QStringLiteral("100%"));
     static const QRegularExpression figure(QStringLiteral("^(\\d{1,3}%|未测量)$"));
-    QVERIFY2(figure.match(result.closeness.value(0)).hasMatch(),
-             qPrintable(result.closeness.value(0)));
+    for (const QString &closeness : result.closeness)
+        QVERIFY2(figure.match(closeness).hasMatch(), qPrintable(closeness));
 }
 
 void tst_Similar::longResultFitsTheScreen_data()
 {
-    QTest::addColumn<int>("results");
-    QTest::addColumn<bool>("shortened");
+    QTest::addColumn<int>("beyondShown"); // results minus the names the dialog lists itself
 
-    QTest::newRow("29 names") << 29 << false;
-    QTest::newRow("30 names") << 30 << false;
-    QTest::newRow("31 names") << 31 << true;
+    QTest::newRow("one fewer") << -1;
+    QTest::newRow("exactly as many") << 0;
+    QTest::newRow("one more") << 1;
 }
 
-// Up to 30 names the box lists them all; beyond, the first 30 and one line for the rest, and the
-// details hold the whole list.
+// Up to Shown names the dialog lists them all; beyond, the first Shown and a note for the rest,
+// and the full list holds every one.
 void tst_Similar::longResultFitsTheScreen()
 {
-    QFETCH(int, results);
-    QFETCH(bool, shortened);
+    QFETCH(int, beyondShown);
 
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
-    // Fixture Display has one family of its category; more rows of it make longer results.
-    for (int i = 1; i < results; ++i)
+    const QString family = QStringLiteral("Fixture Display");
+    const int shown = quillary::SimilarFontsDialog::Shown;
+    const int wanted = shown + beyondShown;
+    // Rows are taken away or repeated until the search has as many results as wanted.
+    while (list->count() - 1 > wanted) {
+        const int last = list->count() - 1;
+        QVERIFY(last > 0);
+        delete list->takeItem(list->item(last)->text() == family ? last - 1 : last);
+    }
+    while (list->count() - 1 < wanted)
         list->addItem(QStringLiteral("Fixture Decorative"));
-    list->setCurrentRow(familyRow(list, QStringLiteral("Fixture Display")));
-    const QStringList similar(results, QStringLiteral("Fixture Decorative"));
+    list->setCurrentRow(familyRow(list, family));
+    const QStringList similar = MainWindowTestAccess::findSimilarFonts(w, family);
+    QCOMPARE(similar.size(), wanted);
 
     const SimilarResult result = openSimilar(w);
     QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
     QVERIFY(result.opened);
 
-    QCOMPARE(result.closest, similar.mid(0, 30));
+    QCOMPARE(result.closest, similar.mid(0, shown));
     QCOMPARE(result.all, similar);
-    QCOMPARE(result.moreNote, shortened);
+    QCOMPARE(result.moreNote, beyondShown > 0);
 }
 
 void tst_Similar::showInListNarrowsTheList_data()
@@ -318,15 +374,16 @@ void tst_Similar::showInListNarrowsTheList()
     const QString family = QStringLiteral("Fixture Sans");
     list->setCurrentRow(familyRow(list, family));
 
-    QStringList similar = MainWindowTestAccess::findSimilarFonts(w, family);
+    QStringList similar = MainWindowTestAccess::findSimilarFonts(w, family)
+                              .mid(0, quillary::SimilarFontsDialog::Shown);
     QVERIFY(similar.size() >= 2);
     QSet<QString> expected(similar.cbegin(), similar.cend());
     expected.insert(family);
     const QSet<QString> every = visibleFamilySet(list);
     QVERIFY(every.size() > expected.size());
 
-    // The languages are offered once the window has painted. English leaves out some of the
-    // similar families and keeps some others.
+    // The languages are offered once the window has painted. English leaves out some families
+    // and keeps some of the similar ones.
     QTRY_VERIFY(languages->count() > 3);
     const int english = languages->findData(QStringLiteral("en"));
     QVERIFY(english > 0);
@@ -340,7 +397,6 @@ void tst_Similar::showInListNarrowsTheList()
     const QSet<QString> narrowed = visibleFamilySet(list);
     QCOMPARE(narrowed, QSet<QString>(expected).intersect(englishOnly));
     QVERIFY(!narrowed.isEmpty());
-    QVERIFY(narrowed.size() < expected.size());
     QCOMPARE(statusText(w),
              QStringLiteral("显示 %1 / %2 种字体").arg(narrowed.size()).arg(list->count()));
 

@@ -571,7 +571,8 @@ void tst_SimilarFontsDialog::accessibleNames()
 
     quillary::SimilarFontsDialog dialog;
     dialog.setResult(QStringLiteral("Fixture Mono"), QStringLiteral("Fonts like 'Fixture Mono':\n\n"),
-                     rankedFamilies(prefixNames(40), SimilarityReason::SameWeight),
+                     rankedFamilies(prefixNames(quillary::SimilarFontsDialog::Shown + 10),
+                                    SimilarityReason::SameWeight),
                      windowSamples());
     quillary::test::showExposed(&dialog);
     const auto spoken = [&dialog](const char *objectName, QAccessible::Text text) {
@@ -633,7 +634,8 @@ void tst_SimilarFontsDialog::keyboardUse()
     QVERIFY(tabTo(showInList, Qt::Key_Tab));
     QTest::keyClick(showInList, Qt::Key_Space);
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked.first().first().toStringList(), QStringList{"Fixture Mono"} + names);
+    QCOMPARE(asked.first().first().toStringList(),
+             QStringList{"Fixture Mono"} + names.mid(0, quillary::SimilarFontsDialog::Shown));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
     quillary::SimilarFontsDialog escaped;
@@ -675,6 +677,17 @@ void tst_SimilarFontsDialog::showInListAsksForTheFamilies()
              QStringList({"Fixture Chosen", "Fixture B", "Fixture A"}));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    // Every other family is ranked: the list is narrowed to the closest ones the dialog lists.
+    QStringList many;
+    for (int i = 0; i < quillary::SimilarFontsDialog::Shown + 5; ++i)
+        many.append(QStringLiteral("Fixture %1").arg(i, 2, 10, QLatin1Char('0')));
+    quillary::SimilarFontsDialog longer;
+    longer.setResult(QStringLiteral("Fixture Chosen"), QStringLiteral("heading"),
+                     rankedFamilies(many, SimilarityReason::SameWeight));
+    QCOMPARE(longer.familiesToShow(),
+             QStringList{QStringLiteral("Fixture Chosen")}
+                 + many.mid(0, quillary::SimilarFontsDialog::Shown));
 }
 
 // Names in a script the window's font lacks (the fixtures' window font has no Chinese) are laid

@@ -103,6 +103,7 @@ bool FamilyDialogs::measureForSimilar(const QString &family)
 
 QStringList FamilyDialogs::similarFamilies(const QString &family)
 {
+    measureForSimilar(family);
     return rankedNames(rankSimilar(family));
 }
 
