@@ -38,6 +38,17 @@ void showRowMarks(QListWidgetItem *item, bool isFavorite, bool isDisabled = fals
     if (item->foreground() == wanted && disabledMark == isDisabled)
         return;
     item->setForeground(wanted);
+    // The colour and the icon are lost on a screen reader: the row's description says them.
+    // The name stays the family's, as the search and the other panels know it.
+    QStringList states;
+    if (isFavorite)
+        //: Spoken after a family's name in the font list.
+        states << QCoreApplication::translate("MainWindow", "已收藏");
+    if (isDisabled)
+        //: Spoken after a family's name in the font list.
+        states << QCoreApplication::translate("MainWindow", "已停用");
+    item->setData(Qt::AccessibleDescriptionRole,
+                  states.join(QCoreApplication::translate("MainWindow", "，")));
     item->setIcon(isFavorite ? *star : isDisabled ? *off : QIcon());
     if (disabledMark != isDisabled) {
         item->setData(DisabledFamilyRole, isDisabled);

@@ -1,0 +1,433 @@
+#include "testsupport.h"
+#include "testhelpers.h"
+
+#include "aboutdialog.h"
+#include "core/fontsetlock.h"
+#include "mainwindow.h"
+#include "widgets/addtagdialog.h"
+#include "widgets/charmapdialog.h"
+#include "widgets/comparedialog.h"
+#include "widgets/fontdoctordialog.h"
+#include "widgets/sampletextview.h"
+#include "widgets/waterfallview.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace quillary::test;
+
+namespace {
+
+void switchLanguage(QWidget &window, const QString &code)
+{
+    for (QAction *action : headerMenu(window)->actions())
+        if (action->isCheckable() && action->data().toString() == code)
+            action->trigger();
+}
+
+QString describe(QAccessibleInterface *iface)
+{
+    QObject *object = iface->object();
+    QString where;
+    for (QObject *o = object; o; o = o->parent()) {
+        if (!o->objectName().isEmpty()) {
+            where = o->objectName();
+            break;
+        }
+    }
+    return QStringLiteral("%1 (role %2, in %3)")
+        .arg(object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("?"))
+        .arg(int(iface->role()))
+        .arg(where.isEmpty() ? QStringLiteral("?") : where);
+}
+
+bool isDrawnTextView(QObject *object)
+{
+    return qobject_cast<quillary::SampleTextView *>(object)
+           || qobject_cast<quillary::WaterfallView *>(object);
+}
+
+QString drawnText(QObject *object)
+{
+    if (auto *sample = qobject_cast<quillary::SampleTextView *>(object))
+        return sample->text();
+    if (auto *waterfall = qobject_cast<quillary::WaterfallView *>(object))
+        return waterfall->spokenText();
+    return QString();
+}
+
+// What a screen reader would stumble over in the tree below iface: a control that takes the
+// focus but has no name, and a view that draws text without handing it over. Item views are
+// entered only for their first rows: the font list has thousands.
+void collectProblems(QAccessibleInterface *iface, QStringList &problems, int depth = 0)
+{
+    if (!iface || !iface->isValid() || depth > 40)
+        return;
+    const QAccessible::State state = iface->state();
+    if (state.invisible)
+        return;
+    const QString name = iface->text(QAccessible::Name).trimmed();
+    const bool cell = iface->role() == QAccessible::Cell || iface->role() == QAccessible::ListItem
+                      || iface->role() == QAccessible::TreeItem
+                      || iface->role() == QAccessible::ColumnHeader
+                      || iface->role() == QAccessible::RowHeader;
+    // Tab reaches it: a label that only the mouse can select text in is not a control.
+    const auto *widget = qobject_cast<const QWidget *>(iface->object());
+    const bool tabStop = widget ? (widget->focusPolicy() & Qt::TabFocus) : state.focusable;
+    if (tabStop && name.isEmpty() && !cell)
+        problems << QStringLiteral("no name: ") + describe(iface);
+    if (isDrawnTextView(iface->object())) {
+        const QString text = drawnText(iface->object());
+        QAccessibleTextInterface *textInterface = iface->textInterface();
+        if (!textInterface)
+            problems << QStringLiteral("drawn text without a text interface: ") + describe(iface);
+        else if (textInterface->text(0, textInterface->characterCount()) != text)
+            problems << QStringLiteral("drawn text not exposed whole: ") + describe(iface);
+        if (iface->text(QAccessible::Value) != text)
+            problems << QStringLiteral("drawn text not the value: ") + describe(iface);
+    }
+    const int children = iface->childCount();
+    const bool itemView = iface->role() == QAccessible::List || iface->role() == QAccessible::Table
+                          || iface->role() == QAccessible::Tree;
+    for (int i = 0; i < children && (!itemView || i < 40); ++i)
+        collectProblems(iface->child(i), problems, depth + 1);
+}
+
+QStringList problemsOf(QWidget *widget)
+{
+    QStringList problems;
+    collectProblems(QAccessible::queryAccessibleInterface(widget), problems);
+    return problems;
+}
+
+QString nameOf(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// Records the accessibility events the widgets send, as the platform's bridge would get them.
+// The toolkit hands events on only while a bridge is active (AT-SPI under xcb, see the
+// tst_accessibility_atspi run); offscreen it drops them before any handler sees them.
+#define SKIP_WITHOUT_BRIDGE()                                                                      \
+    if (!QAccessible::isActive())                                                                  \
+    QSKIP("accessibility events need an active bridge: the tst_accessibility_atspi run has one")
+
+struct EventLog
+{
+    struct Entry
+    {
+        QAccessible::Event type;
+        QObject *object;
+        QString name;
+    };
+    static inline QList<Entry> entries;
+
+    EventLog()
+    {
+        entries.clear();
+        QAccessible::installUpdateHandler(&EventLog::record);
+    }
+    ~EventLog() { QAccessible::installUpdateHandler(nullptr); }
+    static void record(QAccessibleEvent *event)
+    {
+        QAccessibleInterface *iface = event->accessibleInterface();
+        entries.append({event->type(), event->object(),
+                        iface ? iface->text(QAccessible::Name) : QString()});
+    }
+    static QStringList names(QAccessible::Event type, QObject *object = nullptr)
+    {
+        QStringList found;
+        for (const Entry &entry : std::as_const(entries))
+            if (entry.type == type && (!object || entry.object == object))
+                found << entry.name;
+        return found;
+    }
+};
+
+void addLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *code : {"zh_CN", "zh_TW", "en_US"})
+        QTest::newRow(code) << QString::fromLatin1(code);
+}
+
+} // namespace
+
+class tst_Accessibility : public FreshSettingsTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void windowControlsAreNamed_data();
+    void windowControlsAreNamed();
+    void namesFollowTheLanguage_data();
+    void namesFollowTheLanguage();
+    void dialogsAreNamed_data();
+    void dialogsAreNamed();
+    void drawnTextIsExposed();
+    void fontListRowsSayFavourite();
+    void charMapCellsSayTheirNameAndFocusFollows();
+    void statusChangeIsAnnounced();
+    void doctorProgressExposesItsValue();
+
+private:
+    QList<int> m_fonts;
+};
+
+void tst_Accessibility::initTestCase()
+{
+    for (const QString &file : {QStringLiteral("FixtureFeatures.ttf"),
+                                QStringLiteral("FixtureVariable.ttf")}) {
+        const int id = quillary::addApplicationFontFile(fixturePath("typography/" + file));
+        QVERIFY2(id >= 0, qPrintable(file));
+        m_fonts.append(id);
+    }
+}
+
+void tst_Accessibility::cleanupTestCase()
+{
+    removeApplicationFonts();
+}
+
+void tst_Accessibility::windowControlsAreNamed_data()
+{
+    addLanguageRows();
+}
+
+// The whole window, with the features and axes panel open on a variable family and in both
+// preview modes.
+void tst_Accessibility::windowControlsAreNamed()
+{
+    QFETCH(QString, language);
+    MainWindow window;
+    showExposed(&window);
+    switchLanguage(window, language);
+    QVERIFY(selectFamily(window, QStringLiteral("Fixture Variable")));
+    child<QToolButton>(&window, "typographyButton")->click();
+    QTRY_VERIFY(!window.findChildren<QSlider *>(QRegularExpression(QStringLiteral("^axis_"))).isEmpty());
+
+    QStringList problems = problemsOf(&window);
+    auto *mode = child<QComboBox>(&window, "previewModeCombo");
+    mode->setCurrentIndex(1);
+    QVERIFY(child<quillary::WaterfallView>(&window, "waterfallView")->isVisible());
+    problems << problemsOf(&window);
+    problems.removeDuplicates();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void tst_Accessibility::namesFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("names"); // logo, menu, minimise, close, list, search, size
+
+    QTest::newRow("zh_CN") << "zh_CN"
+                           << QStringList{"羽墨坊", "菜单", "最小化", "关闭", "字体列表",
+                                          "搜索字体或标签", "字号"};
+    QTest::newRow("zh_TW") << "zh_TW"
+                           << QStringList{"羽墨坊", "選單", "最小化", "關閉", "字體列表",
+                                          "搜尋字體或標籤", "字號"};
+    QTest::newRow("en_US") << "en_US"
+                           << QStringList{"Quillary", "Menu", "Minimise", "Close", "Font List",
+                                          "Search fonts or tags", "Font size"};
+}
+
+// Switched to the row's language from another one, so that every name had to change.
+void tst_Accessibility::namesFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, names);
+    MainWindow window;
+    showExposed(&window);
+    switchLanguage(window, language == QLatin1String("en_US") ? QStringLiteral("zh_TW")
+                                                              : QStringLiteral("en_US"));
+    switchLanguage(window, language);
+
+    QStringList seen;
+    for (const char *name : {"logo", "menuButton", "minButton", "closeButton", "fontList",
+                             "searchEdit", "fontSizeSlider"})
+        seen << nameOf(child<QWidget>(&window, QString::fromLatin1(name)));
+    QCOMPARE(seen, names);
+    // The header's buttons show only icons: their descriptions say what is behind them.
+    QVERIFY(!child<QWidget>(&window, "menuButton")->accessibleDescription().isEmpty());
+}
+
+void tst_Accessibility::dialogsAreNamed_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("dialog");
+    for (const char *code : {"zh_CN", "zh_TW", "en_US"})
+        for (const char *dialog : {"charMap", "doctor", "compare", "about", "addTag"})
+            QTest::addRow("%s %s", code, dialog) << QString::fromLatin1(code)
+                                                 << QString::fromLatin1(dialog);
+}
+
+void tst_Accessibility::dialogsAreNamed()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, dialog);
+    MainWindow window;
+    showExposed(&window);
+    switchLanguage(window, language);
+
+    std::unique_ptr<QDialog> shown;
+    if (dialog == QLatin1String("charMap")) {
+        shown = std::make_unique<quillary::CharMapDialog>(QStringLiteral("Fixture Variable"),
+                                                          QStringLiteral("Fixture Variable"),
+                                                          &window);
+    } else if (dialog == QLatin1String("doctor")) {
+        quillary::DoctorOptions options;
+        options.checkedFolders = {fixturePath(QStringLiteral("typography"))};
+        auto doctor = std::make_unique<quillary::FontDoctorDialog>(options, &window);
+        QVERIFY(QTest::qWaitFor([&] { return !doctor->isScanning(); }, 30000));
+        shown = std::move(doctor);
+    } else if (dialog == QLatin1String("compare")) {
+        auto compare = std::make_unique<quillary::CompareDialog>(QStringLiteral("compare"), &window);
+        compare->setSamples(QStringLiteral("Sample"),
+                            {{QStringLiteral("Fixture Variable"), QStringLiteral("details"), {}},
+                             {QStringLiteral("Fixture Features"), QStringLiteral("details"), {}}},
+                            QString(), {});
+        shown = std::move(compare);
+    } else if (dialog == QLatin1String("about")) {
+        shown = std::make_unique<AboutDialog>(&window);
+    } else {
+        shown = std::make_unique<AddTagDialog>(&window);
+    }
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    const QStringList problems = problemsOf(shown.get());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void tst_Accessibility::drawnTextIsExposed()
+{
+    MainWindow window;
+    showExposed(&window);
+    auto *preview = child<quillary::SampleTextView>(&window, "previewLabel");
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(preview);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8("字体预览"));
+    QCOMPARE(iface->text(QAccessible::Value), preview->text());
+    QVERIFY(iface->textInterface());
+    QCOMPARE(iface->textInterface()->text(0, 2), preview->text().left(2));
+    QCOMPARE(iface->textInterface()->characterCount(), int(preview->text().size()));
+
+    // The waterfall says each size with the sample's one line.
+    child<QComboBox>(&window, "previewModeCombo")->setCurrentIndex(1);
+    auto *waterfall = child<quillary::WaterfallView>(&window, "waterfallView");
+    const QString spoken = QAccessible::queryAccessibleInterface(waterfall)->text(QAccessible::Value);
+    const QStringList lines = spoken.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 15);
+    QCOMPARE(lines.first(), QString::fromUtf8("8 磅：") + preview->text().replace(u'\n', u' '));
+}
+
+// The star and the colour are lost on a screen reader: the row's description says them, in the
+// interface language, and the row's name stays the family.
+void tst_Accessibility::fontListRowsSayFavourite()
+{
+    seedTagStore({}, {QStringLiteral("Fixture Variable")});
+    MainWindow window;
+    showExposed(&window);
+    switchLanguage(window, QStringLiteral("en_US"));
+    auto *list = child<QListWidget>(&window, "fontList");
+    QAccessibleInterface *listIface = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(listIface);
+    const int favouriteRow = familyRow(list, QStringLiteral("Fixture Variable"));
+    const int plainRow = familyRow(list, QStringLiteral("Fixture Features"));
+    QVERIFY(favouriteRow >= 0 && plainRow >= 0);
+    QAccessibleTableInterface *table = listIface->tableInterface();
+    QVERIFY(table);
+    QAccessibleInterface *favourite = table->cellAt(favouriteRow, 0);
+    QAccessibleInterface *plain = table->cellAt(plainRow, 0);
+    QVERIFY(favourite && plain);
+    QCOMPARE(favourite->text(QAccessible::Name), QStringLiteral("Fixture Variable"));
+    QCOMPARE(favourite->text(QAccessible::Description), QStringLiteral("favourite"));
+    QCOMPARE(plain->text(QAccessible::Description), QString());
+
+    switchLanguage(window, QStringLiteral("zh_TW"));
+    // Without a platform bridge the list hears nothing of its model's reset and keeps its old
+    // cells; a reader would be told.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(listIface));
+    listIface = QAccessible::queryAccessibleInterface(list);
+    favourite = listIface->tableInterface()->cellAt(familyRow(list, QStringLiteral("Fixture Variable")), 0);
+    QCOMPARE(favourite->text(QAccessible::Description), QString::fromUtf8("已收藏"));
+}
+
+void tst_Accessibility::charMapCellsSayTheirNameAndFocusFollows()
+{
+    EventLog log;
+    quillary::CharMapDialog dialog(QStringLiteral("Fixture Variable"),
+                                   QStringLiteral("Fixture Variable"), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *table = child<QTableWidget>(&dialog, "charMapTable");
+    QVERIFY(dialog.goTo(U'A'));
+    table->setFocus();
+    QTRY_VERIFY(table->hasFocus());
+
+    QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(table)->tableInterface()
+                                     ->cellAt(table->currentRow(), table->currentColumn());
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("A LATIN CAPITAL LETTER A"));
+    QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("U+0041"));
+
+    QTest::keyClick(table, Qt::Key_Right);
+    QCOMPARE(table->currentItem()->text(), QStringLiteral("B"));
+    SKIP_WITHOUT_BRIDGE();
+    QVERIFY2(EventLog::names(QAccessible::Focus).contains(QStringLiteral("B LATIN CAPITAL LETTER B")),
+             qPrintable(EventLog::names(QAccessible::Focus).join(QStringLiteral(" | "))));
+}
+
+// The header's status line never takes the focus; a reader hears its changes as name changes.
+void tst_Accessibility::statusChangeIsAnnounced()
+{
+    MainWindow window;
+    showExposed(&window);
+    auto *status = child<QLabel>(&window, "state_abel");
+    SKIP_WITHOUT_BRIDGE();
+    EventLog log;
+    selectFamily(window, QStringLiteral("Fixture Variable"));
+    child<QPushButton>(&window, "favoriteButton")->click();
+    QVERIFY(!status->text().isEmpty());
+    QVERIFY2(EventLog::names(QAccessible::NameChanged, status).contains(status->text()),
+             qPrintable(status->text()));
+}
+
+void tst_Accessibility::doctorProgressExposesItsValue()
+{
+    EventLog log;
+    quillary::DoctorOptions options;
+    options.checkedFolders = {fixturePath(QStringLiteral("typography"))};
+    quillary::FontDoctorDialog dialog(options, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitFor([&] { return !dialog.isScanning(); }, 30000));
+    auto *progress = child<QProgressBar>(&dialog, "doctorProgress");
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(progress);
+    QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+    QVERIFY(iface->valueInterface());
+    QCOMPARE(iface->valueInterface()->currentValue().toInt(), progress->value());
+    QCOMPARE(iface->valueInterface()->maximumValue().toInt(), progress->maximum());
+    SKIP_WITHOUT_BRIDGE();
+    bool valueChanged = false;
+    for (const EventLog::Entry &entry : std::as_const(EventLog::entries))
+        valueChanged |= entry.type == QAccessible::ValueChanged && entry.object == progress;
+    QVERIFY(valueChanged);
+}
+
+QUILLARY_TEST_MAIN(tst_Accessibility)
+#include "tst_accessibility.moc"
