@@ -236,6 +236,12 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
         QMainWindow::mouseReleaseEvent(event);
 }
 
+void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_headerDrag->doubleClick(event))
+        QMainWindow::mouseDoubleClickEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_settings->closing();
