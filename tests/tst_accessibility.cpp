@@ -3,6 +3,7 @@
 
 #include "aboutdialog.h"
 #include "core/fontsetlock.h"
+#include "core/resources.h"
 #include "mainwindow.h"
 #include "widgets/addtagdialog.h"
 #include "widgets/charmapdialog.h"
@@ -21,7 +22,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QScopeGuard>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -185,6 +188,8 @@ private slots:
     void charMapCellsSayTheirNameAndFocusFollows();
     void statusChangeIsAnnounced();
     void doctorProgressExposesItsValue();
+    void chosenRowIsMarked_data();
+    void chosenRowIsMarked();
 
 private:
     QList<int> m_fonts;
@@ -427,6 +432,57 @@ void tst_Accessibility::doctorProgressExposesItsValue()
     for (const EventLog::Entry &entry : std::as_const(EventLog::entries))
         valueChanged |= entry.type == QAccessible::ValueChanged && entry.object == progress;
     QVERIFY(valueChanged);
+}
+
+void tst_Accessibility::chosenRowIsMarked_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::newRow("character map") << "charMap";
+    QTest::newRow("font doctor") << "doctor";
+}
+
+// Under the program's style sheet the current, selected row or cell is filled with the
+// selection colour, not left as it was.
+void tst_Accessibility::chosenRowIsMarked()
+{
+    QFETCH(QString, view);
+    qApp->setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+
+    std::unique_ptr<QDialog> dialog;
+    QAbstractItemView *items = nullptr;
+    if (view == QLatin1String("charMap")) {
+        auto charMap = std::make_unique<quillary::CharMapDialog>(
+            QStringLiteral("Fixture Variable"), QStringLiteral("Fixture Variable"), nullptr);
+        QVERIFY(charMap->goTo(U'A'));
+        items = child<QTableWidget>(charMap.get(), "charMapTable");
+        dialog = std::move(charMap);
+    } else {
+        quillary::DoctorOptions options;
+        options.checkedFolders = {fixturePath(QStringLiteral("typography"))};
+        auto doctor = std::make_unique<quillary::FontDoctorDialog>(options, nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return !doctor->isScanning(); }, 30000));
+        auto *tree = child<QTreeWidget>(doctor.get(), "doctorTree");
+        QVERIFY(tree->topLevelItemCount() > 0);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        items = tree;
+        dialog = std::move(doctor);
+    }
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QModelIndex current = items->currentIndex();
+    QVERIFY(current.isValid() && items->selectionModel()->isSelected(current));
+
+    const QImage image = items->viewport()->grab(items->visualRect(current)).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    QRgb mostFrequent = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(mostFrequent))
+            mostFrequent = it.key();
+    QCOMPARE(QColor(mostFrequent).name(), QStringLiteral("#00785a"));
 }
 
 QUILLARY_TEST_MAIN(tst_Accessibility)
