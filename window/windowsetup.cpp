@@ -4,6 +4,7 @@
 #include "core/resources.h"
 #include "widgets/drawntextaccessible.h"
 #include "widgets/dropshadoweffect.h"
+#include "widgets/placeholdercontrast.h"
 #include "window/disabledfontfiles.h"
 
 #include <QColor>
@@ -18,6 +19,7 @@ QList<SettingsFileCheck> prepareForForm(DisabledFontFiles &disabled)
     const QList<SettingsFileCheck> problems = prepareSettingsFiles();
     ensureResources();
     installDrawnTextAccessibility();
+    keepPlaceholdersReadable();
     // Before the window font is chosen: when the user disabled every family that writes the
     // interface language, the disabled files are the only faces left for it.
     disabled.load();
