@@ -9,6 +9,7 @@
 #include "widgets/charmapdialog.h"
 #include "widgets/comparedialog.h"
 #include "widgets/fontdoctordialog.h"
+#include "widgets/placeholdercontrast.h"
 #include "widgets/sampletextview.h"
 #include "widgets/waterfallview.h"
 
@@ -160,6 +161,56 @@ struct EventLog
     }
 };
 
+// The declarations of the program's style sheet by selector, each selector of a group on its own,
+// later declarations over earlier ones.
+QHash<QString, QHash<QString, QString>> styleSheetRules()
+{
+    QString sheet = quillary::readStyleSheet(QStringLiteral(":/qss/default.css"));
+    sheet.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"),
+                                    QRegularExpression::DotMatchesEverythingOption));
+    QHash<QString, QHash<QString, QString>> rules;
+    const QRegularExpression rule(QStringLiteral("([^{}]+)\\{([^{}]*)\\}"));
+    for (auto it = rule.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QHash<QString, QString> declarations;
+        for (const QString &declaration : match.captured(2).split(QLatin1Char(';'))) {
+            const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
+            if (colon > 0)
+                declarations.insert(declaration.left(colon).trimmed(),
+                                    declaration.mid(colon + 1).simplified());
+        }
+        for (const QString &selector : match.captured(1).split(QLatin1Char(',')))
+            rules[selector.simplified()].insert(declarations);
+    }
+    return rules;
+}
+
+// The colour of a declaration's value: a colour alone, or the colour of a border
+// ("2px solid #00785a"). Invalid when there is none.
+QColor colourOf(const QString &value)
+{
+    const QRegularExpression rgba(QStringLiteral("rgba\\(([^)]*)\\)"));
+    if (const QRegularExpressionMatch match = rgba.match(value); match.hasMatch()) {
+        const QStringList parts = match.captured(1).split(QLatin1Char(','));
+        if (parts.size() == 4)
+            return QColor::fromRgbF(parts[0].toFloat() / 255, parts[1].toFloat() / 255,
+                                    parts[2].toFloat() / 255, parts[3].toFloat());
+    }
+    for (const QString &word : value.split(QLatin1Char(' '))) {
+        if (word.startsWith(QLatin1Char('#')))
+            return QColor(word);
+    }
+    return QColor();
+}
+
+QColor over(const QColor &top, const QColor &base)
+{
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + base.redF() * (1 - a),
+                            top.greenF() * a + base.greenF() * (1 - a),
+                            top.blueF() * a + base.blueF() * (1 - a));
+}
+
 void addLanguageRows()
 {
     QTest::addColumn<QString>("language");
@@ -188,6 +239,9 @@ private slots:
     void charMapCellsSayTheirNameAndFocusFollows();
     void statusChangeIsAnnounced();
     void doctorProgressExposesItsValue();
+    void styleSheetColoursKeepContrast_data();
+    void styleSheetColoursKeepContrast();
+    void placeholdersKeepContrast();
     void chosenRowIsMarked_data();
     void chosenRowIsMarked();
 
@@ -432,6 +486,90 @@ void tst_Accessibility::doctorProgressExposesItsValue()
     for (const EventLog::Entry &entry : std::as_const(EventLog::entries))
         valueChanged |= entry.type == QAccessible::ValueChanged && entry.object == progress;
     QVERIFY(valueChanged);
+}
+
+void tst_Accessibility::styleSheetColoursKeepContrast_data()
+{
+    // Each colour is "selector/property"; a translucent one is laid over the next, the last
+    // over white.
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<QStringList>("behind");
+    QTest::addColumn<double>("least");
+
+    const QStringList window{"QMainWindow/background"};
+    const QStringList field{"QLineEdit/background"};
+    const double text = 4.5;     // WCAG 2.2 AA, text
+    const double nonText = 3.0;  // focus rings and other marks
+
+    QTest::newRow("text on the window") << "*/color" << window << text;
+    QTest::newRow("text in fields") << "*/color" << field << text;
+    QTest::newRow("button text") << "QPushButton/color" << QStringList{"QPushButton/background"} << text;
+    QTest::newRow("button text, hovered") << "QPushButton/color" << QStringList{"QPushButton:hover/background"} << text;
+    QTest::newRow("dimmed text on the window") << "*:disabled/color" << window << text;
+    QTest::newRow("dimmed text in fields") << "*:disabled/color" << field << text;
+    QTest::newRow("group box titles") << ".QGroupBox::title/color" << QStringList{"#frameMain/background"} << text;
+    QTest::newRow("header text") << "#headerFrame/color" << QStringList{"#headerFrame/background"} << text;
+    QTest::newRow("selected rows") << "QListView::item:selected/color" << QStringList{"QListView::item:selected/background"} << text;
+    QTest::newRow("hovered rows") << "QListView::item:hover/color" << QStringList{"QListView::item:hover/background"} << text;
+    QTest::newRow("chosen list entry of a combo box")
+        << "QComboBox QAbstractItemView::item:selected/color"
+        << QStringList{"QComboBox QAbstractItemView::item:selected/background"} << text;
+    QTest::newRow("chosen menu entry") << "QMenu::item:selected/color" << QStringList{"QMenu::item:selected/background", "QMenu/background"} << text;
+    QTest::newRow("tool tips") << "QToolTip/color" << QStringList{"QToolTip/background"} << text;
+    QTest::newRow("fields' focus ring in the field") << "QLineEdit:focus/border" << field << nonText;
+    QTest::newRow("fields' focus ring on the window") << "QLineEdit:focus/border" << window << nonText;
+    QTest::newRow("buttons' focus ring on the button") << "QPushButton:focus/border" << QStringList{"QPushButton/background"} << nonText;
+    QTest::newRow("buttons' focus ring on the window") << "QPushButton:focus/border" << window << nonText;
+    QTest::newRow("header buttons' focus ring") << "#headerFrame QPushButton:focus/border" << QStringList{"#headerFrame/background"} << nonText;
+    QTest::newRow("views' focus ring") << "QAbstractItemView:focus/border" << window << nonText;
+    QTest::newRow("chosen row on the window") << "QListView::item:selected/background" << window << nonText;
+}
+
+// Colours read from the style sheet itself, so that a later change of a colour meets the same
+// bar.
+void tst_Accessibility::styleSheetColoursKeepContrast()
+{
+    QFETCH(QString, front);
+    QFETCH(QStringList, behind);
+    QFETCH(double, least);
+
+    const auto rules = styleSheetRules();
+    auto colour = [&rules](const QString &entry) {
+        const QString selector = entry.section(QLatin1Char('/'), 0, -2);
+        const QString property = entry.section(QLatin1Char('/'), -1);
+        const QColor found = colourOf(rules.value(selector).value(property));
+        if (!found.isValid())
+            failTest(QStringLiteral("no colour for ") + entry);
+        return found;
+    };
+    QColor background = Qt::white;
+    for (auto it = behind.crbegin(); it != behind.crend(); ++it)
+        background = over(colour(*it), background);
+    const QColor foreground = over(colour(front), background);
+    const double ratio = quillary::contrastRatio(foreground, background);
+    QVERIFY2(ratio >= least, qPrintable(QStringLiteral("%1 on %2: %3")
+                                            .arg(foreground.name(), background.name())
+                                            .arg(ratio, 0, 'f', 2)));
+}
+
+// The style sheet would give placeholders half the text's opacity; the window's fields and the
+// characters of fallback faces in the preview stay readable.
+void tst_Accessibility::placeholdersKeepContrast()
+{
+    qApp->setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    MainWindow window;
+    showExposed(&window);
+    for (const char *name : {"searchEdit"}) {
+        const QPalette palette = child<QWidget>(&window, QString::fromLatin1(name))->palette();
+        const QColor base = palette.color(QPalette::Base);
+        const QColor placeholder = over(palette.color(QPalette::PlaceholderText), base);
+        QVERIFY2(quillary::contrastRatio(placeholder, base) >= 4.5, name);
+    }
+    auto *preview = child<quillary::SampleTextView>(&window, "previewLabel");
+    const QColor paper = Qt::white; // the preview's own background, set in the form
+    const QColor fallback = over(preview->fallbackColour(), paper);
+    QVERIFY2(quillary::contrastRatio(fallback, paper) >= 4.5, qPrintable(fallback.name()));
 }
 
 void tst_Accessibility::chosenRowIsMarked_data()
