@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>字号: 24</source>
-        <translation>Font Size: 24</translation>
+        <translation>Size: 24</translation>
     </message>
     <message>
         <source>预览区</source>
@@ -225,7 +225,7 @@
     </message>
     <message>
         <source>字号: %1</source>
-        <translation>Font Size: %1</translation>
+        <translation>Size: %1</translation>
     </message>
     <message>
         <source>默认预览文本</source>
@@ -769,23 +769,23 @@ The following fonts from the same file will also be uninstalled: %2</translation
     </message>
     <message>
         <source>含小型大写字母</source>
-        <translation>With small capitals</translation>
+        <translation>Small capitals</translation>
     </message>
     <message>
         <source>含旧式数字</source>
-        <translation>With old-style figures</translation>
+        <translation>Old-style figures</translation>
     </message>
     <message>
         <source>含表格数字</source>
-        <translation>With tabular figures</translation>
+        <translation>Tabular figures</translation>
     </message>
     <message>
         <source>含样式集</source>
-        <translation>With stylistic sets</translation>
+        <translation>Stylistic sets</translation>
     </message>
     <message>
         <source>有嵌入限制</source>
-        <translation>With embedding restrictions</translation>
+        <translation>Restricted embedding</translation>
     </message>
     <message>
         <source>拉丁字母</source>

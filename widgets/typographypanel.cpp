@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -58,7 +59,12 @@ void TypographyPanel::setUpWidgets()
 
     m_reset = new QPushButton(this);
     m_reset->setObjectName(QStringLiteral("typographyResetButton"));
-    layout->addWidget(m_reset, 0, Qt::AlignRight);
+    // In a row of its own rather than aligned in the column: an aligned widget keeps the width
+    // it was first laid out at, and the text of another language may be wider.
+    auto *resetRow = new QHBoxLayout;
+    resetRow->addStretch(1);
+    resetRow->addWidget(m_reset);
+    layout->addLayout(resetRow);
     connect(m_reset, &QPushButton::clicked, this, &TypographyPanel::reset);
 
     retranslate();
