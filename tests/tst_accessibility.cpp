@@ -436,6 +436,9 @@ void tst_Accessibility::charMapCellsSayTheirNameAndFocusFollows()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *table = child<QTableWidget>(&dialog, "charMapTable");
     QVERIFY(dialog.goTo(U'A'));
+    // Under a window system the dialog takes the focus only once it is active.
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     table->setFocus();
     QTRY_VERIFY(table->hasFocus());
 
