@@ -1,8 +1,12 @@
 #include "placeholdercontrast.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -38,7 +42,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::PaletteChange || !watched->isWidgetType())
+        // Only the widgets that show placeholders: any other keeps inheriting its palette.
+        if (event->type() != QEvent::PaletteChange
+            || !(qobject_cast<QLineEdit *>(watched) || qobject_cast<QComboBox *>(watched)
+                 || qobject_cast<QTextEdit *>(watched)
+                 || qobject_cast<QPlainTextEdit *>(watched)))
             return false;
         auto *widget = static_cast<QWidget *>(watched);
         QPalette palette = widget->palette();

@@ -13,9 +13,9 @@ double contrastRatio(const QColor &a, const QColor &b);
 QColor readableTone(const QColor &text, const QColor &base, double minimum = 4.5);
 
 // The style sheet gives line edits and combo boxes a placeholder colour of half their text's
-// opacity, too faint to read (about 2.5:1 on white). From this call on, every widget's
-// placeholder colour is made readableTone() of its text over its base whenever its palette
-// changes. Once per run.
+// opacity, too faint to read (about 2.5:1 on white). From this call on, the placeholder colour
+// of every line edit, combo box and text edit is made readableTone() of its text over its base
+// whenever its palette changes. Once per run.
 void keepPlaceholdersReadable();
 
 } // namespace quillary
