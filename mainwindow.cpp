@@ -22,6 +22,7 @@
 #include "window/keycommands.h"
 #include "window/languageswitcher.h"
 #include "window/listcontextmenu.h"
+#include "window/previewarrangement.h"
 #include "window/previewpanel.h"
 #include "window/propertyfilter.h"
 #include "window/settingskeeper.h"
@@ -97,6 +98,8 @@ void MainWindow::buildParts()
     m_preview = new PreviewPanel({ui->textEdit, ui->presetComboBox, ui->fontSizeSlider,
                                   ui->fontSizeLabel, ui->previewLabel},
                                  *m_typography, this);
+    m_arrangement =
+        new PreviewArrangement(ui->previewLabel_2, ui->typographyPanel, ui->groupBox_2, this);
     m_filter = new FamilyFilter(*m_familyList, *m_familyFacts, ui->languageFilter,
                                 ui->propertyFilter, *m_status,
                                 [this] { return m_preview->sampleText(); }, this);
@@ -246,6 +249,12 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!m_headerDrag->release(event))
         QMainWindow::mouseReleaseEvent(event);
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_headerDrag->doubleClick(event))
+        QMainWindow::mouseDoubleClickEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

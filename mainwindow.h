@@ -17,6 +17,7 @@
 //   m_typography       the features and axes panel, the face the preview is shaped from, and
 //                      the preview's mode (sample or waterfall)
 //   m_preview          preset texts, sample text, size and the preview itself
+//   m_arrangement      whether the features and axes panel stands beside the sample or below
 //   m_info             the information panel
 //   m_actions          every command with its shortcut, the buttons and the context menu
 //   m_headerMenu       the header's menu
@@ -67,6 +68,7 @@ class FontFileDialogs;
 class HeaderMenu;
 class InfoPanel;
 class LanguageSwitcher;
+class PreviewArrangement;
 class PreviewPanel;
 class SettingsKeeper;
 class SpecimenExport;
@@ -99,6 +101,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -186,6 +189,7 @@ private:
     quillary::FamilyFilter *m_filter = nullptr;
     quillary::TypographyController *m_typography = nullptr;
     quillary::PreviewPanel *m_preview = nullptr;
+    quillary::PreviewArrangement *m_arrangement = nullptr;
     std::unique_ptr<quillary::InfoPanel> m_info;
     quillary::WindowActions *m_actions = nullptr;
     quillary::HeaderMenu *m_headerMenu = nullptr;

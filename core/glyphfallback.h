@@ -109,12 +109,16 @@ QString fontconfigFamilyWith(const QList<char32_t> &characters, const QString &l
                              const std::function<bool(const QString &)> &accepts,
                              bool configuredFontsOnly = false);
 
+// How opaque characters of a fallback face are drawn, against their own face's.
+inline constexpr float FallbackOpacity = 0.75f;
+
 // The lighter tone of textColour in which characters of a fallback face are drawn, so the user
-// sees at once what a family lacks.
+// sees at once what a family lacks. Still text to read: the window's slate text at this opacity
+// keeps a contrast of 4.6:1 on white (any lighter falls under 4.5:1).
 inline QColor fallbackTone(const QColor &textColour)
 {
     QColor colour = textColour;
-    colour.setAlphaF(colour.alphaF() * 0.45f);
+    colour.setAlphaF(colour.alphaF() * FallbackOpacity);
     return colour;
 }
 

@@ -352,7 +352,7 @@ void tst_Keyboard::sizeLabelNamesSliderAfterSwitch()
     english->trigger();
 
     QCOMPARE(slider->value(), 60);
-    QCOMPARE(label->text(), QStringLiteral("Font Size: 60"));
+    QCOMPARE(label->text(), QStringLiteral("Size: 60"));
     QCOMPARE(text->text(),
              QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\n0123456789\n"
                             "Chinese font preview effect"));

@@ -227,7 +227,7 @@ void tst_Language::switchingRetranslatesTheWindow_data()
         {"similarFontsButton", "Find Similar"},
         {"label", "Preview Text:"},
         {"presetComboBox", "Preset Text Templates"},
-        {"fontSizeLabel", "Font Size: 24"},
+        {"fontSizeLabel", "Size: 24"},
     };
     Texts traditional{
         {"window", "高級字體管理器"},
@@ -335,7 +335,7 @@ void tst_Language::switchingResetsPreviewTextAndSizeLabel()
     switchLanguage(w, QStringLiteral("en_US"));
 
     QCOMPARE(slider->value(), 60);
-    QCOMPARE(sizeLabel->text(), QStringLiteral("Font Size: 60"));
+    QCOMPARE(sizeLabel->text(), QStringLiteral("Size: 60"));
     QCOMPARE(presets->currentIndex(), 0);
     QCOMPARE(presets->itemText(0), QStringLiteral("Default Preview Text"));
     QCOMPARE(text->text(),

@@ -38,6 +38,7 @@ private slots:
     void detailsFollowTheFirstPaint();
     void firstSampleComesWithTheList();
     void frameAndSizeLimits();
+    void headerDoubleClickMaximisesAndRestores();
     void actionButtonsHaveIcons_data();
     void actionButtonsHaveIcons();
 
@@ -226,7 +227,7 @@ void tst_MainWindow::frameAndSizeLimits()
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
     QCOMPARE(window.minimumSize(), QSize(960, 600));
-    QCOMPARE(window.maximumWidth(), 1024);
+    QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
     auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(window.centralWidget()->graphicsEffect());
     QVERIFY(shadow);
@@ -237,8 +238,24 @@ void tst_MainWindow::frameAndSizeLimits()
     showExposed(&window);
     window.resize(500, 300);
     QCOMPARE(window.size(), QSize(960, 600));
-    window.resize(2000, 900);
-    QCOMPARE(window.size(), QSize(1024, 900));
+    window.resize(1600, 1000);
+    QCOMPARE(window.size(), QSize(1600, 1000));
+}
+
+// A window without a system frame still maximises and restores by a double click on its
+// header, on its labels as on its empty part.
+void tst_MainWindow::headerDoubleClickMaximisesAndRestores()
+{
+    MainWindow window;
+    showExposed(&window);
+    auto *header = child<QFrame>(&window, "headerFrame");
+    auto *title = child<QLabel>(&window, "title_label");
+    QVERIFY(!window.isMaximized());
+
+    QTest::mouseDClick(title, Qt::LeftButton);
+    QTRY_VERIFY(window.isMaximized());
+    QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, 5));
+    QTRY_VERIFY(!window.isMaximized());
 }
 
 void tst_MainWindow::actionButtonsHaveIcons_data()

@@ -172,8 +172,11 @@ void tst_Settings::restoresGeometry_data()
     QTest::newRow("stored rectangle") << QVariant(QRect(150, 120, 1000, 700))
                                       << QRect(150, 120, 1000, 700);
     // A place the window cannot take as it is goes to the default place.
-    QTest::newRow("wider than the window may be")
-        << QVariant(QRect(10, 20, 1600, 700)) << QRect(100, 100, 960, 600);
+    // The window may grow to the screen (the offscreen screen is wider than 1600).
+    QTest::newRow("wider than the smallest window")
+        << QVariant(QRect(10, 20, 1600, 700)) << QRect(10, 20, 1600, 700);
+    QTest::newRow("wider than the screen")
+        << QVariant(QRect(0, 0, 5000, 700)) << QRect(100, 100, 960, 600);
     QTest::newRow("smaller than the window may be")
         << QVariant(QRect(10, 20, 300, 200)) << QRect(100, 100, 960, 600);
     QTest::newRow("16,777,215 pixels high")

@@ -456,7 +456,7 @@ void tst_Typography::charactersOfAnotherFaceAreLighter()
     };
     QCOMPARE(strongest(own), 255);
     QVERIFY(inkedPixels(other) > 0);
-    QVERIFY2(strongest(other) <= qCeil(255 * 0.45) + 1, qPrintable(QString::number(strongest(other))));
+    QVERIFY2(strongest(other) <= qCeil(255 * quillary::FallbackOpacity) + 1, qPrintable(QString::number(strongest(other))));
 }
 
 // The second face of a collection, which QRawFont cannot load by index, lands on the same rows as

@@ -12,11 +12,14 @@
 #include "widgets/sampletextview.h"
 #include "widgets/typographypanel.h"
 #include "widgets/waterfallview.h"
+#include "window/previewarrangement.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QGridLayout>
+#include <QVBoxLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -104,6 +107,9 @@ private slots:
     void waterfallShowsOneLinePerSize();
     void modeIsStoredAndReset();
     void comparisonUsesTheSettings();
+    void sampleKeepsHalfThePreview_data();
+    void sampleKeepsHalfThePreview();
+    void panelMovesBelowANarrowSample();
 
 private:
     QList<int> m_ids;
@@ -322,6 +328,82 @@ void tst_TypographyWindow::comparisonUsesTheSettings()
         // Only the family with a stylistic set draws other glyphs for it.
         QCOMPARE(one.shapedDifferently, one.family == FeaturesFamily);
     }
+}
+
+void tst_TypographyWindow::sampleKeepsHalfThePreview_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("size");
+
+    for (const char *language : {"zh_CN", "zh_TW", "en_US"}) {
+        QTest::addRow("%s, smallest", language) << language << QSize(960, 600);
+        QTest::addRow("%s, large", language) << language << QSize(1600, 1000);
+    }
+}
+
+// The panel narrows, and below a point moves under the sample, so that the sample keeps at least
+// half of the preview; the room of a large window goes to the preview, and the size slider keeps
+// a usable length.
+void tst_TypographyWindow::sampleKeepsHalfThePreview()
+{
+    QFETCH(QString, language);
+    QFETCH(QSize, size);
+
+    MainWindow w;
+    showExposed(&w);
+    for (QAction *action : headerMenu(w)->actions())
+        if (action->isCheckable() && action->data().toString() == language)
+            action->trigger();
+    w.resize(size);
+    auto *list = child<QWidget>(&w, "groupBox");
+    auto *panel = child<quillary::TypographyPanel>(&w, "typographyPanel");
+    QVERIFY(showFamily(w, VariableFamily));
+    child<QToolButton>(&w, "typographyButton")->click();
+    auto *sample = child<QWidget>(&w, "previewLabel");
+    auto *grid = w.findChild<QGridLayout *>(QStringLiteral("previewLabel_2"));
+    QVERIFY(grid);
+    QTRY_VERIFY(panel->isVisible());
+    QTest::qWait(20);
+
+    const QRect preview = grid->geometry();
+    QVERIFY2(sample->width() * 2 >= preview.width(),
+             qPrintable(QStringLiteral("sample %1 of %2").arg(sample->width()).arg(preview.width())));
+    QVERIFY(panel->width() >= panel->minimumSizeHint().width());
+    QVERIFY(child<QWidget>(&w, "fontSizeSlider")->width() >= 120);
+    if (size.width() > 960)
+        QVERIFY2(child<QWidget>(&w, "groupBox_2")->width() > list->width(),
+                 "the preview gets the room of a large window");
+}
+
+// The window's preview never gets too narrow for the panel beside the sample; a grid of its own
+// does: the panel moves below the sample, and back beside it once there is room.
+void tst_TypographyWindow::panelMovesBelowANarrowSample()
+{
+    QWidget area;
+    auto *outer = new QVBoxLayout(&area);
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
+    auto *sample = new QWidget(&area);
+    sample->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *panel = new quillary::TypographyPanel(&area);
+    grid->addWidget(sample, 0, 0);
+    grid->addWidget(panel, 0, 1, 2, 1);
+    quillary::PreviewArrangement arrangement(grid, panel, &area);
+    const int least = panel->minimumSizeHint().width();
+
+    area.resize(2 * least + 200, 400);
+    showExposed(&area);
+    QVERIFY(arrangement.panelIsBeside());
+    QTRY_VERIFY(sample->width() * 2 >= grid->geometry().width());
+
+    area.resize(2 * least - 20, 400);
+    QTRY_VERIFY(!arrangement.panelIsBeside());
+    QTRY_VERIFY(panel->geometry().top() >= sample->geometry().bottom());
+    QCOMPARE(sample->width(), grid->geometry().width());
+
+    area.resize(4 * quillary::PreviewArrangement::MaxPanelWidth, 400);
+    QTRY_VERIFY(arrangement.panelIsBeside());
+    QTRY_COMPARE(panel->width(), quillary::PreviewArrangement::MaxPanelWidth);
 }
 
 QUILLARY_TEST_MAIN(tst_TypographyWindow)

@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-zenhei
   xvfb xauth xcompmgr x11-utils imagemagick
   desktop-file-utils appstream dpkg-dev file jwm
+  at-spi2-core python3-pyatspi dbus
 )
 
 source "$(dirname "${BASH_SOURCE[0]}")/packages.sh"

@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>字号: 24</source>
-        <translation>Font Size: 24</translation>
+        <translation>Size: 24</translation>
     </message>
     <message>
         <source>预览区</source>
@@ -225,7 +225,7 @@
     </message>
     <message>
         <source>字号: %1</source>
-        <translation>Font Size: %1</translation>
+        <translation>Size: %1</translation>
     </message>
     <message>
         <source>默认预览文本</source>
@@ -769,23 +769,23 @@ The following fonts from the same file will also be uninstalled: %2</translation
     </message>
     <message>
         <source>含小型大写字母</source>
-        <translation>With small capitals</translation>
+        <translation>Small capitals</translation>
     </message>
     <message>
         <source>含旧式数字</source>
-        <translation>With old-style figures</translation>
+        <translation>Old-style figures</translation>
     </message>
     <message>
         <source>含表格数字</source>
-        <translation>With tabular figures</translation>
+        <translation>Tabular figures</translation>
     </message>
     <message>
         <source>含样式集</source>
-        <translation>With stylistic sets</translation>
+        <translation>Stylistic sets</translation>
     </message>
     <message>
         <source>有嵌入限制</source>
-        <translation>With embedding restrictions</translation>
+        <translation>Restricted embedding</translation>
     </message>
     <message>
         <source>拉丁字母</source>
@@ -1017,6 +1017,7 @@ The following fonts from the same file will also be uninstalled: %2</translation
     </message>
     <message>
         <source>已停用</source>
+        <extracomment>Spoken after a family&apos;s name in the font list.</extracomment>
         <translation>Disabled</translation>
     </message>
     <message numerus="yes">
@@ -1083,171 +1084,90 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <source>无法写入文件 %1（%2），未做任何更改。</source>
         <translation>The file %1 cannot be written (%2); nothing was changed.</translation>
     </message>
-</context>
-<context>
-    <name>quillary::CharMapDialog</name>
     <message>
-        <source>字符、U+4E00 或名称</source>
-        <translation>Character, U+4E00 or name</translation>
+        <source>程序标志</source>
+        <translation>Program logo</translation>
     </message>
     <message>
-        <source>复制字符</source>
-        <translation>Copy Character</translation>
+        <source>菜单</source>
+        <translation>Menu</translation>
     </message>
     <message>
-        <source>未找到匹配的字符</source>
-        <translation>No matching character</translation>
+        <source>语言、设置、字体体检和关于</source>
+        <translation>Language, settings, font doctor and about</translation>
     </message>
     <message>
-        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
-        <translation>%1  %2  |  Block: %3  |  UTF-8: %4</translation>
-    </message>
-</context>
-<context>
-    <name>quillary::FontDoctorDialog</name>
-    <message>
-        <source>字体体检</source>
-        <translation>Font Doctor</translation>
+        <source>最小化</source>
+        <translation>Minimise</translation>
     </message>
     <message>
-        <source>字体体检…</source>
-        <translation>Font Doctor…</translation>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
     <message>
-        <source>发现</source>
-        <translation>Finding</translation>
+        <source>搜索字体或标签</source>
+        <translation>Search fonts or tags</translation>
     </message>
     <message>
-        <source>版本</source>
-        <translation>Version</translation>
+        <source>按语言筛选</source>
+        <translation>Filter by language</translation>
     </message>
     <message>
-        <source>日期</source>
-        <translation>Date</translation>
+        <source>只显示支持所选语言的字体</source>
+        <translation>Shows only the fonts that support the chosen language</translation>
     </message>
     <message>
-        <source>大小</source>
-        <translation>Size</translation>
+        <source>按属性筛选</source>
+        <translation>Filter by property</translation>
     </message>
     <message>
-        <source>文件夹</source>
-        <translation>Folder</translation>
+        <source>只显示具有所选属性的字体</source>
+        <translation>Shows only the fonts with the chosen property</translation>
     </message>
     <message>
-        <source>说明</source>
-        <translation>Note</translation>
+        <source>每行一个字体族；收藏和已停用的字体会注明</source>
+        <translation>One font family per row; favourite and disabled fonts are marked</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
+        <source>预览文本</source>
+        <translation>Preview text</translation>
     </message>
     <message>
-        <source>停用其他文件</source>
-        <translation>Disable the Other Files</translation>
+        <source>字号</source>
+        <translation>Font size</translation>
     </message>
     <message>
-        <source>停用此文件</source>
-        <translation>Disable This File</translation>
+        <source>预览方式</source>
+        <translation>Preview mode</translation>
     </message>
     <message>
-        <source>打开所在文件夹</source>
-        <translation>Show Folder</translation>
+        <source>样张：整段文本；瀑布：每个字号一行</source>
+        <translation>Sample: the whole text; waterfall: one line per size</translation>
     </message>
     <message>
-        <source>复制路径</source>
-        <translation>Copy Paths</translation>
+        <source>以所选字体显示的预览文本</source>
+        <translation>The preview text in the chosen font</translation>
     </message>
     <message>
-        <source>导出报告…</source>
-        <translation>Export Report…</translation>
+        <source>预览文本在每个字号下各显示一行</source>
+        <translation>The preview text, one line per size</translation>
     </message>
     <message>
-        <source>正在检查字体文件…</source>
-        <translation>Checking font files…</translation>
+        <source>字体信息</source>
+        <translation>Font information</translation>
     </message>
     <message>
-        <source>检查已取消</source>
-        <translation>Check cancelled</translation>
+        <source>导出进度</source>
+        <translation>Export progress</translation>
     </message>
     <message>
-        <source>检查了 %1 个文件，发现 %2 个问题</source>
-        <extracomment>%1 is the number of font files checked, %2 the number of findings</extracomment>
-        <translation>Checked %1 files, %2 findings</translation>
+        <source>已收藏</source>
+        <extracomment>Spoken after a family&apos;s name in the font list.</extracomment>
+        <translation>favourite</translation>
     </message>
     <message>
-        <source>（此 FreeType 未带 OpenType 验证模块，未检查 GSUB、GPOS 和 GDEF）</source>
-        <translation>(this FreeType lacks its OpenType validator: GSUB, GPOS and GDEF were not checked)</translation>
-    </message>
-    <message>
-        <source>完全相同的文件</source>
-        <translation>Identical files</translation>
-    </message>
-    <message>
-        <source>PostScript 名称相同</source>
-        <translation>Same PostScript name</translation>
-    </message>
-    <message>
-        <source>字族和样式相同</source>
-        <translation>Same family and style</translation>
-    </message>
-    <message>
-        <source>被新版本遮盖的旧版本</source>
-        <translation>Older versions shadowed by a newer one</translation>
-    </message>
-    <message>
-        <source>可变字体与静态字体并存</source>
-        <translation>Variable font beside static files</translation>
-    </message>
-    <message>
-        <source>损坏的文件</source>
-        <translation>Damaged files</translation>
-    </message>
-    <message>
-        <source>FreeType 无法打开</source>
-        <translation>FreeType cannot open it</translation>
-    </message>
-    <message>
-        <source>缺少表: %1</source>
-        <extracomment>%1 lists OpenType table tags, such as &quot;cmap, name&quot;</extracomment>
-        <translation>Missing tables: %1</translation>
-    </message>
-    <message>
-        <source>表未通过验证: %1</source>
-        <extracomment>%1 lists OpenType table tags, such as &quot;GSUB&quot;</extracomment>
-        <translation>Tables failed validation: %1</translation>
-    </message>
-    <message>
-        <source>fontconfig 跳过了此文件</source>
-        <translation>Skipped by fontconfig</translation>
-    </message>
-    <message>
-        <source>在用</source>
-        <translation>In use</translation>
-    </message>
-    <message>
-        <source>可变字体</source>
-        <translation>Variable font</translation>
-    </message>
-    <message>
-        <source>已停用</source>
-        <translation>Disabled</translation>
-    </message>
-    <message>
-        <source>字体体检报告</source>
-        <translation>Font Doctor Report</translation>
-    </message>
-    <message>
-        <source>导出报告</source>
-        <translation>Export Report</translation>
-    </message>
-    <message>
-        <source>文本文件 (*.txt)</source>
-        <translation>Text files (*.txt)</translation>
-    </message>
-    <message>
-        <source>无法写入 %1</source>
-        <extracomment>%1 is the path of the report file</extracomment>
-        <translation>Cannot write %1</translation>
+        <source>，</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -1593,6 +1513,211 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     </message>
 </context>
 <context>
+    <name>quillary::CharMapDialog</name>
+    <message>
+        <source>字符、U+4E00 或名称</source>
+        <translation>Character, U+4E00 or name</translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation>Copy Character</translation>
+    </message>
+    <message>
+        <source>未找到匹配的字符</source>
+        <translation>No matching character</translation>
+    </message>
+    <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation>%1  %2  |  Block: %3  |  UTF-8: %4</translation>
+    </message>
+    <message>
+        <source>Unicode 区块</source>
+        <translation>Unicode block</translation>
+    </message>
+    <message>
+        <source>搜索字符</source>
+        <translation>Search characters</translation>
+    </message>
+    <message>
+        <source>输入字符、U+4E00 形式的码位或字符名称</source>
+        <translation>Type a character, a code point such as U+4E00, or a character name</translation>
+    </message>
+    <message>
+        <source>字符表</source>
+        <translation>Characters</translation>
+    </message>
+    <message>
+        <source>方向键移动当前字符，双击或 Ctrl+C 复制</source>
+        <translation>Arrow keys move the current character; double-click or Ctrl+C copies it</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CompareDialog</name>
+    <message>
+        <source>比较的字体</source>
+        <translation>Compared fonts</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::FontDoctorDialog</name>
+    <message>
+        <source>字体体检</source>
+        <translation>Font Doctor</translation>
+    </message>
+    <message>
+        <source>字体体检…</source>
+        <translation>Font Doctor…</translation>
+    </message>
+    <message>
+        <source>发现</source>
+        <translation>Finding</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>停用其他文件</source>
+        <translation>Disable the Other Files</translation>
+    </message>
+    <message>
+        <source>停用此文件</source>
+        <translation>Disable This File</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>Show Folder</translation>
+    </message>
+    <message>
+        <source>复制路径</source>
+        <translation>Copy Paths</translation>
+    </message>
+    <message>
+        <source>导出报告…</source>
+        <translation>Export Report…</translation>
+    </message>
+    <message>
+        <source>正在检查字体文件…</source>
+        <translation>Checking font files…</translation>
+    </message>
+    <message>
+        <source>检查已取消</source>
+        <translation>Check cancelled</translation>
+    </message>
+    <message>
+        <source>检查了 %1 个文件，发现 %2 个问题</source>
+        <extracomment>%1 is the number of font files checked, %2 the number of findings</extracomment>
+        <translation>Checked %1 files, %2 findings</translation>
+    </message>
+    <message>
+        <source>（此 FreeType 未带 OpenType 验证模块，未检查 GSUB、GPOS 和 GDEF）</source>
+        <translation>(this FreeType lacks its OpenType validator: GSUB, GPOS and GDEF were not checked)</translation>
+    </message>
+    <message>
+        <source>完全相同的文件</source>
+        <translation>Identical files</translation>
+    </message>
+    <message>
+        <source>PostScript 名称相同</source>
+        <translation>Same PostScript name</translation>
+    </message>
+    <message>
+        <source>字族和样式相同</source>
+        <translation>Same family and style</translation>
+    </message>
+    <message>
+        <source>被新版本遮盖的旧版本</source>
+        <translation>Older versions shadowed by a newer one</translation>
+    </message>
+    <message>
+        <source>可变字体与静态字体并存</source>
+        <translation>Variable font beside static files</translation>
+    </message>
+    <message>
+        <source>损坏的文件</source>
+        <translation>Damaged files</translation>
+    </message>
+    <message>
+        <source>FreeType 无法打开</source>
+        <translation>FreeType cannot open it</translation>
+    </message>
+    <message>
+        <source>缺少表: %1</source>
+        <extracomment>%1 lists OpenType table tags, such as &quot;cmap, name&quot;</extracomment>
+        <translation>Missing tables: %1</translation>
+    </message>
+    <message>
+        <source>表未通过验证: %1</source>
+        <extracomment>%1 lists OpenType table tags, such as &quot;GSUB&quot;</extracomment>
+        <translation>Tables failed validation: %1</translation>
+    </message>
+    <message>
+        <source>fontconfig 跳过了此文件</source>
+        <translation>Skipped by fontconfig</translation>
+    </message>
+    <message>
+        <source>在用</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>可变字体</source>
+        <translation>Variable font</translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>字体体检报告</source>
+        <translation>Font Doctor Report</translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>Export Report</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <extracomment>%1 is the path of the report file</extracomment>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>体检结果</source>
+        <translation>Findings</translation>
+    </message>
+    <message>
+        <source>按问题分组的字体文件；选中一个文件后可停用它或打开其文件夹</source>
+        <translation>Font files grouped by problem; choose a file to disable it or open its folder</translation>
+    </message>
+    <message>
+        <source>检查进度</source>
+        <translation>Check progress</translation>
+    </message>
+</context>
+<context>
     <name>quillary::TypographyPanel</name>
     <message>
         <source>%1：%2</source>
@@ -1611,6 +1736,22 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <source>命名实例</source>
         <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
         <translation>Named instance</translation>
+    </message>
+    <message>
+        <source>OpenType 特性</source>
+        <translation>OpenType features</translation>
+    </message>
+    <message>
+        <source>勾选的特性用于预览</source>
+        <translation>Checked features are used in the preview</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::WaterfallView</name>
+    <message>
+        <source>%1 磅：%2</source>
+        <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
+        <translation>%1 pt: %2</translation>
     </message>
 </context>
 </TS>

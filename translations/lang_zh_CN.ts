@@ -989,6 +989,7 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>已停用</source>
+        <extracomment>Spoken after a family&apos;s name in the font list.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
@@ -1051,170 +1052,89 @@ abcdefghijklmnopqrstuvwxyz
         <source>无法写入文件 %1（%2），未做任何更改。</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>quillary::CharMapDialog</name>
     <message>
-        <source>字符、U+4E00 或名称</source>
+        <source>程序标志</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>复制字符</source>
+        <source>菜单</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>未找到匹配的字符</source>
+        <source>语言、设置、字体体检和关于</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quillary::FontDoctorDialog</name>
-    <message>
-        <source>字体体检</source>
+        <source>最小化</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>字体体检…</source>
+        <source>关闭</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>发现</source>
+        <source>搜索字体或标签</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>版本</source>
+        <source>按语言筛选</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>日期</source>
+        <source>只显示支持所选语言的字体</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>大小</source>
+        <source>按属性筛选</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文件夹</source>
+        <source>只显示具有所选属性的字体</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>说明</source>
+        <source>每行一个字体族；收藏和已停用的字体会注明</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>取消</source>
+        <source>预览文本</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>停用其他文件</source>
+        <source>字号</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>停用此文件</source>
+        <source>预览方式</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>打开所在文件夹</source>
+        <source>样张：整段文本；瀑布：每个字号一行</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>复制路径</source>
+        <source>以所选字体显示的预览文本</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>导出报告…</source>
+        <source>预览文本在每个字号下各显示一行</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>正在检查字体文件…</source>
+        <source>字体信息</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>检查已取消</source>
+        <source>导出进度</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>检查了 %1 个文件，发现 %2 个问题</source>
-        <extracomment>%1 is the number of font files checked, %2 the number of findings</extracomment>
+        <source>已收藏</source>
+        <extracomment>Spoken after a family&apos;s name in the font list.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>（此 FreeType 未带 OpenType 验证模块，未检查 GSUB、GPOS 和 GDEF）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>完全相同的文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PostScript 名称相同</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>字族和样式相同</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>被新版本遮盖的旧版本</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>可变字体与静态字体并存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>损坏的文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>FreeType 无法打开</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>缺少表: %1</source>
-        <extracomment>%1 lists OpenType table tags, such as &quot;cmap, name&quot;</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表未通过验证: %1</source>
-        <extracomment>%1 lists OpenType table tags, such as &quot;GSUB&quot;</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>fontconfig 跳过了此文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>在用</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>可变字体</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>已停用</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>字体体检报告</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出报告</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文本文件 (*.txt)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法写入 %1</source>
-        <extracomment>%1 is the path of the report file</extracomment>
+        <source>，</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1561,6 +1481,211 @@ abcdefghijklmnopqrstuvwxyz
     </message>
 </context>
 <context>
+    <name>quillary::CharMapDialog</name>
+    <message>
+        <source>字符、U+4E00 或名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到匹配的字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unicode 区块</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入字符、U+4E00 形式的码位或字符名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字符表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方向键移动当前字符，双击或 Ctrl+C 复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CompareDialog</name>
+    <message>
+        <source>比较的字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::FontDoctorDialog</name>
+    <message>
+        <source>字体体检</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体体检…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发现</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停用其他文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停用此文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出报告…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在检查字体文件…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检查已取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检查了 %1 个文件，发现 %2 个问题</source>
+        <extracomment>%1 is the number of font files checked, %2 the number of findings</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（此 FreeType 未带 OpenType 验证模块，未检查 GSUB、GPOS 和 GDEF）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>完全相同的文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PostScript 名称相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字族和样式相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被新版本遮盖的旧版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可变字体与静态字体并存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>损坏的文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FreeType 无法打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缺少表: %1</source>
+        <extracomment>%1 lists OpenType table tags, such as &quot;cmap, name&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表未通过验证: %1</source>
+        <extracomment>%1 lists OpenType table tags, such as &quot;GSUB&quot;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fontconfig 跳过了此文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可变字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体体检报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <extracomment>%1 is the path of the report file</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>体检结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按问题分组的字体文件；选中一个文件后可停用它或打开其文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检查进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>quillary::TypographyPanel</name>
     <message>
         <source>%1：%2</source>
@@ -1578,6 +1703,22 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>命名实例</source>
         <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OpenType 特性</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>勾选的特性用于预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::WaterfallView</name>
+    <message>
+        <source>%1 磅：%2</source>
+        <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

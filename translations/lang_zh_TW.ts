@@ -1012,6 +1012,7 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>已停用</source>
+        <extracomment>Spoken after a family&apos;s name in the font list.</extracomment>
         <translation>已停用</translation>
     </message>
     <message numerus="yes">
@@ -1075,171 +1076,90 @@ abcdefghijklmnopqrstuvwxyz
         <source>无法写入文件 %1（%2），未做任何更改。</source>
         <translation>無法寫入檔案 %1（%2），未做任何變更。</translation>
     </message>
-</context>
-<context>
-    <name>quillary::CharMapDialog</name>
     <message>
-        <source>字符、U+4E00 或名称</source>
-        <translation>字元、U+4E00 或名稱</translation>
+        <source>程序标志</source>
+        <translation>程式標誌</translation>
     </message>
     <message>
-        <source>复制字符</source>
-        <translation>複製字元</translation>
+        <source>菜单</source>
+        <translation>選單</translation>
     </message>
     <message>
-        <source>未找到匹配的字符</source>
-        <translation>找不到相符的字元</translation>
+        <source>语言、设置、字体体检和关于</source>
+        <translation>語言、設定、字體體檢和關於</translation>
     </message>
     <message>
-        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
-        <translation>%1  %2  |  區塊: %3  |  UTF-8: %4</translation>
-    </message>
-</context>
-<context>
-    <name>quillary::FontDoctorDialog</name>
-    <message>
-        <source>字体体检</source>
-        <translation>字型體檢</translation>
+        <source>最小化</source>
+        <translation>最小化</translation>
     </message>
     <message>
-        <source>字体体检…</source>
-        <translation>字型體檢…</translation>
+        <source>关闭</source>
+        <translation>關閉</translation>
     </message>
     <message>
-        <source>发现</source>
-        <translation>發現</translation>
+        <source>搜索字体或标签</source>
+        <translation>搜尋字體或標籤</translation>
     </message>
     <message>
-        <source>版本</source>
-        <translation>版本</translation>
+        <source>按语言筛选</source>
+        <translation>按語言篩選</translation>
     </message>
     <message>
-        <source>日期</source>
-        <translation>日期</translation>
+        <source>只显示支持所选语言的字体</source>
+        <translation>只顯示支援所選語言的字體</translation>
     </message>
     <message>
-        <source>大小</source>
-        <translation>大小</translation>
+        <source>按属性筛选</source>
+        <translation>按屬性篩選</translation>
     </message>
     <message>
-        <source>文件夹</source>
-        <translation>資料夾</translation>
+        <source>只显示具有所选属性的字体</source>
+        <translation>只顯示具有所選屬性的字體</translation>
     </message>
     <message>
-        <source>说明</source>
-        <translation>說明</translation>
+        <source>每行一个字体族；收藏和已停用的字体会注明</source>
+        <translation>每列一個字體族；收藏和已停用的字體會註明</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>取消</translation>
+        <source>预览文本</source>
+        <translation>預覽文字</translation>
     </message>
     <message>
-        <source>停用其他文件</source>
-        <translation>停用其他檔案</translation>
+        <source>字号</source>
+        <translation>字號</translation>
     </message>
     <message>
-        <source>停用此文件</source>
-        <translation>停用此檔案</translation>
+        <source>预览方式</source>
+        <translation>預覽方式</translation>
     </message>
     <message>
-        <source>打开所在文件夹</source>
-        <translation>開啟所在資料夾</translation>
+        <source>样张：整段文本；瀑布：每个字号一行</source>
+        <translation>樣張：整段文字；瀑布：每個字號一行</translation>
     </message>
     <message>
-        <source>复制路径</source>
-        <translation>複製路徑</translation>
+        <source>以所选字体显示的预览文本</source>
+        <translation>以所選字體顯示的預覽文字</translation>
     </message>
     <message>
-        <source>导出报告…</source>
-        <translation>匯出報告…</translation>
+        <source>预览文本在每个字号下各显示一行</source>
+        <translation>預覽文字在每個字號下各顯示一行</translation>
     </message>
     <message>
-        <source>正在检查字体文件…</source>
-        <translation>正在檢查字型檔案…</translation>
+        <source>字体信息</source>
+        <translation>字體資訊</translation>
     </message>
     <message>
-        <source>检查已取消</source>
-        <translation>檢查已取消</translation>
+        <source>导出进度</source>
+        <translation>匯出進度</translation>
     </message>
     <message>
-        <source>检查了 %1 个文件，发现 %2 个问题</source>
-        <extracomment>%1 is the number of font files checked, %2 the number of findings</extracomment>
-        <translation>檢查了 %1 個檔案，發現 %2 個問題</translation>
+        <source>已收藏</source>
+        <extracomment>Spoken after a family&apos;s name in the font list.</extracomment>
+        <translation>已收藏</translation>
     </message>
     <message>
-        <source>（此 FreeType 未带 OpenType 验证模块，未检查 GSUB、GPOS 和 GDEF）</source>
-        <translation>（此 FreeType 未附 OpenType 驗證模組，未檢查 GSUB、GPOS 和 GDEF）</translation>
-    </message>
-    <message>
-        <source>完全相同的文件</source>
-        <translation>完全相同的檔案</translation>
-    </message>
-    <message>
-        <source>PostScript 名称相同</source>
-        <translation>PostScript 名稱相同</translation>
-    </message>
-    <message>
-        <source>字族和样式相同</source>
-        <translation>字族和樣式相同</translation>
-    </message>
-    <message>
-        <source>被新版本遮盖的旧版本</source>
-        <translation>被新版本遮蓋的舊版本</translation>
-    </message>
-    <message>
-        <source>可变字体与静态字体并存</source>
-        <translation>可變字型與靜態字型並存</translation>
-    </message>
-    <message>
-        <source>损坏的文件</source>
-        <translation>損壞的檔案</translation>
-    </message>
-    <message>
-        <source>FreeType 无法打开</source>
-        <translation>FreeType 無法開啟</translation>
-    </message>
-    <message>
-        <source>缺少表: %1</source>
-        <extracomment>%1 lists OpenType table tags, such as &quot;cmap, name&quot;</extracomment>
-        <translation>缺少表格: %1</translation>
-    </message>
-    <message>
-        <source>表未通过验证: %1</source>
-        <extracomment>%1 lists OpenType table tags, such as &quot;GSUB&quot;</extracomment>
-        <translation>表格未通過驗證: %1</translation>
-    </message>
-    <message>
-        <source>fontconfig 跳过了此文件</source>
-        <translation>fontconfig 略過了此檔案</translation>
-    </message>
-    <message>
-        <source>在用</source>
-        <translation>使用中</translation>
-    </message>
-    <message>
-        <source>可变字体</source>
-        <translation>可變字型</translation>
-    </message>
-    <message>
-        <source>已停用</source>
-        <translation>已停用</translation>
-    </message>
-    <message>
-        <source>字体体检报告</source>
-        <translation>字型體檢報告</translation>
-    </message>
-    <message>
-        <source>导出报告</source>
-        <translation>匯出報告</translation>
-    </message>
-    <message>
-        <source>文本文件 (*.txt)</source>
-        <translation>文字檔 (*.txt)</translation>
-    </message>
-    <message>
-        <source>无法写入 %1</source>
-        <extracomment>%1 is the path of the report file</extracomment>
-        <translation>無法寫入 %1</translation>
+        <source>，</source>
+        <translation>，</translation>
     </message>
 </context>
 <context>
@@ -1585,6 +1505,211 @@ abcdefghijklmnopqrstuvwxyz
     </message>
 </context>
 <context>
+    <name>quillary::CharMapDialog</name>
+    <message>
+        <source>字符、U+4E00 或名称</source>
+        <translation>字元、U+4E00 或名稱</translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation>複製字元</translation>
+    </message>
+    <message>
+        <source>未找到匹配的字符</source>
+        <translation>找不到相符的字元</translation>
+    </message>
+    <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation>%1  %2  |  區塊: %3  |  UTF-8: %4</translation>
+    </message>
+    <message>
+        <source>Unicode 区块</source>
+        <translation>Unicode 區塊</translation>
+    </message>
+    <message>
+        <source>搜索字符</source>
+        <translation>搜尋字元</translation>
+    </message>
+    <message>
+        <source>输入字符、U+4E00 形式的码位或字符名称</source>
+        <translation>輸入字元、U+4E00 形式的碼位或字元名稱</translation>
+    </message>
+    <message>
+        <source>字符表</source>
+        <translation>字元表</translation>
+    </message>
+    <message>
+        <source>方向键移动当前字符，双击或 Ctrl+C 复制</source>
+        <translation>方向鍵移動目前字元，按兩下或 Ctrl+C 複製</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CompareDialog</name>
+    <message>
+        <source>比较的字体</source>
+        <translation>比較的字體</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::FontDoctorDialog</name>
+    <message>
+        <source>字体体检</source>
+        <translation>字型體檢</translation>
+    </message>
+    <message>
+        <source>字体体检…</source>
+        <translation>字型體檢…</translation>
+    </message>
+    <message>
+        <source>发现</source>
+        <translation>發現</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>資料夾</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>停用其他文件</source>
+        <translation>停用其他檔案</translation>
+    </message>
+    <message>
+        <source>停用此文件</source>
+        <translation>停用此檔案</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>開啟所在資料夾</translation>
+    </message>
+    <message>
+        <source>复制路径</source>
+        <translation>複製路徑</translation>
+    </message>
+    <message>
+        <source>导出报告…</source>
+        <translation>匯出報告…</translation>
+    </message>
+    <message>
+        <source>正在检查字体文件…</source>
+        <translation>正在檢查字型檔案…</translation>
+    </message>
+    <message>
+        <source>检查已取消</source>
+        <translation>檢查已取消</translation>
+    </message>
+    <message>
+        <source>检查了 %1 个文件，发现 %2 个问题</source>
+        <extracomment>%1 is the number of font files checked, %2 the number of findings</extracomment>
+        <translation>檢查了 %1 個檔案，發現 %2 個問題</translation>
+    </message>
+    <message>
+        <source>（此 FreeType 未带 OpenType 验证模块，未检查 GSUB、GPOS 和 GDEF）</source>
+        <translation>（此 FreeType 未附 OpenType 驗證模組，未檢查 GSUB、GPOS 和 GDEF）</translation>
+    </message>
+    <message>
+        <source>完全相同的文件</source>
+        <translation>完全相同的檔案</translation>
+    </message>
+    <message>
+        <source>PostScript 名称相同</source>
+        <translation>PostScript 名稱相同</translation>
+    </message>
+    <message>
+        <source>字族和样式相同</source>
+        <translation>字族和樣式相同</translation>
+    </message>
+    <message>
+        <source>被新版本遮盖的旧版本</source>
+        <translation>被新版本遮蓋的舊版本</translation>
+    </message>
+    <message>
+        <source>可变字体与静态字体并存</source>
+        <translation>可變字型與靜態字型並存</translation>
+    </message>
+    <message>
+        <source>损坏的文件</source>
+        <translation>損壞的檔案</translation>
+    </message>
+    <message>
+        <source>FreeType 无法打开</source>
+        <translation>FreeType 無法開啟</translation>
+    </message>
+    <message>
+        <source>缺少表: %1</source>
+        <extracomment>%1 lists OpenType table tags, such as &quot;cmap, name&quot;</extracomment>
+        <translation>缺少表格: %1</translation>
+    </message>
+    <message>
+        <source>表未通过验证: %1</source>
+        <extracomment>%1 lists OpenType table tags, such as &quot;GSUB&quot;</extracomment>
+        <translation>表格未通過驗證: %1</translation>
+    </message>
+    <message>
+        <source>fontconfig 跳过了此文件</source>
+        <translation>fontconfig 略過了此檔案</translation>
+    </message>
+    <message>
+        <source>在用</source>
+        <translation>使用中</translation>
+    </message>
+    <message>
+        <source>可变字体</source>
+        <translation>可變字型</translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation>已停用</translation>
+    </message>
+    <message>
+        <source>字体体检报告</source>
+        <translation>字型體檢報告</translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>匯出報告</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>文字檔 (*.txt)</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <extracomment>%1 is the path of the report file</extracomment>
+        <translation>無法寫入 %1</translation>
+    </message>
+    <message>
+        <source>体检结果</source>
+        <translation>體檢結果</translation>
+    </message>
+    <message>
+        <source>按问题分组的字体文件；选中一个文件后可停用它或打开其文件夹</source>
+        <translation>按問題分組的字體檔案；選取一個檔案後可停用它或開啟其資料夾</translation>
+    </message>
+    <message>
+        <source>检查进度</source>
+        <translation>檢查進度</translation>
+    </message>
+</context>
+<context>
     <name>quillary::TypographyPanel</name>
     <message>
         <source>%1：%2</source>
@@ -1603,6 +1728,22 @@ abcdefghijklmnopqrstuvwxyz
         <source>命名实例</source>
         <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
         <translation>命名實例</translation>
+    </message>
+    <message>
+        <source>OpenType 特性</source>
+        <translation>OpenType 特性</translation>
+    </message>
+    <message>
+        <source>勾选的特性用于预览</source>
+        <translation>勾選的特性用於預覽</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::WaterfallView</name>
+    <message>
+        <source>%1 磅：%2</source>
+        <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
+        <translation>%1 點：%2</translation>
     </message>
 </context>
 </TS>

@@ -54,16 +54,21 @@ CharMapDialog::CharMapDialog(const QString &family, const QString &title, QWidge
     auto *bar = new QHBoxLayout;
     m_blockSelector = new QComboBox(this);
     m_blockSelector->setObjectName(QStringLiteral("charMapBlock"));
+    m_blockSelector->setAccessibleName(tr("Unicode 区块"));
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("charMapSearch"));
     m_search->setPlaceholderText(tr("字符、U+4E00 或名称"));
     m_search->setClearButtonEnabled(true);
+    m_search->setAccessibleName(tr("搜索字符"));
+    m_search->setAccessibleDescription(tr("输入字符、U+4E00 形式的码位或字符名称"));
     bar->addWidget(m_blockSelector, 1);
     bar->addWidget(m_search, 1);
     layout->addLayout(bar);
 
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("charMapTable"));
+    m_table->setAccessibleName(tr("字符表"));
+    m_table->setAccessibleDescription(tr("方向键移动当前字符，双击或 Ctrl+C 复制"));
     m_table->setColumnCount(charmap::GridSize);
     m_table->setRowCount(charmap::GridSize);
     const QStringList headers = charmap::headerLabels();
@@ -200,6 +205,11 @@ void CharMapDialog::fillRow(int row)
         cell->setFont(m_font);
         cell->setTextAlignment(Qt::AlignCenter);
         cell->setToolTip(charmap::toolTip(int(code)));
+        // A screen reader reads the character with its name; a lone letter or mark is easily
+        // misheard, and an unusual one may have no spoken form at all.
+        cell->setData(Qt::AccessibleTextRole,
+                      QStringLiteral("%1 %2").arg(cell->text(), charmap::characterName(code)));
+        cell->setData(Qt::AccessibleDescriptionRole, codePointText(code));
         m_table->setItem(row, int(code - rowFirst), cell);
     }
 }

@@ -37,6 +37,7 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
     }
     auto *scrollArea = new QScrollArea(this);
     scrollArea->setObjectName(QStringLiteral("compareScrollArea"));
+    scrollArea->setAccessibleName(tr("比较的字体"));
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("compareContent"));
     auto *contentLayout = new QVBoxLayout(content);
@@ -59,6 +60,8 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
         // like markup is still just text to compare fonts with.
         auto *sampleLabel = new SampleTextView(group);
         sampleLabel->setObjectName(QStringLiteral("sampleLabel"));
+        // The reader says which family the sample is set in; the sample is its value.
+        sampleLabel->setAccessibleName(compared.family);
         sampleLabel->setPreferredWidth(SampleWidth);
         sampleLabel->setTypesetting(compared.face, typography);
         sampleLabel->setFont(familyFont(compared.family, 16));

@@ -104,6 +104,9 @@ DoctorFindingsTree::DoctorFindingsTree(QWidget *parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setUniformRowHeights(true);
+    // Folders and file names are cut in the middle, so that both ends stay: where the tree is,
+    // and the file's own name.
+    setTextElideMode(Qt::ElideMiddle);
     header()->setStretchLastSection(true);
 }
 

@@ -56,6 +56,8 @@ void FontDoctorDialog::setupTree()
 {
     auto *layout = new QVBoxLayout(this);
     m_tree = new DoctorFindingsTree(this);
+    m_tree->setAccessibleName(tr("体检结果"));
+    m_tree->setAccessibleDescription(tr("按问题分组的字体文件；选中一个文件后可停用它或打开其文件夹"));
     layout->addWidget(m_tree);
 
     auto *progressRow = new QHBoxLayout;
@@ -64,6 +66,7 @@ void FontDoctorDialog::setupTree()
     m_status->setTextFormat(Qt::PlainText);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("doctorProgress"));
+    m_progress->setAccessibleName(tr("检查进度"));
     m_cancelButton = new QPushButton(tr("取消"), this);
     m_cancelButton->setObjectName(QStringLiteral("doctorCancelButton"));
     connect(m_cancelButton, &QPushButton::clicked, this, &FontDoctorDialog::cancelScan);

@@ -85,9 +85,7 @@ void SampleTextView::setTypesetting(const FaceFile &face, const TypographySettin
 
 QColor SampleTextView::fallbackColour() const
 {
-    QColor colour = palette().color(foregroundRole());
-    colour.setAlphaF(colour.alphaF() * 0.45f);
-    return colour;
+    return fallbackTone(palette().color(foregroundRole()));
 }
 
 int SampleTextView::lineWidthFor(int viewWidth) const

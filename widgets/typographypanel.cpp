@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -58,7 +59,12 @@ void TypographyPanel::setUpWidgets()
 
     m_reset = new QPushButton(this);
     m_reset->setObjectName(QStringLiteral("typographyResetButton"));
-    layout->addWidget(m_reset, 0, Qt::AlignRight);
+    // In a row of its own rather than aligned in the column: an aligned widget keeps the width
+    // it was first laid out at, and the text of another language may be wider.
+    auto *resetRow = new QHBoxLayout;
+    resetRow->addStretch(1);
+    resetRow->addWidget(m_reset);
+    layout->addLayout(resetRow);
     connect(m_reset, &QPushButton::clicked, this, &TypographyPanel::reset);
 
     retranslate();
@@ -110,6 +116,8 @@ void TypographyPanel::fill()
         row.slider->setObjectName(QStringLiteral("axis_") + axis.tag);
         row.slider->setRange(int(std::ceil(axis.minimum)), int(std::floor(axis.maximum)));
         row.label->setBuddy(row.slider);
+        // The label also shows the value, which the slider reports itself.
+        row.slider->setAccessibleName(axisLabel(axis));
         m_axesLayout->addWidget(row.label);
         m_axesLayout->addWidget(row.slider);
         connect(row.slider, &QSlider::valueChanged, this,
@@ -204,6 +212,11 @@ void TypographyPanel::retranslate()
     m_instances->setToolTip(tr("命名实例"));
     // Shown while the sliders stand between the face's named instances.
     m_instances->setPlaceholderText(tr("命名实例"));
+    m_instances->setAccessibleName(tr("命名实例"));
+    m_features->setAccessibleName(tr("OpenType 特性"));
+    m_features->setAccessibleDescription(tr("勾选的特性用于预览"));
+    for (const AxisRow &row : std::as_const(m_axisRows))
+        row.slider->setAccessibleName(axisLabel(row.axis));
     for (int i = 0; i < m_features->count() && i < m_face.features.size(); ++i)
         m_features->item(i)->setText(featureLabel(m_face.features.at(i)));
     showSettings();

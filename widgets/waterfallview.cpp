@@ -84,6 +84,17 @@ const WaterfallLayout &WaterfallView::laidOut(int width) const
     return *m_layout;
 }
 
+QString WaterfallView::spokenText() const
+{
+    QString line = m_text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QStringList lines;
+    for (const int size : waterfallPointSizes())
+        //: One line of the waterfall as a screen reader says it: the size in points, the text.
+        lines << tr("%1 磅：%2").arg(size).arg(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
 QList<qreal> WaterfallView::baselines() const
 {
     return laidOut(width()).baselines();

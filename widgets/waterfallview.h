@@ -27,6 +27,8 @@ public:
 
     void setText(const QString &text);
     QString text() const { return m_text; }
+    // What the view shows, as a screen reader says it: one line per size, "12 pt: text".
+    QString spokenText() const;
     // The family (its font) and the file of its regular face (regularFaceFile); an invalid face
     // leaves the drawing to the toolkit, as for a family the file reader cannot place.
     void setFamily(const QFont &font, const FaceFile &face);

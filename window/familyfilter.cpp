@@ -4,6 +4,7 @@
 #include "core/familyfacts.h"
 #include "core/language.h"
 #include "core/languagescripts.h"
+#include "widgets/wholetexttip.h"
 #include "window/familylist.h"
 #include "window/propertyfilter.h"
 #include "window/statusline.h"
@@ -43,6 +44,9 @@ FamilyFilter::FamilyFilter(FamilyList &list, FamilyFacts &facts, QComboBox *lang
           propertyFilter, [&list](const QString &family) { return list.isDisabledRow(family); },
           this))
 {
+    // Counts and language names can outgrow the boxes; the whole entry is then a tool tip away.
+    showWholeTextInToolTip(languageFilter);
+    showWholeTextInToolTip(propertyFilter);
     m_sampleFilterTimer.setSingleShot(true);
     m_sampleFilterTimer.setInterval(SampleFilterDelayMs);
     connect(&m_sampleFilterTimer, &QTimer::timeout, this, [this] { apply(true); });

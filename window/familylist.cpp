@@ -19,13 +19,14 @@ namespace quillary {
 namespace {
 
 // A favourite row is drawn in blue with a star; any other row in black without an icon. A row
-// of a family disabled for every program is dimmed, and marked unless the star marks it.
+// of a family disabled for every program is dimmed, and marked unless the star marks it. The
+// dimmed tones keep a contrast of 4.5:1 on the rows' light grey, plain or hovered.
 void showRowMarks(QListWidgetItem *item, bool isFavorite, bool isDisabled = false)
 {
     static const QBrush plain(Qt::black);
     static const QBrush favorite(Qt::blue);
-    static const QBrush dimmed(QColor(150, 150, 150));
-    static const QBrush dimmedFavorite(QColor(130, 150, 230));
+    static const QBrush dimmed(QColor(0x6b, 0x6b, 0x6b));
+    static const QBrush dimmedFavorite(QColor(0x40, 0x57, 0xb0));
     const QBrush &wanted = isDisabled ? (isFavorite ? dimmedFavorite : dimmed)
                                       : (isFavorite ? favorite : plain);
     // Made once: loading an icon reads and parses its file.
@@ -38,6 +39,17 @@ void showRowMarks(QListWidgetItem *item, bool isFavorite, bool isDisabled = fals
     if (item->foreground() == wanted && disabledMark == isDisabled)
         return;
     item->setForeground(wanted);
+    // The colour and the icon are lost on a screen reader: the row's description says them.
+    // The name stays the family's, as the search and the other panels know it.
+    QStringList states;
+    if (isFavorite)
+        //: Spoken after a family's name in the font list.
+        states << QCoreApplication::translate("MainWindow", "已收藏");
+    if (isDisabled)
+        //: Spoken after a family's name in the font list.
+        states << QCoreApplication::translate("MainWindow", "已停用");
+    item->setData(Qt::AccessibleDescriptionRole,
+                  states.join(QCoreApplication::translate("MainWindow", "，")));
     item->setIcon(isFavorite ? *star : isDisabled ? *off : QIcon());
     if (disabledMark != isDisabled) {
         item->setData(DisabledFamilyRole, isDisabled);
@@ -72,6 +84,7 @@ void FamilyList::setUp()
         "QListWidget::item { padding: 5px; border: none; border-radius: 0; }"
         "QListWidget::item:selected { background-color: #00785a; color: white; }"
         "QListWidget::item:hover { background-color: #eeeeee; }"
+        "QListWidget:focus { border: 2px solid #00785a; }"
         "QListWidget::item:selected:hover { background-color: #006b50; color: white; }"));
     // Every row has the same font and padding; without this the list measures each of its rows
     // on every relayout, which is what a search keystroke costs with many thousand families.

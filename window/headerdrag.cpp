@@ -5,12 +5,15 @@
 
 namespace quillary {
 
+bool HeaderDrag::isOnHeader(QMouseEvent *event) const
+{
+    const QPoint inHeader = m_header->mapFrom(m_window, event->position().toPoint());
+    return QRect(QPoint(0, 0), m_header->size()).contains(inHeader);
+}
+
 bool HeaderDrag::press(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return false;
-    const QPoint inHeader = m_header->mapFrom(m_window, event->position().toPoint());
-    if (!QRect(QPoint(0, 0), m_header->size()).contains(inHeader))
+    if (event->button() != Qt::LeftButton || !isOnHeader(event))
         return false;
     m_dragging = true;
     m_dragStartPos = event->globalPosition().toPoint();
@@ -33,6 +36,20 @@ bool HeaderDrag::release(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !m_dragging)
         return false;
     m_dragging = false;
+    event->accept();
+    return true;
+}
+
+// The first press of the double click started a drag that never moved; it ends here.
+bool HeaderDrag::doubleClick(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !isOnHeader(event))
+        return false;
+    m_dragging = false;
+    if (m_window->isMaximized())
+        m_window->showNormal();
+    else
+        m_window->showMaximized();
     event->accept();
     return true;
 }

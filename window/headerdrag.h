@@ -9,8 +9,9 @@ class QWidget;
 namespace quillary {
 
 // The window has no system frame, so a left press on the header (outside its buttons, which
-// take their own presses) starts moving the window. Each handler returns true when it took the
-// event.
+// take their own presses) starts moving the window, and a double click on it maximises the
+// window or restores it, as a system title bar does. Each handler returns true when it took
+// the event.
 class HeaderDrag
 {
 public:
@@ -19,9 +20,12 @@ public:
     bool press(QMouseEvent *event);
     bool move(QMouseEvent *event);
     bool release(QMouseEvent *event);
+    bool doubleClick(QMouseEvent *event);
     bool isDragging() const { return m_dragging; }
 
 private:
+    bool isOnHeader(QMouseEvent *event) const;
+
     QWidget *m_window;
     QWidget *m_header;
     bool m_dragging = false;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 namespace quillary {
@@ -124,6 +125,9 @@ SpecimenOutcome SpecimenExport::write(const QString &path, const QList<SpecimenF
     progress.setMinimumDuration(ProgressDelayMs);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
+    // The bar reports its value to screen readers; it needs a name to be told apart.
+    if (auto *bar = progress.findChild<QProgressBar *>())
+        bar->setAccessibleName(QCoreApplication::translate("MainWindow", "导出进度"));
 
     const SpecimenTexts texts{m_preview.sampleText(), m_preview.presetPreviews()};
     const SpecimenOutcome outcome = writeSpecimenPdf(

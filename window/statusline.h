@@ -1,6 +1,7 @@
 #ifndef QUILLARY_STATUSLINE_H
 #define QUILLARY_STATUSLINE_H
 
+#include <QAccessible>
 #include <QLabel>
 #include <QString>
 
@@ -13,7 +14,14 @@ class StatusLine
 public:
     explicit StatusLine(QLabel *label) : m_label(label) {}
 
-    void show(const QString &text) { m_label->setText(text); }
+    // The label's text is its accessible name: a screen reader hears the change as the name's,
+    // the way a live region is announced, even though the header never takes the focus.
+    void show(const QString &text)
+    {
+        m_label->setText(text);
+        QAccessibleEvent changed(m_label, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     QString text() const { return m_label->text(); }
 
 private:

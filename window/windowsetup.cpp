@@ -2,7 +2,9 @@
 
 #include "core/applicationfont.h"
 #include "core/resources.h"
+#include "widgets/drawntextaccessible.h"
 #include "widgets/dropshadoweffect.h"
+#include "widgets/placeholdercontrast.h"
 #include "window/disabledfontfiles.h"
 
 #include <QColor>
@@ -16,6 +18,8 @@ QList<SettingsFileCheck> prepareForForm(DisabledFontFiles &disabled)
     // large would block start-up right here.
     const QList<SettingsFileCheck> problems = prepareSettingsFiles();
     ensureResources();
+    installDrawnTextAccessibility();
+    keepPlaceholdersReadable();
     // Before the window font is chosen: when the user disabled every family that writes the
     // interface language, the disabled files are the only faces left for it.
     disabled.load();
@@ -31,7 +35,7 @@ void dressFramelessWindow(QWidget *window, QWidget *central)
 {
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_TranslucentBackground, true);
-    window->setMaximumWidth(1024);
+    // No maximum: the window may grow to the screen, and the preview takes the room.
     window->setMinimumSize(960, 600);
 
     auto *shadow = new CachedDropShadowEffect(window);

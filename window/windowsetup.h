@@ -18,7 +18,7 @@ class DisabledFontFiles;
 QList<SettingsFileCheck> prepareForForm(DisabledFontFiles &disabled);
 
 // Gives window the frame it is drawn in: none from the system, a transparent background, the
-// size limits of its layout, and a soft shadow on central. central keeps its layout's default
+// minimum size of its layout (it may grow to the screen), and a soft shadow on central. central keeps its layout's default
 // margins; the shadow falls into that transparent border around the window's visible frame.
 void dressFramelessWindow(QWidget *window, QWidget *central);
 
