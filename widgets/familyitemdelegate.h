@@ -43,6 +43,11 @@ public:
     void setOwnFontNames(bool on);
     bool ownFontNames() const { return m_ownNames; }
     FamilyNameImages &nameImages() { return m_images; }
+    // Whether family's image for the rows as last painted has been made.
+    bool hasOwnName(const QString &family) const
+    {
+        return m_images.find(family, m_geometry) != nullptr;
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
