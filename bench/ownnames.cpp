@@ -2,8 +2,9 @@
 //
 //     quillary_ownnames_bench FONTS.CONF
 //
-// Prints, for jumps to places of the list not seen yet, how long after the scroll stops every
-// visible row shows its own font (until the paint that shows the last one), and the frames of
+// Prints how long after the window's first paint every visible row shows its own font (the
+// window holds that work until the list and the preview are painted), and, for jumps to places
+// of the list not seen yet, how long after the scroll stops every visible row shows it (until the paint that shows the last one), and the frames of
 // a continuous scroll while images are being made, beside the same scroll with own names off.
 // Runs offscreen with a settings home of its own; FONTS.CONF is a font set made by
 // tools/make_fonts.py --bench N.
@@ -39,25 +40,41 @@ QStringList visibleRows(QListWidget *list)
     return rows;
 }
 
+// Runs the event loop until every visible row shows its own font; returns the time on clock of
+// the paint that showed the last of them (the first paint after all their images had arrived),
+// or -1 after a minute.
+double waitAllOwn(QListWidget *list, FamilyItemDelegate *delegate, PaintProbe &probe,
+                  const QElapsedTimer &clock, int paintsAtArrival)
+{
+    const QMetaObject::Connection arrivals =
+        QObject::connect(&delegate->nameImages(), &FamilyNameImages::arrived,
+                         [&] { paintsAtArrival = probe.paints(); });
+    const qint64 start = clock.elapsed();
+    double shown = -1;
+    while (clock.elapsed() - start < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const QStringList rows = visibleRows(list);
+        if (!rows.isEmpty()
+            && std::all_of(rows.cbegin(), rows.cend(),
+                           [&](const QString &row) { return delegate->hasOwnName(row); })
+            && probe.paints() > paintsAtArrival) {
+            shown = millisecondsSince(clock) - probe.msSinceLastPaint();
+            break;
+        }
+    }
+    QObject::disconnect(arrivals);
+    return shown;
+}
+
 // From the scroll to the paint that shows every visible row in its own font.
 double untilAllOwn(QListWidget *list, FamilyItemDelegate *delegate, PaintProbe &probe, int value)
 {
     QElapsedTimer clock;
     clock.start();
+    const int paints = probe.paints();
     list->verticalScrollBar()->setValue(value);
     list->viewport()->repaint();
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const QStringList rows = visibleRows(list);
-        if (std::all_of(rows.cbegin(), rows.cend(),
-                        [&](const QString &row) { return delegate->hasOwnName(row); }))
-            break;
-        if (clock.elapsed() > 60000)
-            return -1;
-    }
-    const int painted = probe.paints();
-    probe.waitForPaintAfter(painted, 5000);
-    return millisecondsSince(clock);
+    return waitAllOwn(list, delegate, probe, clock, paints);
 }
 
 // A scroll of a third of a page every 16 ms across the list: each frame's time from the scroll
@@ -100,8 +117,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
+    MainWindow::fillDetailsAfterFirstPaint(true);
     MainWindow window;
-    window.show();
     auto *list = window.findChild<QListWidget *>(QStringLiteral("fontList"));
     auto *delegate = list ? qobject_cast<FamilyItemDelegate *>(list->itemDelegate()) : nullptr;
     if (!delegate || !delegate->ownFontNames()) {
@@ -109,20 +126,22 @@ int main(int argc, char *argv[])
         return 1;
     }
     PaintProbe probe(list->viewport());
+    QElapsedTimer clock;
+    clock.start();
+    window.show();
     probe.waitForPaintAfter(0);
+    const double firstPaint = millisecondsSince(clock) - probe.msSinceLastPaint();
     report("rows", list->count());
+    report("own_first_screen_ms", waitAllOwn(list, delegate, probe, clock, 0) - firstPaint);
 
-    // The first screen, then jumps to places not seen yet (the rows around a place are made
-    // after its visible rows, so each jump goes beyond them).
+    // Jumps to places not seen yet (the rows around a place are made after its visible rows,
+    // so each jump goes beyond them).
     QScrollBar *bar = list->verticalScrollBar();
     QList<double> stops;
-    stops << untilAllOwn(list, delegate, probe, 0);
     const int jumps = 20;
     for (int i = 1; i <= jumps; ++i)
         stops << untilAllOwn(list, delegate, probe, bar->maximum() * i / (jumps + 1));
-    const double first = stops.first();
     std::sort(stops.begin(), stops.end());
-    report("own_first_screen_ms", first);
     report("own_after_stop_median_ms", stops.at(stops.size() / 2));
     report("own_after_stop_worst_ms", stops.last());
 
@@ -133,6 +152,7 @@ int main(int argc, char *argv[])
     const QList<double> withImages = scrollFrames(list, frames);
     report("scroll_own_frames", withImages.size());
     report("scroll_own_median_ms", withImages.at(withImages.size() / 2));
+    report("scroll_own_p95_ms", withImages.at(withImages.size() * 95 / 100));
     report("scroll_own_worst_ms", withImages.last());
     report("images_made", delegate->nameImages().madeCount());
 
@@ -140,6 +160,7 @@ int main(int argc, char *argv[])
     bar->setValue(bar->maximum() / (2 * (jumps + 1)));
     const QList<double> plain = scrollFrames(list, frames);
     report("scroll_plain_median_ms", plain.at(plain.size() / 2));
+    report("scroll_plain_p95_ms", plain.at(plain.size() * 95 / 100));
     report("scroll_plain_worst_ms", plain.last());
     report("peak_mb", peakResidentMegabytes());
     return 0;

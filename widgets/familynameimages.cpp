@@ -8,6 +8,11 @@
 #include <QReadLocker>
 #include <QThread>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace quillary {
 
 FamilyNameImages::FamilyNameImages(QObject *parent) : QObject(parent)
@@ -109,6 +114,11 @@ void FamilyNameImages::startIfNeeded()
 
 void FamilyNameImages::work()
 {
+#ifdef Q_OS_LINUX
+    // Thread priorities mean nothing to Linux's ordinary scheduler; a nicer thread does give
+    // way to the window's when both want the processor, so a scroll keeps its frames.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+#endif
     // The interface font's face, looked up once per family name of it.
     QHash<QString, FaceFile> interfaceFaces;
     for (;;) {
