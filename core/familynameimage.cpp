@@ -67,9 +67,10 @@ struct OpenFace
 };
 
 // Shapes text[start, end) with face and adds its outlines to path, the pen at *pen pixels on a
-// baseline at y = 0. False when a glyph's outline reaches absurdly far.
+// baseline at y = 0; glyphs that start past reach are left out (a name hundreds of characters
+// long is cut anyway). False when a glyph's outline reaches absurdly far.
 bool addRun(const OpenFace &face, const QString &text, int start, int end, qreal pixelSize,
-            qreal *pen, QPainterPath *path)
+            qreal reach, qreal *pen, QPainterPath *path)
 {
     hb_buffer_t *buffer = hb_buffer_create();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()),
@@ -83,7 +84,7 @@ bool addRun(const OpenFace &face, const QString &text, int start, int end, qreal
     const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
     const qreal scale = pixelSize / face.upem;
     bool sound = true;
-    for (unsigned int i = 0; i < count && sound; ++i) {
+    for (unsigned int i = 0; i < count && sound && *pen < reach; ++i) {
         const hb_codepoint_t glyph = infos[i].codepoint < face.glyphCount ? infos[i].codepoint : 0;
         bool tooFar = false;
         const QPainterPath outline = glyphOutline(face.hb.font(), glyph, face.upem, &tooFar);
@@ -95,6 +96,13 @@ bool addRun(const OpenFace &face, const QString &text, int start, int end, qreal
     }
     hb_buffer_destroy(buffer);
     return sound;
+}
+
+// How far from the start glyphs are still set: the widest image, and an em for a glyph that
+// starts before it and reaches into it. A name made smaller to fit keeps a few glyphs less.
+qreal reachOf(const FamilyNameRequest &request)
+{
+    return request.maxWidth + request.pixelSize;
 }
 
 // The ink, set on a baseline at y = 0, as an image the request's height: made smaller when it
@@ -168,7 +176,8 @@ FamilyNameImage sampleImage(const OpenFace &face, const FamilyNameRequest &reque
         return drawn;
     QPainterPath ink;
     qreal pen = 0;
-    if (!addRun(face, sample, 0, int(sample.size()), request.pixelSize, &pen, &ink))
+    if (!addRun(face, sample, 0, int(sample.size()), request.pixelSize, reachOf(request), &pen,
+                &ink))
         return drawn;
     drawn.image = inkImage(ink, request);
     if (drawn.image.isNull())
@@ -253,7 +262,8 @@ FamilyNameImage drawFamilyName(const FamilyNameRequest &request)
     for (const Run &run : std::as_const(runs)) {
         if (run.own) {
             QPainterPath piece;
-            if (!addRun(own, name, run.start, run.end, request.pixelSize, &pen, &piece))
+            if (!addRun(own, name, run.start, run.end, request.pixelSize, reachOf(request), &pen,
+                        &piece))
                 return {};
             ownInk.addPath(piece);
             ink.addPath(piece);
@@ -270,7 +280,8 @@ FamilyNameImage drawFamilyName(const FamilyNameRequest &request)
                 return {};
             i += width;
         }
-        if (!addRun(*other, name, run.start, run.end, request.pixelSize, &pen, &ink))
+        if (!addRun(*other, name, run.start, run.end, request.pixelSize, reachOf(request), &pen,
+                    &ink))
             return {};
     }
     // Outlines that cannot be read come back empty: the name would not show at all.

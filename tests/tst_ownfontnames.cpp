@@ -151,6 +151,7 @@ private slots:
     void nameIsTheFacesOwnDrawing();
     void tallFaceIsFittedNotCut();
     void lackingCharactersComeFromTheInterfaceFace();
+    void longNameIsCutAtTheWidestImage();
     void fallsBackToTheInterfaceFont_data();
     void fallsBackToTheInterfaceFont();
 
@@ -258,6 +259,24 @@ void tst_OwnFontNames::lackingCharactersComeFromTheInterfaceFace()
     QCOMPARE(drawFamilyName(request).kind, FamilyNameImage::Plain);
     request.interfaceFace = {};
     QCOMPARE(drawFamilyName(request).kind, FamilyNameImage::Plain);
+}
+
+// A name of hundreds of characters ends at the widest image; its start is drawn as a short one.
+void tst_OwnFontNames::longNameIsCutAtTheWidestImage()
+{
+    QString name = QStringLiteral("Fixture Long");
+    for (int i = 0; i < 100; ++i)
+        name += QStringLiteral(" Word%1").arg(i, 3, 10, QLatin1Char('0'));
+    name += QStringLiteral(" End");
+    FamilyNameRequest request = roomyRequest("hostile/HostileLong.ttf", name);
+    request.maxWidth = 300;
+    const FamilyNameImage drawn = drawFamilyName(request);
+    QCOMPARE(drawn.kind, FamilyNameImage::Name);
+    QCOMPARE(drawn.image.width(), request.maxWidth);
+    const QImage start =
+        drawFamilyName(roomyRequest("hostile/HostileLong.ttf", QStringLiteral("Fixture Long")))
+            .image;
+    QCOMPARE(drawn.image.copy(start.rect()), start);
 }
 
 void tst_OwnFontNames::fallsBackToTheInterfaceFont_data()
