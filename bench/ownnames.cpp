@@ -139,8 +139,13 @@ int main(int argc, char *argv[])
     QScrollBar *bar = list->verticalScrollBar();
     QList<double> stops;
     const int jumps = 20;
-    for (int i = 1; i <= jumps; ++i)
+    // QUILLARY_BENCH_DUMP names a folder for a picture of the list at each stop, to look at.
+    const QString dump = qEnvironmentVariable("QUILLARY_BENCH_DUMP");
+    for (int i = 1; i <= jumps; ++i) {
         stops << untilAllOwn(list, delegate, probe, bar->maximum() * i / (jumps + 1));
+        if (!dump.isEmpty())
+            list->viewport()->grab().save(QStringLiteral("%1/stop-%2.png").arg(dump).arg(i));
+    }
     std::sort(stops.begin(), stops.end());
     report("own_after_stop_median_ms", stops.at(stops.size() / 2));
     report("own_after_stop_worst_ms", stops.last());

@@ -137,6 +137,33 @@ QImage inkImage(const QPainterPath &ink, const FamilyNameRequest &request)
     return image;
 }
 
+// Which characters a sample prefers: letters (of the face's own script: it lacks Latin ones
+// when it gets here), then symbols and pictures (private-use ones too: an icon font maps nothing
+// else), then digits, then the rest. -1: never in a sample.
+int sampleClass(char32_t ucs4)
+{
+    if (!QChar::isPrint(ucs4) || QChar::isSpace(ucs4) || QChar::isMark(ucs4))
+        return -1;
+    switch (QChar::category(ucs4)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Other:
+        return 0;
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Other:
+    case QChar::Other_PrivateUse:
+        return 1;
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
 QString sampleOf(const OpenFace &face)
 {
     static const QString latin = QStringLiteral("ABC abc 123");
@@ -147,25 +174,31 @@ QString sampleOf(const OpenFace &face)
         return latin;
     hb_set_t *mapped = hb_set_create();
     hb_face_collect_unicodes(face.hb.face(), mapped);
-    QString sample;
-    int taken = 0;
+    QList<char32_t> byClass[4];
     for (hb_codepoint_t ucs4 = HB_SET_VALUE_INVALID;
-         taken < MaxSampleCharacters && hb_set_next(mapped, &ucs4);) {
-        // Private-use characters stay: an icon font maps nothing else.
-        if (!QChar::isPrint(char32_t(ucs4)) || QChar::isSpace(char32_t(ucs4)) || !face.has(ucs4))
+         byClass[0].size() < MaxSampleCharacters && hb_set_next(mapped, &ucs4);) {
+        const int kind = sampleClass(ucs4);
+        if (kind < 0 || byClass[kind].size() >= MaxSampleCharacters || !face.has(ucs4))
             continue;
         hb_codepoint_t glyph = 0;
         hb_font_get_nominal_glyph(face.hb.font(), ucs4, &glyph);
-        bool tooFar = false;
-        if (glyphOutline(face.hb.font(), glyph, face.upem, &tooFar).isEmpty())
+        if (glyphOutline(face.hb.font(), glyph, face.upem).isEmpty())
             continue;
-        if (!sample.isEmpty())
-            sample += QLatin1Char(' ');
-        sample += QString::fromUcs4(reinterpret_cast<const char32_t *>(&ucs4), 1);
-        ++taken;
+        byClass[kind].append(char32_t(ucs4));
     }
     hb_set_destroy(mapped);
-    return sample;
+    for (const QList<char32_t> &characters : byClass) {
+        if (characters.isEmpty())
+            continue;
+        QString sample;
+        for (const char32_t ucs4 : characters) {
+            if (!sample.isEmpty())
+                sample += QLatin1Char(' ');
+            sample += QString::fromUcs4(&ucs4, 1);
+        }
+        return sample;
+    }
+    return QString();
 }
 
 FamilyNameImage sampleImage(const OpenFace &face, const FamilyNameRequest &request)

@@ -54,8 +54,9 @@ struct FamilyNameImage
 };
 
 // The sample a face that cannot write its name shows: "ABC abc 123" when the face has every
-// one of those characters, else up to eight characters it maps and draws, in code point order,
-// spaced; empty when it draws none.
+// one of those characters, else up to eight characters it maps and draws, spaced, in code point
+// order: its first letters (of its own script), or without letters its first symbols or
+// pictures, else digits, else whatever it draws; empty when it draws nothing.
 QString faceSampleText(const FaceFile &face);
 
 // Draws the row image. Reads the face's outlines through HarfBuzz, never through the toolkit's

@@ -292,6 +292,13 @@ void tst_OwnFontNames::fallsBackToTheInterfaceFont_data()
     QTest::newRow("symbol face: a sample of the characters it maps")
         << "system/FixtureSymbols.ttf" << 0 << "Fixture Symbols" << sample
         << QString::fromUtf8("© ® ° ± × ÷ ☀ ☁");
+    QTest::newRow("Cyrillic face: its first letters")
+        << "coverage/FixtureCyrillic.ttf" << 0 << "Fixture Cyrillic" << sample
+        << QString::fromUtf8("Ѐ Ё Ђ Ѓ Є Ѕ І Ї");
+    // Fixture Chinese maps ¤ § ¨ ° ± × before its first letters, and no ASCII.
+    QTest::newRow("letters come before the signs that precede them")
+        << "coverage/FixtureChinese.ttf" << 0 << "Fixture Chinese" << sample
+        << QString::fromUtf8("à á è é ê ì í ò");
     QTest::newRow("name in a script the face lacks: the Latin sample")
         << "system/FixtureCJKName.ttf" << 0 << QString::fromUtf8("测试字体") << sample
         << "ABC abc 123";
