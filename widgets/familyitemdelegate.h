@@ -10,10 +10,10 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-class QListView;
-
 #include <map>
 #include <tuple>
+
+class QListView;
 
 namespace quillary {
 
