@@ -66,6 +66,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_installedFonts.registerUserFontFolder();
     loadTagsAndFavorites();
     m_firstPaint->arm();
+    m_familyList->holdOwnFontNames(m_firstPaint->isWaiting());
     loadSettings();
     loadFontList();
     m_settings->showProblems(settingsProblems);
@@ -178,6 +179,10 @@ void MainWindow::initUi()
     });
     connect(m_headerMenu, &HeaderMenu::installForAllProgramsToggled, this,
             &WindowSettings::setInstallsForAllPrograms);
+    connect(m_headerMenu, &HeaderMenu::ownFontNamesToggled, this, [this](bool on) {
+        WindowSettings::setShowsOwnFontNames(on);
+        m_familyList->setOwnFontNames(on);
+    });
     connect(m_headerMenu, &HeaderMenu::resetRequested, this, &MainWindow::onResetApplication);
     connect(m_headerMenu, &HeaderMenu::aboutRequested, this, &MainWindow::onMenuHelpAbout);
 
@@ -189,6 +194,9 @@ void MainWindow::initUi()
         if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
             updateFontInfo(family);
     });
+    // The rows' own-font names are drawn in the background once the window has been painted.
+    connect(m_firstPaint, &FirstPaintGate::opened, this,
+            [this] { m_familyList->holdOwnFontNames(false); });
     connect(m_firstPaint, &FirstPaintGate::detailsDue, this, [this] {
         m_filter->listRebuilt(m_familyList->families(), false);
         m_appearances->setFamilies(m_familyList->families());
@@ -531,6 +539,7 @@ void MainWindow::onMenuHelpAbout()
 
 void MainWindow::setupMainMenu()
 {
+    m_headerMenu->setShowsOwnFontNames(m_familyList->ownFontNames());
     m_headerMenu->rebuild(m_language->current(), WindowSettings::installsForAllPrograms());
 }
 
@@ -583,6 +592,7 @@ void MainWindow::loadSettings()
 {
     const WindowState state = WindowSettings::load(minimumSize(), maximumSize());
     setGeometry(state.geometry);
+    m_familyList->setOwnFontNames(WindowSettings::showsOwnFontNames());
     applyLanguage(state.language);
     m_settings->restore(state);
 }
@@ -611,6 +621,8 @@ void MainWindow::performReset()
 {
     const bool cleared = m_tags->clear();
     m_settings->clearEntries();
+    WindowSettings::forgetOwnFontNames();
+    m_familyList->setOwnFontNames(WindowSettings::showsOwnFontNames());
     applyLanguage(language::defaultCode());
     m_settings->recordLanguage(language::defaultCode(), false);
     loadFontList();

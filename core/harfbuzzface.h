@@ -6,6 +6,7 @@
 #include "fontfilemetrics.h"
 #include "typography.h"
 
+#include <QPainterPath>
 #include <QString>
 
 #include <hb-ot.h>
@@ -43,6 +44,12 @@ private:
     hb_face_t *m_face = nullptr;
     hb_font_t *m_font = nullptr;
 };
+
+// The glyph's outline in font units at the font's scale, y down. Empty for a glyph without one,
+// and for an outline that reaches more than 32 ems from its origin (a damaged glyph the painter
+// would fill for seconds), which also sets *tooFar.
+QPainterPath glyphOutline(hb_font_t *font, hb_codepoint_t glyph, unsigned int upem,
+                          bool *tooFar = nullptr);
 
 inline QString tagString(hb_tag_t tag)
 {

@@ -39,6 +39,9 @@ inline constexpr QLatin1StringView Favorites("favorites");
 // Whether installing also copies the font into the user's font folder for every program.
 inline constexpr QLatin1StringView InstallForAllPrograms("fonts/installForAllPrograms");
 
+// Whether the font list draws each family's name in the family's own face (on by default).
+inline constexpr QLatin1StringView OwnFontNames("list/ownFontNames");
+
 } // namespace quillary::settings
 
 #endif

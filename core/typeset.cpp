@@ -182,6 +182,72 @@ void TypesetFaces::clear()
 
 namespace {
 
+hb_draw_funcs_t *drawFuncs()
+{
+    static hb_draw_funcs_t *funcs = [] {
+        hb_draw_funcs_t *f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(
+            f,
+            [](hb_draw_funcs_t *, void *path, hb_draw_state_t *, float x, float y, void *) {
+                static_cast<QPainterPath *>(path)->moveTo(x, -y);
+            },
+            nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(
+            f,
+            [](hb_draw_funcs_t *, void *path, hb_draw_state_t *, float x, float y, void *) {
+                static_cast<QPainterPath *>(path)->lineTo(x, -y);
+            },
+            nullptr, nullptr);
+        hb_draw_funcs_set_quadratic_to_func(
+            f,
+            [](hb_draw_funcs_t *, void *path, hb_draw_state_t *, float cx, float cy,
+               float x, float y, void *) {
+                static_cast<QPainterPath *>(path)->quadTo(cx, -cy, x, -y);
+            },
+            nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(
+            f,
+            [](hb_draw_funcs_t *, void *path, hb_draw_state_t *, float c1x, float c1y,
+               float c2x, float c2y, float x, float y, void *) {
+                static_cast<QPainterPath *>(path)->cubicTo(c1x, -c1y, c2x, -c2y, x, -y);
+            },
+            nullptr, nullptr);
+        hb_draw_funcs_set_close_path_func(
+            f,
+            [](hb_draw_funcs_t *, void *path, hb_draw_state_t *, void *) {
+                static_cast<QPainterPath *>(path)->closeSubpath();
+            },
+            nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+} // namespace
+
+QPainterPath glyphOutline(hb_font_t *font, hb_codepoint_t glyph, unsigned int upem, bool *tooFar)
+{
+    QPainterPath path;
+#if HB_VERSION_ATLEAST(7, 0, 0)
+    hb_font_draw_glyph(font, glyph, drawFuncs(), &path);
+#else
+    hb_font_get_glyph_shape(font, glyph, drawFuncs(), &path);
+#endif
+    // A damaged outline can reach hundreds of ems away, which the painter fills for seconds; no
+    // glyph of a sound font comes near this far.
+    constexpr qreal MaxReachEms = 32;
+    const qreal reach = MaxReachEms * qMax(1u, upem);
+    const bool far = !path.isEmpty()
+                     && !QRectF(-reach, -reach, 2 * reach, 2 * reach)
+                             .contains(path.controlPointRect());
+    if (tooFar)
+        *tooFar = far;
+    return far ? QPainterPath() : path;
+}
+
+namespace {
+
 // --- the face ---------------------------------------------------------------
 
 // The face with the request's axis values, and what draws its glyphs.
@@ -274,22 +340,8 @@ public:
     const QPainterPath &outline(hb_codepoint_t glyph) const
     {
         auto found = m_paths.find(glyph);
-        if (found == m_paths.end()) {
-            QPainterPath path;
-#if HB_VERSION_ATLEAST(7, 0, 0)
-            hb_font_draw_glyph(m_hb.font(), glyph, drawFuncs(), &path);
-#else
-            hb_font_get_glyph_shape(m_hb.font(), glyph, drawFuncs(), &path);
-#endif
-            // A damaged outline can reach hundreds of ems away, which the painter fills for
-            // seconds; no glyph of a sound font comes near this far.
-            constexpr qreal MaxReachEms = 32;
-            const QRectF reach(-MaxReachEms * m_upem, -MaxReachEms * m_upem,
-                               2 * MaxReachEms * m_upem, 2 * MaxReachEms * m_upem);
-            if (!reach.contains(path.controlPointRect()))
-                path = QPainterPath();
-            found = m_paths.insert(glyph, path);
-        }
+        if (found == m_paths.end())
+            found = m_paths.insert(glyph, glyphOutline(m_hb.font(), glyph, m_upem));
         return *found;
     }
 
@@ -342,48 +394,6 @@ private:
             extents = {length(be16(os2, 74)), length(be16(os2, 76))};
         }
         return extents;
-    }
-
-    static hb_draw_funcs_t *drawFuncs()
-    {
-        static hb_draw_funcs_t *funcs = [] {
-            hb_draw_funcs_t *f = hb_draw_funcs_create();
-            hb_draw_funcs_set_move_to_func(
-                f,
-                [](hb_draw_funcs_t *, void *path, hb_draw_state_t *, float x, float y, void *) {
-                    static_cast<QPainterPath *>(path)->moveTo(x, -y);
-                },
-                nullptr, nullptr);
-            hb_draw_funcs_set_line_to_func(
-                f,
-                [](hb_draw_funcs_t *, void *path, hb_draw_state_t *, float x, float y, void *) {
-                    static_cast<QPainterPath *>(path)->lineTo(x, -y);
-                },
-                nullptr, nullptr);
-            hb_draw_funcs_set_quadratic_to_func(
-                f,
-                [](hb_draw_funcs_t *, void *path, hb_draw_state_t *, float cx, float cy,
-                   float x, float y, void *) {
-                    static_cast<QPainterPath *>(path)->quadTo(cx, -cy, x, -y);
-                },
-                nullptr, nullptr);
-            hb_draw_funcs_set_cubic_to_func(
-                f,
-                [](hb_draw_funcs_t *, void *path, hb_draw_state_t *, float c1x, float c1y,
-                   float c2x, float c2y, float x, float y, void *) {
-                    static_cast<QPainterPath *>(path)->cubicTo(c1x, -c1y, c2x, -c2y, x, -y);
-                },
-                nullptr, nullptr);
-            hb_draw_funcs_set_close_path_func(
-                f,
-                [](hb_draw_funcs_t *, void *path, hb_draw_state_t *, void *) {
-                    static_cast<QPainterPath *>(path)->closeSubpath();
-                },
-                nullptr, nullptr);
-            hb_draw_funcs_make_immutable(f);
-            return f;
-        }();
-        return funcs;
     }
 
     HarfBuzzFace m_hb;

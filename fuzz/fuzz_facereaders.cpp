@@ -1,12 +1,14 @@
 // The readers that open a face straight from its file, on arbitrary bytes as a font file: the
 // feature, axis and named-instance listing, the sample shaped and drawn with every feature
-// flipped and every axis at its ends, the waterfall, the name-table and face metadata with the
+// flipped and every axis at its ends, the waterfall, the font list's name drawn from the face's
+// outlines (or its sample of what the face draws), the name-table and face metadata with the
 // lines the information panel makes of them, and the check-up's examination of a file. None of
 // them goes through the toolkit's font database, so one input costs milliseconds.
 
 #include "fuzzsupport.h"
 
 #include "core/familyface.h"
+#include "core/familynameimage.h"
 #include "core/fontdoctor.h"
 #include "core/fontmetadata.h"
 #include "core/fontmetadatalines.h"
@@ -87,8 +89,33 @@ void drawWith(const FaceFile &face, const TypographySettings &settings, GlyphFal
     waterfall.draw(&painter, QPointF(0, 0));
 }
 
+// The list row of a Latin name and of a name in another script, the face also standing in for
+// the interface's: an image is the row's height, and a sample is only made beside a name.
+void drawNames(const FaceFile &face)
+{
+    for (const QString &name : {QStringLiteral("Fuzz Sample Regular"), QStringLiteral("测试字体")}) {
+        FamilyNameRequest request;
+        request.family = name;
+        request.face = face;
+        request.interfaceFace = face;
+        request.pixelSize = 16;
+        request.height = 21;
+        request.baseline = 16;
+        request.maxWidth = 400;
+        const FamilyNameImage drawn = drawFamilyName(request);
+        if (drawn.kind != FamilyNameImage::Plain
+            && (drawn.image.height() != request.height || drawn.image.width() > request.maxWidth))
+            fuzz::finding(QStringLiteral("a row image outside the row: %1x%2")
+                              .arg(drawn.image.width())
+                              .arg(drawn.image.height()));
+        if ((drawn.kind == FamilyNameImage::Sample) == drawn.sampleText.isEmpty())
+            fuzz::finding(QStringLiteral("a sample without its text, or a text without a sample"));
+    }
+}
+
 void readFace(const FaceFile &face, GlyphFallback &chooser)
 {
+    drawNames(face);
     const FaceTypography typography = readFaceTypography(face, QStringLiteral("zh-CN"));
     checkTypography(typography);
     if (!typography.readable)

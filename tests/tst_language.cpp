@@ -273,17 +273,18 @@ void tst_Language::switchingRetranslatesTheWindow_data()
     const QStringList names{"简体中文", "繁體中文", "English"};
     QTest::newRow("English") << "en_US" << english
                              << names + QStringList{"Install for All My Programs",
+                                                    "Show Names in Their Own Font",
                                                     "Disable for All Programs", "Enable",
                                                     "Font Doctor…", "Export Specimen PDF…",
                                                     "Reset", "About Quillary"};
     QTest::newRow("traditional Chinese")
         << "zh_TW" << traditional
-        << names + QStringList{"為所有程式安裝", "停用", "啟用", "字型體檢…", "匯出字型樣張…",
-                               "一鍵重置", "關於羽墨坊"};
+        << names + QStringList{"為所有程式安裝", "以字型本身顯示名稱", "停用", "啟用", "字型體檢…",
+                               "匯出字型樣張…", "一鍵重置", "關於羽墨坊"};
     QTest::newRow("back to simplified Chinese")
         << "zh_CN" << simplified
-        << names + QStringList{"为所有程序安装", "停用", "启用", "字体体检…", "导出字体样张…",
-                               "一键重置", "关于羽墨坊"};
+        << names + QStringList{"为所有程序安装", "以字体本身显示名称", "停用", "启用", "字体体检…",
+                               "导出字体样张…", "一键重置", "关于羽墨坊"};
 }
 
 void tst_Language::switchingRetranslatesTheWindow()
@@ -434,7 +435,7 @@ void tst_Language::unknownStoredLanguageStaysInSourceTexts()
         QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("fr_FR"));
         QVERIFY(checkedLanguages(w).isEmpty());
         QCOMPARE(w.windowTitle(), QStringLiteral("高级字体管理器"));
-        QCOMPARE(menuTexts(w).at(8), QStringLiteral("一键重置"));
+        QCOMPARE(menuTexts(w).at(9), QStringLiteral("一键重置"));
         QCOMPARE(storedLanguage(QString(keys::LanguageOrganization),
                                 QString(keys::LanguageApplication)),
                  QString());

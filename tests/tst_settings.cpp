@@ -237,7 +237,7 @@ void tst_Settings::menuEntries()
     QCOMPARE(button->styleSheet(), QStringLiteral("QPushButton::menu-indicator { image: none; }"));
 
     const QList<QAction *> actions = menu->actions();
-    QCOMPARE(actions.size(), 15);
+    QCOMPARE(actions.size(), 16);
     const QStringList codes{"zh_CN", "zh_TW", "en_US"};
     const QStringList names{"简体中文", "繁體中文", "English"};
     QActionGroup *group = actions.at(0)->actionGroup();
@@ -254,23 +254,27 @@ void tst_Settings::menuEntries()
     QCOMPARE(actions.at(4)->text(), QStringLiteral("为所有程序安装"));
     QVERIFY(actions.at(4)->isCheckable());
     QVERIFY(!actions.at(4)->isChecked());
-    QVERIFY(actions.at(5)->isSeparator());
-    QCOMPARE(actions.at(6)->objectName(), QStringLiteral("disableFontsAction"));
-    QCOMPARE(actions.at(6)->text(), QStringLiteral("停用"));
-    QCOMPARE(actions.at(6)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+D")));
-    QCOMPARE(actions.at(7)->objectName(), QStringLiteral("enableFontsAction"));
-    QCOMPARE(actions.at(7)->text(), QStringLiteral("启用"));
-    QCOMPARE(actions.at(8)->objectName(), QStringLiteral("fontDoctorAction"));
-    QCOMPARE(actions.at(8)->text(), QStringLiteral("字体体检…"));
-    QVERIFY(actions.at(9)->isSeparator());
-    QCOMPARE(actions.at(10)->text(), QStringLiteral("导出字体样张…"));
-    QCOMPARE(actions.at(10)->objectName(), QStringLiteral("specimenAction"));
-    QVERIFY(actions.at(11)->isSeparator());
-    QCOMPARE(actions.at(12)->text(), QStringLiteral("一键重置"));
-    QVERIFY(!actions.at(12)->isCheckable());
-    QVERIFY(actions.at(13)->isSeparator());
-    QCOMPARE(actions.at(14)->text(), QStringLiteral("关于羽墨坊"));
-    QVERIFY(!actions.at(14)->isCheckable());
+    QCOMPARE(actions.at(5)->objectName(), QStringLiteral("ownFontNamesAction"));
+    QCOMPARE(actions.at(5)->text(), QStringLiteral("以字体本身显示名称"));
+    QVERIFY(actions.at(5)->isCheckable());
+    QVERIFY(actions.at(5)->isChecked());
+    QVERIFY(actions.at(6)->isSeparator());
+    QCOMPARE(actions.at(7)->objectName(), QStringLiteral("disableFontsAction"));
+    QCOMPARE(actions.at(7)->text(), QStringLiteral("停用"));
+    QCOMPARE(actions.at(7)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+D")));
+    QCOMPARE(actions.at(8)->objectName(), QStringLiteral("enableFontsAction"));
+    QCOMPARE(actions.at(8)->text(), QStringLiteral("启用"));
+    QCOMPARE(actions.at(9)->objectName(), QStringLiteral("fontDoctorAction"));
+    QCOMPARE(actions.at(9)->text(), QStringLiteral("字体体检…"));
+    QVERIFY(actions.at(10)->isSeparator());
+    QCOMPARE(actions.at(11)->text(), QStringLiteral("导出字体样张…"));
+    QCOMPARE(actions.at(11)->objectName(), QStringLiteral("specimenAction"));
+    QVERIFY(actions.at(12)->isSeparator());
+    QCOMPARE(actions.at(13)->text(), QStringLiteral("一键重置"));
+    QVERIFY(!actions.at(13)->isCheckable());
+    QVERIFY(actions.at(14)->isSeparator());
+    QCOMPARE(actions.at(15)->text(), QStringLiteral("关于羽墨坊"));
+    QVERIFY(!actions.at(15)->isCheckable());
 }
 
 void tst_Settings::menuIsRebuiltAndReplaced()

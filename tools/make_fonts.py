@@ -898,6 +898,7 @@ def write_fixture_files(stage, final):
 
     files.extend(write_similar_fonts(stage))
     write_appearance_fonts(stage)
+    write_name_fonts(os.path.join(stage, "names"))
 
     bad = []
     for file_name, kind, data in bad_files():
@@ -913,6 +914,29 @@ def write_fixture_files(stage, final):
     with open(os.path.join(stage, "fonts.conf"), "w", encoding="utf-8") as f:
         f.write(fonts_conf(final))
     return files, bad, expected
+
+
+# --- fonts for the list's own-font names ----------------------------------
+
+def write_name_fonts(folder):
+    """Faces whose outlines the font list cannot draw a name from, outside the fontconfig folder.
+
+    Fixture Huge Outline: the "x" of its name reaches 32.7 ems above the baseline, past what any
+    sound glyph reaches. Fixture Blank Outlines: its glyph table is zeroed, so every glyph reads
+    as having no contours although cmap and metrics are sound.
+    """
+    os.makedirs(folder)
+    huge = build_face(regular("Fixture Huge Outline", "FixtureHugeOutline"))
+    pen = TTGlyphPen(None)
+    draw(pen, [[(50, 0), (50, 32700), (350, 32700), (350, 0)]], reverse=False)
+    huge["glyf"]["uni0078"] = pen.glyph()
+    write_bytes(os.path.join(folder, "FixtureHugeOutline.ttf"), compile_font(huge))
+
+    data = bytearray(compile_font(build_face(regular("Fixture Blank Outlines",
+                                                     "FixtureBlankOutlines"))))
+    glyf = TTFont(io.BytesIO(bytes(data))).reader.tables["glyf"]
+    data[glyf.offset:glyf.offset + glyf.length] = bytes(glyf.length)
+    write_bytes(os.path.join(folder, "FixtureBlankOutlines.ttf"), bytes(data))
 
 
 # --- metadata fonts -------------------------------------------------------

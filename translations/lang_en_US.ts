@@ -619,6 +619,10 @@ The following fonts from the same file will also be uninstalled: %2</translation
         <translation>Install for All My Programs</translation>
     </message>
     <message>
+        <source>以字体本身显示名称</source>
+        <translation>Show Names in Their Own Font</translation>
+    </message>
+    <message>
         <source>标签最多 %1 个字符，当前 %2 个字符。请缩短后再确定。</source>
         <translation>A tag can have at most %1 characters; this one has %2. Please shorten it before confirming.</translation>
     </message>

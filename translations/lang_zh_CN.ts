@@ -594,6 +594,10 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>以字体本身显示名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>标签最多 %1 个字符，当前 %2 个字符。请缩短后再确定。</source>
         <translation type="unfinished"></translation>
     </message>

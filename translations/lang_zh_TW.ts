@@ -617,6 +617,10 @@ abcdefghijklmnopqrstuvwxyz
         <translation>為所有程式安裝</translation>
     </message>
     <message>
+        <source>以字体本身显示名称</source>
+        <translation>以字型本身顯示名稱</translation>
+    </message>
+    <message>
         <source>标签最多 %1 个字符，当前 %2 个字符。请缩短后再确定。</source>
         <translation>標籤最多 %1 個字元，目前 %2 個字元。請縮短後再確定。</translation>
     </message>

@@ -3,7 +3,9 @@
 #include "core/glyphfallback.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QListView>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -96,7 +98,119 @@ QStyle *styleOf(const QStyleOptionViewItem &option)
     return option.widget ? option.widget->style() : QApplication::style();
 }
 
+// The rows a paint of view shows, then as many below and above them, alternately: what is
+// drawn first after a scroll, and what a short scroll on finds ready. Hidden rows are skipped;
+// the walk past the visible ones stops after a few thousand rows of a filtered list.
+QStringList rowsAround(const QListView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    const QModelIndex top = view->indexAt(QPoint(1, 1));
+    if (!model || !top.isValid())
+        return {};
+    constexpr int MaxScan = 4000;
+    const int count = model->rowCount(view->rootIndex());
+    const int bottom = view->viewport()->height();
+    QStringList rows;
+    int last = top.row();
+    for (int row = top.row(); row < count && row - top.row() < MaxScan; ++row) {
+        if (view->isRowHidden(row))
+            continue;
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        if (view->visualRect(index).top() >= bottom)
+            break;
+        rows.append(index.data().toString());
+        last = row;
+    }
+    const qsizetype page = qMax<qsizetype>(rows.size(), 1);
+    QStringList below;
+    QStringList above;
+    for (int row = last + 1; row < count && below.size() < page && row - last < MaxScan; ++row) {
+        if (!view->isRowHidden(row))
+            below.append(model->index(row, 0, view->rootIndex()).data().toString());
+    }
+    for (int row = top.row() - 1; row >= 0 && above.size() < page && top.row() - row < MaxScan;
+         --row) {
+        if (!view->isRowHidden(row))
+            above.append(model->index(row, 0, view->rootIndex()).data().toString());
+    }
+    for (qsizetype i = 0; i < qMax(below.size(), above.size()); ++i) {
+        if (i < below.size())
+            rows.append(below.at(i));
+        if (i < above.size())
+            rows.append(above.at(i));
+    }
+    return rows;
+}
+
 } // namespace
+
+FamilyItemDelegate::FamilyItemDelegate(QObject *parent) : QStyledItemDelegate(parent)
+{
+    // Asked once the paint that met rows without images is over, never inside it.
+    m_ask.setSingleShot(true);
+    m_ask.setInterval(0);
+    connect(&m_ask, &QTimer::timeout, this, &FamilyItemDelegate::askForRows);
+    connect(&m_images, &FamilyNameImages::arrived, this, [this] {
+        if (m_view)
+            m_view->viewport()->update();
+    });
+}
+
+void FamilyItemDelegate::setOwnFontNames(bool on)
+{
+    if (m_ownNames == on)
+        return;
+    m_ownNames = on;
+    if (!on)
+        m_images.want({}, m_geometry);
+    if (auto *view = qobject_cast<QAbstractItemView *>(parent()))
+        view->viewport()->update();
+}
+
+void FamilyItemDelegate::askForRows()
+{
+    if (m_view && m_ownNames)
+        m_images.want(rowsAround(m_view), m_geometry);
+}
+
+QImage FamilyItemDelegate::tinted(const QImage &image, const QColor &colour,
+                                  const QString &key) const
+{
+    const QString tintKey = key + QChar(0) + QString::number(colour.rgba(), 16) + QChar(0)
+                            + QString::number(image.cacheKey(), 16);
+    if (const QImage *known = m_tinted.object(tintKey))
+        return *known;
+    QImage result = image.copy();
+    {
+        QPainter painter(&result);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRectF(QPointF(0, 0), result.deviceIndependentSize()), colour);
+    }
+    m_tinted.insert(tintKey, new QImage(result), result.sizeInBytes());
+    return result;
+}
+
+const FamilyNameImage *FamilyItemDelegate::ownName(QPainter *painter,
+                                                   const QStyleOptionViewItem &row,
+                                                   const QString &family,
+                                                   const QRect &textRect) const
+{
+    const QFontMetricsF metrics(row.font);
+    const QFontInfo info(row.font);
+    FamilyNameImages::Geometry geometry;
+    geometry.pixelSize = info.pixelSize();
+    geometry.height = textRect.height();
+    geometry.baseline = (textRect.height() - metrics.height()) / 2 + metrics.ascent();
+    geometry.devicePixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+    geometry.interfaceFamily = info.family();
+    m_geometry = geometry;
+    if (const FamilyNameImage *found = m_images.find(family, geometry))
+        return found;
+    m_view = const_cast<QListView *>(qobject_cast<const QListView *>(row.widget));
+    if (!m_ask.isActive())
+        m_ask.start();
+    return nullptr;
+}
 
 QColor FamilyItemDelegate::textColour(const QStyleOptionViewItem &option)
 {
@@ -174,6 +288,15 @@ void FamilyItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (text.isEmpty())
         return;
 
+    const FamilyNameImage *own = m_ownNames ? ownName(painter, row, text, textRect) : nullptr;
+    if (own && own->kind == FamilyNameImage::Name) {
+        painter->save();
+        painter->setClipRect(textRect);
+        painter->drawImage(textRect.topLeft(), tinted(own->image, colour, text));
+        painter->restore();
+        return;
+    }
+
     const FallbackText drawable = fallbackText(text, row.font);
     QTextLayout layout(drawable.text, row.font);
     QTextOption textOption(row.displayAlignment);
@@ -193,6 +316,13 @@ void FamilyItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setClipRect(textRect);
     painter->setPen(colour);
     layout.draw(painter, QPointF(textRect.left(), top));
+    if (own && own->kind == FamilyNameImage::Sample) {
+        // The sample follows the name after a gap of about two spaces, in the lighter tone that
+        // marks what is not the name itself.
+        const qreal gap = QFontMetricsF(row.font).height();
+        const QPointF at(textRect.left() + line.naturalTextWidth() + gap, textRect.top());
+        painter->drawImage(at, tinted(own->image, fallbackTone(colour), text));
+    }
     painter->restore();
 }
 

@@ -100,6 +100,24 @@ void FamilyList::setUp()
     m_list->setPalette(palette);
 }
 
+void FamilyList::setOwnFontNames(bool on)
+{
+    if (auto *delegate = qobject_cast<FamilyItemDelegate *>(m_list->itemDelegate()))
+        delegate->setOwnFontNames(on);
+}
+
+bool FamilyList::ownFontNames() const
+{
+    const auto *delegate = qobject_cast<FamilyItemDelegate *>(m_list->itemDelegate());
+    return delegate && delegate->ownFontNames();
+}
+
+void FamilyList::holdOwnFontNames(bool held)
+{
+    if (auto *delegate = qobject_cast<FamilyItemDelegate *>(m_list->itemDelegate()))
+        delegate->nameImages().setHeld(held);
+}
+
 QStringList FamilyList::load()
 {
     m_list->clear();

@@ -74,6 +74,13 @@ public:
     void setDisabledFamilies(const QSet<QString> &families);
     bool isDisabledRow(const QString &row) const;
 
+    // Whether each row shows its family's name drawn in the family's own face; off, every row
+    // is drawn in the interface font. While held, those names are not drawn yet (the window's
+    // first paint comes first).
+    void setOwnFontNames(bool on);
+    bool ownFontNames() const;
+    void holdOwnFontNames(bool held);
+
     // Brings every row's favourite mark in line with the store.
     void updateFavoriteMarks();
     void markFavorite(QListWidgetItem *item);

@@ -65,6 +65,7 @@ void FirstPaintGate::open()
     m_list->removeEventFilter(this);
     m_preview->removeEventFilter(this);
     m_preview->setDrawsInBackground(m_previewInBackground);
+    emit opened();
     if (!m_detailsPending)
         return;
     // Queued: this paint goes to the screen first.

@@ -38,6 +38,8 @@ public:
 
 signals:
     void detailsDue();
+    // The list and the preview have been painted (or waiting gave up on the preview).
+    void opened();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

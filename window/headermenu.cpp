@@ -56,6 +56,16 @@ QMenu *HeaderMenu::rebuild(const QString &language, bool installsForAllPrograms)
     connect(forAllPrograms, &QAction::toggled, this,
             &HeaderMenu::installForAllProgramsToggled);
 
+    QAction *ownFontNames =
+        menu->addAction(QCoreApplication::translate("MainWindow", "以字体本身显示名称"));
+    ownFontNames->setObjectName(QStringLiteral("ownFontNamesAction"));
+    ownFontNames->setCheckable(true);
+    ownFontNames->setChecked(m_ownFontNames);
+    connect(ownFontNames, &QAction::toggled, this, [this](bool on) {
+        m_ownFontNames = on;
+        emit ownFontNamesToggled(on);
+    });
+
     if (!m_fontActions.isEmpty()) {
         menu->addSeparator();
         menu->addActions(m_fontActions);

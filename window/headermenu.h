@@ -30,12 +30,15 @@ public:
     QMenu *menu() const { return m_menu; }
     // Actions the menu lists after installing for every program, from the next rebuild on.
     void setFontActions(const QList<QAction *> &actions) { m_fontActions = actions; }
+    // The check of the own-font-names entry, from the next rebuild on.
+    void setShowsOwnFontNames(bool on) { m_ownFontNames = on; }
     // Pops the menu up just below the button's bottom-left corner.
     void popUp();
 
 signals:
     void languageChosen(const QString &language);
     void installForAllProgramsToggled(bool on);
+    void ownFontNamesToggled(bool on);
     void resetRequested();
     void aboutRequested();
 
@@ -45,6 +48,7 @@ private:
     QWidget *m_window;
     QPointer<QMenu> m_menu;
     QList<QAction *> m_fontActions;
+    bool m_ownFontNames = true;
 };
 
 } // namespace quillary

@@ -148,6 +148,27 @@ void WindowSettings::setInstallsForAllPrograms(bool on)
     settings.sync();
 }
 
+bool WindowSettings::showsOwnFontNames()
+{
+    QSettings settings = open();
+    parseAllSections(settings);
+    return settings.value(keys::OwnFontNames, true).toBool();
+}
+
+void WindowSettings::setShowsOwnFontNames(bool on)
+{
+    QSettings settings = open();
+    settings.setValue(keys::OwnFontNames, on);
+    settings.sync();
+}
+
+void WindowSettings::forgetOwnFontNames()
+{
+    QSettings settings = open();
+    settings.remove(keys::OwnFontNames);
+    settings.sync();
+}
+
 QString WindowSettings::problemsText(const QList<SettingsFileCheck> &problems)
 {
     QStringList texts;

@@ -52,6 +52,12 @@ public:
     static bool installsForAllPrograms();
     static void setInstallsForAllPrograms(bool on);
 
+    // Whether the font list shows names in their own fonts; true unless turned off. Forgetting
+    // the choice (on reset) turns it on again.
+    static bool showsOwnFontNames();
+    static void setShowsOwnFontNames(bool on);
+    static void forgetOwnFontNames();
+
     // What the header says of settings files that start-up found damaged or not regular.
     static QString problemsText(const QList<SettingsFileCheck> &problems);
     // What the header (and once a message box) says when path cannot be written.

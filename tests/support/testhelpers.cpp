@@ -117,7 +117,8 @@ QStringList checkedLanguages(const QWidget &window)
 {
     QStringList checked;
     for (QAction *action : headerMenu(window)->actions()) {
-        if (action->isCheckable() && action->isChecked())
+        // The languages are the menu's one group; its other checked entries are settings.
+        if (action->actionGroup() && action->isChecked())
             checked << action->data().toString();
     }
     return checked;

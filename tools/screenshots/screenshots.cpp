@@ -6,6 +6,7 @@
 // Usage: quillary_screenshots <output folder>
 
 #include "mainwindow.h"
+#include "widgets/familyitemdelegate.h"
 #include "window/applicationstartup.h"
 
 #include <QAction>
@@ -230,9 +231,18 @@ void GuideShooter::shootArea(const QRect &area, const QString &name)
     save(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()), name);
 }
 
+// The list's names come in their own fonts a moment after the list is painted: the picture
+// waits for them.
 void GuideShooter::shootMainWindow(const QString &name)
 {
-    shootArea(settledArea(m_window, false), name);
+    const QRect area = settledArea(m_window, false);
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("fontList"));
+    if (auto *delegate = list ? qobject_cast<quillary::FamilyItemDelegate *>(list->itemDelegate())
+                              : nullptr) {
+        QTest::qWaitFor([delegate] { return !delegate->nameImages().isBusy(); }, 10000);
+        settle();
+    }
+    shootArea(area, name);
 }
 
 // The header menu opens as a popup with its own event loop; it is pictured over the window
