@@ -112,6 +112,7 @@ private slots:
     void onSearchFonts(QString searchText);
     void onToggleFavorite();
     void onShowCharacterMap();
+    void onShowGlyphInspector();
     void onExportFontFiles();
     void onFontDoubleClicked(QListWidgetItem *item);
     void onPresetTextSelected(int index);

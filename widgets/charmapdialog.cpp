@@ -1,6 +1,8 @@
 #include "charmapdialog.h"
 
 #include "core/familyfont.h"
+#include "core/typography.h"
+#include "widgets/glyphinspector.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -13,6 +15,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -60,6 +63,13 @@ CharMapDialog::CharMapDialog(const QString &family, const QString &title, QWidge
     m_search->setClearButtonEnabled(true);
     bar->addWidget(m_blockSelector, 1);
     bar->addWidget(m_search, 1);
+    auto *inspect = new QAction(tr("字形检查…"), this);
+    inspect->setObjectName(QStringLiteral("glyphInspectorAction"));
+    auto *inspectButton = new QToolButton(this);
+    inspectButton->setObjectName(QStringLiteral("glyphInspectorButton"));
+    inspectButton->setDefaultAction(inspect);
+    bar->addWidget(inspectButton);
+    connect(inspect, &QAction::triggered, this, &CharMapDialog::inspectGlyphs);
     layout->addLayout(bar);
 
     m_table = new QTableWidget(this);
@@ -276,6 +286,25 @@ void CharMapDialog::showDetails()
     m_details->setText(tr("%1  %2  |  区块: %3  |  UTF-8: %4")
                            .arg(codePointText(code), charmap::characterName(code),
                                 charmap::blockOf(code).name, charmap::utf8Bytes(code)));
+}
+
+void CharMapDialog::setInspectorContext(const QMap<QString, float> &axes,
+                                        const QStringList &families)
+{
+    m_inspectorAxes = axes;
+    m_inspectorFamilies = families;
+}
+
+// Opens on the current cell's glyph, so a character found here is looked at closely there.
+void CharMapDialog::inspectGlyphs()
+{
+    GlyphInspector inspector(regularFaceFile(m_family), m_family, m_inspectorAxes, this);
+    inspector.setOverlayFamilies(m_inspectorFamilies);
+    const int row = m_table->currentRow();
+    const int column = m_table->currentColumn();
+    if (row >= 0 && column >= 0 && m_table->item(row, column))
+        inspector.selectCharacter(codePointAt(row, column));
+    inspector.exec();
 }
 
 void CharMapDialog::copyCurrent()

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -35,6 +37,10 @@ public:
     // Shows the view that holds codePoint and selects its cell; false when no view has it.
     bool goTo(char32_t codePoint);
 
+    // What the glyph inspector opened from here starts with: axis values by tag, and the
+    // families it offers to overlay.
+    void setInspectorContext(const QMap<QString, float> &axes, const QStringList &families);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -47,6 +53,7 @@ private:
     void showDetails();
     void search(const QString &text);
     void copyCurrent();
+    void inspectGlyphs();
     bool hasCharacter(char32_t codePoint) const;
     char32_t codePointAt(int row, int column) const;
 
@@ -65,6 +72,8 @@ private:
     QLineEdit *m_search = nullptr;
     QTableWidget *m_table = nullptr;
     QLabel *m_details = nullptr;
+    QMap<QString, float> m_inspectorAxes;
+    QStringList m_inspectorFamilies;
 };
 
 } // namespace quillary

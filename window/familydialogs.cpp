@@ -5,6 +5,7 @@
 #include "core/typography.h"
 #include "widgets/charmapdialog.h"
 #include "widgets/comparedialog.h"
+#include "widgets/glyphinspector.h"
 #include "widgets/similarfontsdialog.h"
 #include "window/familydescriptions.h"
 #include "window/familylist.h"
@@ -64,7 +65,23 @@ void FamilyDialogs::showCharacterMap(const QString &family)
 {
     CharMapDialog dialog(family, QCoreApplication::translate("MainWindow", "字符映射表 - ") + family,
                          m_window);
+    dialog.setInspectorContext(m_preview.typography().axes, m_list.families());
     dialog.exec();
+}
+
+void FamilyDialogs::showGlyphInspector(const QString &family)
+{
+    const FaceFile face = regularFaceFile(family);
+    if (!face.isValid()) {
+        askPlain(m_window, QMessageBox::Warning, QCoreApplication::translate("MainWindow", "警告"),
+                 //: %1 is a font family name
+                 QCoreApplication::translate("MainWindow", "找不到“%1”的字体文件，无法检查字形。")
+                     .arg(family));
+        return;
+    }
+    GlyphInspector inspector(face, family, m_preview.typography().axes, m_window);
+    inspector.setOverlayFamilies(m_list.families());
+    inspector.exec();
 }
 
 QList<RankedFamily> FamilyDialogs::rankSimilar(const QString &family)

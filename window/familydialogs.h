@@ -32,6 +32,9 @@ public:
     // Compares the selected families; warns when fewer than two are selected.
     void compareSelected();
     void showCharacterMap(const QString &family);
+    // Every glyph of the family's regular face, at the typography panel's axis values; warns
+    // when the family has no font file to read.
+    void showGlyphInspector(const QString &family);
     // The families among all rows (hidden ones too) whose category is that of family, closest
     // to it first (rankSimilarFamilies).
     QStringList similarFamilies(const QString &family);
