@@ -1804,4 +1804,19 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <translation>%1 (no such glyph)</translation>
     </message>
 </context>
+<context>
+    <name>quillary::CompareDialog</name>
+    <message>
+        <source>比较文本</source>
+        <translation>Comparison text</translation>
+    </message>
+    <message>
+        <source>比较字号</source>
+        <translation>Comparison size</translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
+        <translation>Size: %1</translation>
+    </message>
+</context>
 </TS>

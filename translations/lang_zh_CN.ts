@@ -1772,4 +1772,19 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>quillary::CompareDialog</name>
+    <message>
+        <source>比较文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比较字号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -1796,4 +1796,19 @@ abcdefghijklmnopqrstuvwxyz
         <translation>%1（無此字符）</translation>
     </message>
 </context>
+<context>
+    <name>quillary::CompareDialog</name>
+    <message>
+        <source>比较文本</source>
+        <translation>比較文字</translation>
+    </message>
+    <message>
+        <source>比较字号</source>
+        <translation>比較字號</translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
+        <translation>字號: %1</translation>
+    </message>
+</context>
 </TS>

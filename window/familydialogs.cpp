@@ -57,7 +57,8 @@ void FamilyDialogs::compareSelected()
             ? QCoreApplication::translate("MainWindow", "只显示前 %n 种字体", nullptr, int(shown.size()))
             : QString();
     CompareDialog dialog(QCoreApplication::translate("MainWindow", "字体比较"), m_window);
-    dialog.setSamples(m_preview.sampleText(), shown, limitNote, m_preview.typography());
+    dialog.setSamples(m_preview.sampleText(), shown, limitNote, m_preview.typography(),
+                      m_preview.pointSize());
     dialog.exec();
 }
 
