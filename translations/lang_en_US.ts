@@ -1816,7 +1816,7 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     </message>
     <message>
         <source>字号: %1</source>
-        <translation>Size: %1</translation>
+        <translation>Font Size: %1</translation>
     </message>
 </context>
 </TS>

@@ -23,7 +23,8 @@ namespace quillary {
 // family's own font (its cmap, as the font engine answers for it), never from fallback fonts.
 //
 // A block can hold tens of thousands of characters, so a block view makes its cells only as
-// their rows scroll into view; the opening view is small and made whole.
+// their rows scroll into view; the opening view is small and made whole. The 16 columns share
+// the table's width, cells are square and their glyphs fill them, so all grow with the dialog.
 class CharMapDialog : public QDialog
 {
     Q_OBJECT
@@ -50,6 +51,7 @@ private:
     void showView(int index);
     void fillVisibleRows();
     void fillRow(int row);
+    void fitCells();
     void showDetails();
     void search(const QString &text);
     void copyCurrent();
@@ -59,6 +61,9 @@ private:
 
     QString m_family;
     QFont m_font;
+    // The cells' font: the family's, sized to fill a cell.
+    QFont m_cellFont;
+    int m_cellSize = 0;
     bool m_ownFont = false;
     QList<char32_t> m_characters;
     QList<charmap::Block> m_blocks;
