@@ -228,7 +228,11 @@ void tst_GlyphInspector::listsAlternateWithNameAndFeatures()
     filter->setChecked(false);
     QCOMPARE(list->model()->rowCount(), 1);
     QCOMPARE(model->index(0, GlyphListModel::CharactersColumn).data().toString(),
-             QStringLiteral("U+0061 a"));
+             QStringLiteral("U+0061"));
+    QCOMPARE(model->index(0, GlyphListModel::GlyphColumn).data().toString(), QStringLiteral("a"));
+    const QFont drawnIn = model->index(0, GlyphListModel::GlyphColumn).data(Qt::FontRole).value<QFont>();
+    QCOMPARE(drawnIn.families(), QStringList{GlyphsFamily});
+    QCOMPARE(drawnIn.styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
 }
 
 void tst_GlyphInspector::knownGlyphFigures()
@@ -236,7 +240,7 @@ void tst_GlyphInspector::knownGlyphFigures()
     GlyphInspector inspector(fixtureFace("glyphs/FixtureGlyphs.ttf"), GlyphsFamily, {});
     QVERIFY(inspector.selectCharacter(0x25CB));
     const QString details = child<QPlainTextEdit>(&inspector, "glyphDetails")->toPlainText();
-    for (const QString &figure : {QStringLiteral("ring"), QStringLiteral("U+25CB"),
+    for (const QString &figure : {QStringLiteral("ring"), QStringLiteral("U+25CB WHITE CIRCLE"),
                                   QStringLiteral("600"), QStringLiteral("100"),
                                   QStringLiteral("700"), QStringLiteral("-200"),
                                   QStringLiteral("500")})

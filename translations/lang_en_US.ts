@@ -1756,6 +1756,10 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <source>特性</source>
         <translation>Features</translation>
     </message>
+    <message>
+        <source>字形</source>
+        <translation>Glyph</translation>
+    </message>
 </context>
 <context>
     <name>quillary::GlyphView</name>

@@ -1724,6 +1724,10 @@ abcdefghijklmnopqrstuvwxyz
         <source>特性</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>字形</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quillary::GlyphView</name>

@@ -1748,6 +1748,10 @@ abcdefghijklmnopqrstuvwxyz
         <source>特性</source>
         <translation>特性</translation>
     </message>
+    <message>
+        <source>字形</source>
+        <translation>字符</translation>
+    </message>
 </context>
 <context>
     <name>quillary::GlyphView</name>

@@ -1,5 +1,7 @@
 #include "glyphinspector.h"
 
+#include "core/charmap.h"
+#include "core/familyfont.h"
 #include "widgets/glyphlistmodel.h"
 #include "widgets/glyphview.h"
 
@@ -129,6 +131,8 @@ void GlyphInspector::buildList()
     header->setStretchLastSection(true);
     const int digit = m_list->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     header->resizeSection(GlyphListModel::IdColumn, digit * 7);
+    header->resizeSection(GlyphListModel::GlyphColumn, digit * 5);
+    m_model->setGlyphFont(familyFont(m_family));
     header->resizeSection(GlyphListModel::NameColumn, digit * 16);
     header->resizeSection(GlyphListModel::CharactersColumn, digit * 12);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -424,8 +428,11 @@ QString GlyphInspector::detailsText() const
     };
     QStringList lines;
     lines << tr("字形 %1: %2").arg(m_glyph).arg(m_inspection->glyphName(m_glyph));
-    const QString characters = GlyphListModel::charactersText(m_inspection->characters(m_glyph));
-    lines << tr("字符: %1").arg(characters.isEmpty() ? none : characters);
+    // Code points with their names: the interface's font may lack the characters themselves.
+    QStringList characters;
+    for (const char32_t c : m_inspection->characters(m_glyph))
+        characters << GlyphListModel::codePointsText({c}) + QLatin1Char(' ') + charmap::characterName(c);
+    lines << tr("字符: %1").arg(characters.isEmpty() ? none : characters.join(QLatin1String(", ")));
     lines << tr("特性: %1").arg(features.isEmpty() ? none : features.join(QLatin1String(", ")));
     lines << tr("进宽 %1 | 左侧边距 %2 | 右侧边距 %3")
                  .arg(number(m.advance), number(m.leftSideBearing), number(m.rightSideBearing));

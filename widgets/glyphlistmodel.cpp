@@ -63,17 +63,20 @@ int GlyphListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString GlyphListModel::charactersText(const QList<char32_t> &characters)
+void GlyphListModel::setGlyphFont(const QFont &font)
+{
+    m_glyphFont = font;
+    m_glyphFont.setStyleStrategy(QFont::NoFontMerging);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, GlyphColumn), index(rowCount() - 1, GlyphColumn));
+}
+
+QString GlyphListModel::codePointsText(const QList<char32_t> &characters)
 {
     QStringList parts;
-    for (const char32_t c : characters) {
-        QString text = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-        // Controls and the like would move or hide the rest of the text.
-        if (QChar::isPrint(c) && !QChar::isSpace(c))
-            text += QLatin1Char(' ') + QString::fromUcs4(&c, 1);
-        parts << text;
-    }
-    return parts.join(QLatin1String("  "));
+    for (const char32_t c : characters)
+        parts << QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return parts.join(QLatin1Char(' '));
 }
 
 QVariant GlyphListModel::data(const QModelIndex &index, int role) const
@@ -83,15 +86,29 @@ QVariant GlyphListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == GlyphRole)
         return glyph;
+    if (index.column() == GlyphColumn && role == Qt::FontRole)
+        return m_glyphFont;
+    if (index.column() == GlyphColumn && role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
     case IdColumn:
         return glyph;
+    case GlyphColumn: {
+        if (role != Qt::DisplayRole)
+            return {};
+        const QList<char32_t> characters = m_inspection.characters(glyph);
+        // Controls and spaces would show nothing, or move what follows.
+        if (characters.isEmpty() || !QChar::isPrint(characters.first())
+            || QChar::isSpace(characters.first()))
+            return {};
+        return QString::fromUcs4(&characters.first(), 1);
+    }
     case NameColumn:
         return m_inspection.glyphName(glyph);
     case CharactersColumn:
-        return charactersText(m_inspection.characters(glyph));
+        return codePointsText(m_inspection.characters(glyph));
     case FeaturesColumn:
         return m_inspection.features(glyph).join(QLatin1String(", "));
     default:
@@ -106,6 +123,8 @@ QVariant GlyphListModel::headerData(int section, Qt::Orientation orientation, in
     switch (section) {
     case IdColumn:
         return tr("编号");
+    case GlyphColumn:
+        return tr("字形");
     case NameColumn:
         return tr("名称");
     case CharactersColumn:
