@@ -9,6 +9,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
@@ -443,8 +444,16 @@ GlyphMetrics GlyphInspection::metrics(int glyph) const
     FT_Int32 flags = OutlineLoad;
     if (!FT_IS_SCALABLE(d->face))
         flags = FT_LOAD_DEFAULT;
-    if (FT_Load_Glyph(d->face, FT_UInt(glyph), flags) != FT_Err_Ok)
+    if (FT_Load_Glyph(d->face, FT_UInt(glyph), flags) != FT_Err_Ok) {
+        // A glyph whose outline is damaged still has its advance in the metrics table.
+        FT_Fixed advance = 0;
+        if (FT_IS_SCALABLE(d->face)
+            && FT_Get_Advance(d->face, FT_UInt(glyph), OutlineLoad, &advance) == FT_Err_Ok) {
+            m.advance = qreal(advance);
+            m.rightSideBearing = m.advance;
+        }
         return m;
+    }
     const FT_GlyphSlot slot = d->face->glyph;
     m.advance = FT_IS_SCALABLE(d->face) ? qreal(slot->metrics.horiAdvance)
                                         : slot->metrics.horiAdvance / 64.0;

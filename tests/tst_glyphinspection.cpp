@@ -88,6 +88,7 @@ private slots:
     void outlinesMatchFontTools_data();
     void outlinesMatchFontTools();
     void contoursBeyondThirtyTwoEms();
+    void brokenContoursNamedUnreadable();
     void svgPath();
     void variableOutlinesFollowAxes_data();
     void variableOutlinesFollowAxes();
@@ -152,7 +153,7 @@ void tst_GlyphInspection::unencodedGlyphs()
         names << inspection.glyphName(glyph);
     QCOMPARE(names, (QStringList{QStringLiteral(".notdef"), QStringLiteral("a.alt"),
                                  QStringLiteral("far"), QStringLiteral("dupa"),
-                                 QStringLiteral("dupa")}));
+                                 QStringLiteral("dupa"), QStringLiteral("broken")}));
 }
 
 void tst_GlyphInspection::search_data()
@@ -243,6 +244,22 @@ void tst_GlyphInspection::contoursBeyondThirtyTwoEms()
     QCOMPARE(outline.problem, GlyphProblem::OutsideEm);
     QCOMPARE(outline.contourEnds, QList<int>{3});
     QCOMPARE(outline.path.boundingRect(), QRectF(100, 0, 400, 500));
+}
+
+// The second contour ends before the first: FreeType refuses the glyph, which is named so; its
+// advance still comes from the metrics table.
+void tst_GlyphInspection::brokenContoursNamedUnreadable()
+{
+    GlyphInspection inspection(fixtureFace(GlyphsFile));
+    const int broken = glyphNamed(inspection, QStringLiteral("broken"));
+    QVERIFY(broken > 0);
+    const GlyphOutline outline = inspection.outline(broken);
+    QCOMPARE(outline.problem, GlyphProblem::Unreadable);
+    QVERIFY(outline.path.isEmpty());
+    QVERIFY(outline.svgPath.isEmpty());
+    QCOMPARE(inspection.metrics(broken).advance, 600.0);
+    // The glyphs around it are read as before.
+    QCOMPARE(inspection.outline(broken - 1).problem, GlyphProblem::None);
 }
 
 void tst_GlyphInspection::svgPath()

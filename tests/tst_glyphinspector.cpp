@@ -177,8 +177,8 @@ void tst_GlyphInspector::opensFromListContextMenu()
     QVERIFY2(shown.title.contains(GlyphsFamily), qPrintable(shown.title));
     QCOMPARE(shown.rows, GlyphInspection(fixtureFace("glyphs/FixtureGlyphs.ttf")).glyphCount());
     QCOMPARE(shown.features, QStringLiteral("smcp, ss01"));
-    // .notdef, a.alt, far and the two glyphs named dupa.
-    QCOMPARE(shown.unencodedRows, 5);
+    // .notdef, a.alt, far, the two glyphs named dupa and broken.
+    QCOMPARE(shown.unencodedRows, 6);
 }
 
 void tst_GlyphInspector::opensFromCharacterMapOnItsCell()
@@ -385,7 +385,7 @@ void tst_GlyphInspector::badFaces_data()
     QTest::newRow("bitmap only") << QStringLiteral("coverage/FixtureBitmap.ttf") << true;
     QTest::newRow("not a font") << QStringLiteral("bad/random.ttf") << true;
     QTest::newRow("missing file") << QStringLiteral("bad/none.ttf") << true;
-    QTest::newRow("far contour drawn in part") << QStringLiteral("glyphs/FixtureGlyphs.ttf") << false;
+    QTest::newRow("far contour, broken contours") << QStringLiteral("glyphs/FixtureGlyphs.ttf") << false;
     QTest::newRow("no post names") << QStringLiteral("glyphs/FixtureGlyphsNoNames.ttf") << false;
 }
 
@@ -400,9 +400,12 @@ void tst_GlyphInspector::badFaces()
     auto *view = child<GlyphView>(&inspector, "glyphView");
     view->resize(300, 300);
     view->grab();
-    // Every glyph is shown in turn without a crash.
-    for (int glyph = 0; glyph < inspector.inspection().glyphCount(); ++glyph)
+    // Every glyph is shown in turn without a crash; a damaged one is named so.
+    for (int glyph = 0; glyph < inspector.inspection().glyphCount(); ++glyph) {
         inspector.selectGlyph(glyph);
+        if (inspector.inspection().glyphName(glyph) == QLatin1String("broken"))
+            QVERIFY(!view->message().isEmpty());
+    }
     inspector.selectCharacter(U'A');
     const QImage image = view->grab().toImage();
     QVERIFY(!image.isNull());

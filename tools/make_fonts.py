@@ -1764,7 +1764,8 @@ def write_few_entry_fonts(stage):
 # Faces for the glyph inspector, in glyphs/, outside the fontconfig folder: Fixture Glyphs has
 # an unencoded alternate "a.alt" that both ss01 and smcp reach, a round glyph of quadratic curves
 # (U+25CB), an unencoded glyph "far" with one contour beyond 32 ems, and two unencoded glyphs
-# whose post names are made the same ("dupa" twice). Fixture Glyphs No Names is the same face
+# whose post names are made the same ("dupa" twice), and an unencoded glyph "broken" whose second
+# contour is made to end before its first. Fixture Glyphs No Names is the same face
 # with a post table that names no glyph. glyphs/outlines.json holds what fontTools reads of
 # their outlines and figures, and of Fixture Variable's "A" and "a" at two weights, for the
 # tests to compare the inspector's reading with.
@@ -1804,7 +1805,7 @@ def glyphs_font(family, ps_stem, post_names=True):
     names = {cp: "space" if cp == 0x20 else chr(cp) for cp in TYPO_CHARS}
     names[GLYPH_RING] = "ring"
     order = [".notdef"] + [names[cp] for cp in TYPO_CHARS] + ["ring", "a.alt", "far",
-                                                             "dupa", "dupb"]
+                                                             "dupa", "dupb", "broken"]
     glyphs = {}
     for name in order:
         if name == ".notdef":
@@ -1815,6 +1816,11 @@ def glyphs_font(family, ps_stem, post_names=True):
             glyphs[name] = glyph_ring()
         elif name == "far":
             glyphs[name] = glyph_far()
+        elif name == "broken":
+            pen = TTGlyphPen(None)
+            typo_box(pen, 100, 0, 500, 500)
+            typo_box(pen, 200, 100, 400, 400)
+            glyphs[name] = pen.glyph()
         elif name == "a.alt":
             glyphs[name] = typo_glyph("ss01", 80)
         elif name in ("dupa", "dupb"):
@@ -1884,15 +1890,35 @@ def outline_record(font, name):
             "ends": list(ends), "advance": advance, "lsb": lsb, "bounds": bounds}
 
 
+def font_glyph_id(data, name):
+    return TTFont(io.BytesIO(data)).getGlyphID(name)
+
+
+def broken_contours(data, glyph_id):
+    """data with the glyph's second contour ending before its first (endPtsOfContours 7, 3)."""
+    font = TTFont(io.BytesIO(data))
+    long_loca = font["head"].indexToLocFormat == 1
+    loca_start, _ = typo_table_offset(data, b"loca")
+    glyf_start, _ = typo_table_offset(data, b"glyf")
+    if long_loca:
+        offset = struct.unpack(">I", data[loca_start + 4 * glyph_id:loca_start + 4 * glyph_id + 4])[0]
+    else:
+        offset = 2 * struct.unpack(">H", data[loca_start + 2 * glyph_id:loca_start + 2 * glyph_id + 2])[0]
+    at = glyf_start + offset
+    assert struct.unpack(">hHH", data[at:at + 2] + data[at + 10:at + 14]) == (2, 3, 7)
+    return data[:at + 10] + struct.pack(">HH", 7, 3) + data[at + 14:]
+
+
 def write_glyph_fonts(folder):
     from fontTools.varLib import instancer
     os.makedirs(folder, exist_ok=True)
     data = compile_font(glyphs_font("Fixture Glyphs", "FixtureGlyphs"))
-    # Both glyphs are named "dupb" in the post table's strings; one becomes "dupa" again.
+    # The post table's string "dupb" becomes "dupa": two glyphs then share one name.
     start, length = typo_table_offset(data, b"post")
     post = data[start:start + length]
     assert post.count(b"\x04dupb") == 1
     data = data[:start] + post.replace(b"\x04dupb", b"\x04dupa") + data[start + length:]
+    data = broken_contours(data, font_glyph_id(data, "broken"))
     write_bytes(os.path.join(folder, "FixtureGlyphs.ttf"), data)
     write_bytes(os.path.join(folder, "FixtureGlyphsNoNames.ttf"),
                 compile_font(glyphs_font("Fixture Glyphs No Names", "FixtureGlyphsNoNames",
@@ -1900,7 +1926,7 @@ def write_glyph_fonts(folder):
     write_bytes(os.path.join(folder, "FixtureGlyphsCFF.otf"), compile_font(glyphs_cff_font()))
     font = TTFont(io.BytesIO(data))
     record = {"FixtureGlyphs.ttf": {name: outline_record(font, name)
-                                    for name in font.getGlyphOrder()}}
+                                    for name in font.getGlyphOrder() if name != "broken"}}
     variable = TTFont(io.BytesIO(compile_font(typo_variable_font())))
     for weight in GLYPH_WEIGHTS:
         instance = instancer.instantiateVariableFont(TTFont(io.BytesIO(compile_font(variable))),
