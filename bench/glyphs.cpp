@@ -8,6 +8,8 @@
 // RESULT glyph_first_outline      the face's lines and a first outline
 // RESULT glyph_inspector_shown    the inspector built and painted whole, first time
 // RESULT glyph_inspector_built    of which building it (the face read, the list set up)
+// RESULT glyph_inspector_features the same until the features, read after the first paint, are
+//                                 painted too
 // RESULT glyph_list_page          the list scrolled by a page and painted (median of 21)
 // RESULT glyph_choose             a glyph chosen in the list until the view has painted it
 //                                 (median of 21, each a glyph not read before)
@@ -87,6 +89,10 @@ void measureInspector(const quillary::FaceFile &face)
     inspector.render(&whole);
     report("glyph_inspector_shown", millisecondsSince(timer));
     report("glyph_inspector_built", built);
+    while (!inspector.inspection().hasReadFeatures())
+        QCoreApplication::processEvents();
+    inspector.render(&whole);
+    report("glyph_inspector_features", millisecondsSince(timer));
 
     auto *list = inspector.findChild<QTableView *>(QStringLiteral("glyphList"));
     auto *view = inspector.findChild<quillary::GlyphView *>(QStringLiteral("glyphView"));

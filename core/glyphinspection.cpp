@@ -351,6 +351,11 @@ void GlyphInspection::readFeatures() const
     }
 }
 
+bool GlyphInspection::hasReadFeatures() const
+{
+    return d->featuresRead;
+}
+
 QStringList GlyphInspection::features(int glyph) const
 {
     readFeatures();

@@ -114,8 +114,11 @@ public:
     // The glyph of character in the face's character map; 0 (the missing glyph) when none.
     int glyphForCharacter(char32_t character) const;
     // The GSUB features whose lookups can put the glyph into text ("smcp", "ss01"), each tag
-    // once, sorted. Read for the whole face at the first call.
+    // once, sorted. Read for the whole face at the first call: tens of milliseconds for a large
+    // CJK face.
     QStringList features(int glyph) const;
+    // Whether features() has read the face's features already.
+    bool hasReadFeatures() const;
 
     GlyphOutline outline(int glyph) const;
     GlyphMetrics metrics(int glyph) const;

@@ -218,8 +218,11 @@ void tst_GlyphInspector::listsAlternateWithNameAndFeatures()
     const QAbstractItemModel *model = list->model();
     QCOMPARE(model->index(0, GlyphListModel::NameColumn).data().toString(), QStringLiteral("a.alt"));
     QCOMPARE(model->index(0, GlyphListModel::CharactersColumn).data().toString(), QString());
-    QCOMPARE(model->index(0, GlyphListModel::FeaturesColumn).data().toString(),
-             QStringLiteral("smcp, ss01"));
+    // Read once the inspector has shown.
+    QTRY_COMPARE(model->index(0, GlyphListModel::FeaturesColumn).data().toString(),
+                 QStringLiteral("smcp, ss01"));
+    QVERIFY(child<QPlainTextEdit>(&inspector, "glyphDetails")->toPlainText().contains(
+        QLatin1String("smcp, ss01")));
     QCOMPARE(inspector.inspection().glyphName(inspector.currentGlyph()), QStringLiteral("a.alt"));
 
     // The letter it replaces has a character, so the filter hides it; by code point it is found.

@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -109,6 +110,11 @@ GlyphInspector::GlyphInspector(const FaceFile &face, const QString &family,
     // A first glyph worth looking at: the capital A, else the first glyph after .notdef.
     if (!selectCharacter(U'A'))
         selectGlyph(m_inspection->glyphCount() > 1 ? 1 : 0);
+    // The features of a large face take tens of milliseconds to read: after the window shows.
+    QTimer::singleShot(0, this, [this] {
+        m_model->readFeatures();
+        refresh();
+    });
 }
 
 GlyphInspector::~GlyphInspector() = default;
@@ -421,7 +427,8 @@ QString GlyphInspector::detailsText() const
     const GlyphMetrics m = m_inspection->metrics(m_glyph);
     const GlyphOutline outline = m_inspection->outline(m_glyph);
     const FaceVerticals v = m_inspection->verticals();
-    const QStringList features = m_inspection->features(m_glyph);
+    const QStringList features = m_inspection->hasReadFeatures() ? m_inspection->features(m_glyph)
+                                                                  : QStringList();
     const QString none = tr("无");
     const auto optional = [&none](const std::optional<qreal> &value) {
         return value ? number(*value) : none;
@@ -433,7 +440,9 @@ QString GlyphInspector::detailsText() const
     for (const char32_t c : m_inspection->characters(m_glyph))
         characters << GlyphListModel::codePointsText({c}) + QLatin1Char(' ') + charmap::characterName(c);
     lines << tr("字符: %1").arg(characters.isEmpty() ? none : characters.join(QLatin1String(", ")));
-    lines << tr("特性: %1").arg(features.isEmpty() ? none : features.join(QLatin1String(", ")));
+    lines << tr("特性: %1").arg(!m_inspection->hasReadFeatures() ? QStringLiteral("…")
+                                : features.isEmpty()                ? none
+                                                                    : features.join(QLatin1String(", ")));
     lines << tr("进宽 %1 | 左侧边距 %2 | 右侧边距 %3")
                  .arg(number(m.advance), number(m.leftSideBearing), number(m.rightSideBearing));
     lines << (m.bounds.isNull()

@@ -63,6 +63,15 @@ int GlyphListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+void GlyphListModel::readFeatures()
+{
+    if (m_inspection.hasReadFeatures())
+        return;
+    m_inspection.features(0);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, FeaturesColumn), index(rowCount() - 1, FeaturesColumn));
+}
+
 void GlyphListModel::setGlyphFont(const QFont &font)
 {
     m_glyphFont = font;
@@ -110,6 +119,9 @@ QVariant GlyphListModel::data(const QModelIndex &index, int role) const
     case CharactersColumn:
         return codePointsText(m_inspection.characters(glyph));
     case FeaturesColumn:
+        // Left to readFeatures(), so that the first rows show before the whole face is read.
+        if (!m_inspection.hasReadFeatures())
+            return {};
         return m_inspection.features(glyph).join(QLatin1String(", "));
     default:
         return {};

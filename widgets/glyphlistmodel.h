@@ -41,6 +41,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // Reads the features of every glyph (until then the features column is empty) and shows them.
+    void readFeatures();
+
     // The font the glyph column draws characters in: the face's family, without glyph fallback
     // (the characters are the face's own, and the toolkit's fallback search checks every
     // installed family against every other).
