@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -131,6 +132,7 @@ private slots:
 
     void opensFromListContextMenu();
     void opensFromCharacterMapOnItsCell();
+    void familyWithoutOutlineFileWarns();
     void listsAlternateWithNameAndFeatures();
     void knownGlyphFigures();
     void overlayOfVariableFaceAtTwoWeights();
@@ -203,6 +205,22 @@ void tst_GlyphInspector::opensFromCharacterMapOnItsCell()
     child<QPushButton>(&window, "charMapButton")->click();
     QTRY_COMPARE(answerer.pending(), 0);
     QCOMPARE(chosenName, QStringLiteral("B"));
+}
+
+// A family with bitmap faces only has no file whose outlines the inspector could read: a warning,
+// and no inspector.
+void tst_GlyphInspector::familyWithoutOutlineFileWarns()
+{
+    MainWindow window;
+    window.installFontFiles({fixturePath(QStringLiteral("coverage/FixtureBitmap.ttf"))});
+    selectFamily(window, QStringLiteral("Fixture Bitmap"));
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Ok);
+    window.findChild<QAction *>(QStringLiteral("glyphInspectorAction"))->trigger();
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+    QVERIFY(answerer.seen().first().text.contains(QLatin1String("Fixture Bitmap")));
 }
 
 void tst_GlyphInspector::listsAlternateWithNameAndFeatures()

@@ -380,6 +380,7 @@ void tst_Keyboard::shortcutRunsButtonsAction_data()
     row("compareAction", Qt::CTRL | Qt::Key_K, "compareButton", true);
     row("charMapAction", Qt::CTRL | Qt::Key_M, "charMapButton", true);
     row("similarAction", Qt::CTRL | Qt::SHIFT | Qt::Key_S, "similarFontsButton", true);
+    row("glyphInspectorAction", Qt::CTRL | Qt::SHIFT | Qt::Key_G, "", true);
     row("findAction", Qt::CTRL | Qt::Key_F, "", false);
     row("sizeUpAction", Qt::CTRL | Qt::Key_Plus, "", false);
     row("sizeDownAction", Qt::CTRL | Qt::Key_Minus, "", false);

@@ -1061,9 +1061,9 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <translation>The file %1 cannot be written (%2); nothing was changed.</translation>
     </message>
     <message>
-        <source>找不到“%1”的字体文件，无法检查字形。</source>
+        <source>“%1”没有可以检查字形的字体文件。</source>
         <extracomment>%1 is a font family name</extracomment>
-        <translation>No font file of “%1” was found; its glyphs cannot be inspected.</translation>
+        <translation>“%1” has no font file whose glyphs can be inspected.</translation>
     </message>
     <message>
         <source>字形检查</source>

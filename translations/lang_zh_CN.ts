@@ -1029,7 +1029,7 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>找不到“%1”的字体文件，无法检查字形。</source>
+        <source>“%1”没有可以检查字形的字体文件。</source>
         <extracomment>%1 is a font family name</extracomment>
         <translation type="unfinished"></translation>
     </message>

@@ -1053,9 +1053,9 @@ abcdefghijklmnopqrstuvwxyz
         <translation>無法寫入檔案 %1（%2），未做任何變更。</translation>
     </message>
     <message>
-        <source>找不到“%1”的字体文件，无法检查字形。</source>
+        <source>“%1”没有可以检查字形的字体文件。</source>
         <extracomment>%1 is a font family name</extracomment>
-        <translation>找不到「%1」的字型檔，無法檢查字符。</translation>
+        <translation>「%1」沒有可以檢查字符的字型檔。</translation>
     </message>
     <message>
         <source>字形检查</source>

@@ -76,7 +76,7 @@ void FamilyDialogs::showGlyphInspector(const QString &family)
     if (!face.isValid()) {
         askPlain(m_window, QMessageBox::Warning, QCoreApplication::translate("MainWindow", "警告"),
                  //: %1 is a font family name
-                 QCoreApplication::translate("MainWindow", "找不到“%1”的字体文件，无法检查字形。")
+                 QCoreApplication::translate("MainWindow", "“%1”没有可以检查字形的字体文件。")
                      .arg(family));
         return;
     }
