@@ -241,6 +241,20 @@ void tst_GlyphInspector::listsAlternateWithNameAndFeatures()
                  QStringLiteral("smcp, ss01"));
     QVERIFY(child<QPlainTextEdit>(&inspector, "glyphDetails")->toPlainText().contains(
         QLatin1String("smcp, ss01")));
+    // No character to draw it with, yet the glyph column shows its outline.
+    inspector.resize(900, 600);
+    inspector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&inspector));
+    const QRect cell = list->visualRect(model->index(0, GlyphListModel::GlyphColumn));
+    const QImage pixels = list->viewport()->grab(cell).toImage();
+    // Pixels other than the cell's background (its corner, selected or not).
+    const QRgb background = pixels.pixel(1, 1);
+    int inked = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x)
+            inked += pixels.pixel(x, y) != background ? 1 : 0;
+    }
+    QVERIFY2(inked > 10, qPrintable(QString::number(inked)));
     QCOMPARE(inspector.inspection().glyphName(inspector.currentGlyph()), QStringLiteral("a.alt"));
 
     // The letter it replaces has a character, so the filter hides it; by code point it is found.

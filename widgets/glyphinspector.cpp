@@ -6,6 +6,10 @@
 #include "widgets/glyphview.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFormLayout>
@@ -43,6 +47,57 @@ QString number(qreal value)
 }
 
 } // namespace
+
+// Draws the glyph column from each glyph's outline, so glyphs no character reaches show too and
+// no font has to be matched; a glyph without an outline (a space, a bitmap face) shows its
+// character as the model gives it.
+class GlyphCellDelegate : public QStyledItemDelegate
+{
+public:
+    GlyphCellDelegate(const GlyphInspection &inspection, QObject *parent)
+        : QStyledItemDelegate(parent), m_inspection(inspection)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const int glyph = index.data(GlyphListModel::GlyphRole).toInt();
+        const GlyphOutline outline = index.column() == GlyphListModel::GlyphColumn
+                                         ? m_inspection.outline(glyph)
+                                         : GlyphOutline();
+        if (outline.path.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+        const FaceVerticals v = m_inspection.verticals();
+        const QRectF area = QRectF(option.rect).adjusted(2, 2, -2, -2);
+        const qreal height = std::max<qreal>(v.ascender - v.descender, v.unitsPerEm);
+        const qreal scale = area.height() / height;
+        const QRectF box = outline.path.boundingRect();
+        const qreal x = area.center().x() - box.center().x() * scale;
+        const qreal baseline = area.top() + std::max<qreal>(v.ascender, height + v.descender) * scale;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setClipRect(option.rect);
+        painter->translate(x, baseline);
+        painter->scale(scale, -scale);
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillPath(outline.path, option.palette.color(
+                                            selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->restore();
+    }
+
+private:
+    const GlyphInspection &m_inspection;
+};
 
 struct GlyphInspector::Overlay
 {
@@ -123,6 +178,8 @@ void GlyphInspector::buildList()
 {
     m_model = new GlyphListModel(*m_inspection, this);
     m_list->setModel(m_model);
+    m_list->setItemDelegateForColumn(GlyphListModel::GlyphColumn,
+                                     new GlyphCellDelegate(*m_inspection, m_list));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -306,6 +363,7 @@ void GlyphInspector::onAxisChanged()
         m_sliderLabels.at(i)->setText(QStringLiteral("%1: %2").arg(axisLabel(axis), number(value)));
     }
     m_inspection->setAxes(values);
+    m_list->viewport()->update();
     refresh();
 }
 
