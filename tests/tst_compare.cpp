@@ -325,10 +325,12 @@ void tst_Compare::textFieldAndSliderChangeEverySample()
         QString text;
         int pointSize = 0;
         int width = 0;
-        int height = 0;
+        int height = 0; // the text's, at the sample's width
+        int shownHeight = 0; // the sample's own
     };
     QString startText;
     int startSize = 0;
+    bool settled = false;
     int viewportWidth = 0;
     QList<Sample> typed;
     QList<Sample> widened;
@@ -337,7 +339,8 @@ void tst_Compare::textFieldAndSliderChangeEverySample()
         for (QGroupBox *box : dialog->findChildren<QGroupBox *>()) {
             auto *sample = box->findChild<quillary::SampleTextView *>(QStringLiteral("sampleLabel"));
             samples.append({box->title(), sample->text(), sample->font().pointSize(),
-                            sample->width(), sample->heightForWidth(sample->width())});
+                            sample->width(), sample->heightForWidth(sample->width()),
+                            sample->height()});
         }
         return samples;
     };
@@ -353,7 +356,14 @@ void tst_Compare::textFieldAndSliderChangeEverySample()
             size->setValue(48);
             text->setPlainText(QStringLiteral("A sample long enough to wrap at least once "
                                               "in every row of the dialog at this size"));
-            QApplication::processEvents();
+            // The rows' heights follow the wrapped text once the layouts have settled; what
+            // they show then is checked below.
+            settled = QTest::qWaitFor([&] {
+                const QList<Sample> now = read(dialog);
+                return std::all_of(now.cbegin(), now.cend(), [](const Sample &sample) {
+                    return sample.shownHeight >= sample.height;
+                });
+            }, 5000);
             viewportWidth = scroll->viewport()->width();
             typed = read(dialog);
             dialog->resize(1200, 600);
@@ -365,6 +375,7 @@ void tst_Compare::textFieldAndSliderChangeEverySample()
     child<QPushButton>(&w, "compareButton")->click();
     QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
 
+    QVERIFY(settled);
     QCOMPARE(startText, QStringLiteral("Start"));
     QCOMPARE(startSize, 30);
     QCOMPARE(typed.size(), 3);
@@ -376,8 +387,10 @@ void tst_Compare::textFieldAndSliderChangeEverySample()
         QVERIFY(sample.width <= viewportWidth);
         // Wider than half the viewport: the row's width, not a column's.
         QVERIFY2(sample.width > viewportWidth / 2, qPrintable(QString::number(sample.width)));
-        // At 48 points the text takes more than one line.
+        // At 48 points the text takes more than one line, and the row shows all of them.
         QVERIFY2(sample.height > 2 * 48, qPrintable(QString::number(sample.height)));
+        QVERIFY2(sample.shownHeight >= sample.height,
+                 qPrintable(QStringLiteral("%1 < %2").arg(sample.shownHeight).arg(sample.height)));
     }
     QCOMPARE(order, selected);
     for (int i = 0; i < widened.size(); ++i) {
