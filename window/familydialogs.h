@@ -18,8 +18,8 @@ class FamilyList;
 class PreviewPanel;
 class StatusLine;
 
-// The dialogs that look at families: the comparison, the character map, the similar families
-// and the export of the whole list. Each opens modal over the window.
+// The dialogs that look at families: the comparison, the character map, the glyph inspector, the
+// similar families and the export of the whole list. Each opens modal over the window.
 class FamilyDialogs
 {
 public:
