@@ -134,6 +134,8 @@ struct GlyphInspection::Private
     mutable bool featuresRead = false;
     mutable QHash<int, QStringList> features;
     mutable std::vector<QString> names; // filled at the first search by name
+    // The vertical lines at the axis values in force: asked for with every glyph drawn.
+    mutable std::optional<FaceVerticals> verticals;
 
     ~Private()
     {
@@ -199,6 +201,8 @@ FaceVerticals GlyphInspection::verticals() const
     FaceVerticals v;
     if (!d->face)
         return v;
+    if (d->verticals)
+        return *d->verticals;
     if (d->face->units_per_EM >= 16)
         v.unitsPerEm = d->face->units_per_EM;
     v.ascender = d->face->ascender;
@@ -222,6 +226,7 @@ FaceVerticals GlyphInspection::verticals() const
         v.xHeight = measured(U'x');
     if (!v.capHeight)
         v.capHeight = measured(U'H');
+    d->verticals = v;
     return v;
 }
 
@@ -245,6 +250,7 @@ void GlyphInspection::setAxes(const QMap<QString, float> &axes)
         m_axisValues.insert(tag, float(value));
     }
     FT_Set_Var_Design_Coordinates(d->face, mm->num_axis, coords.data());
+    d->verticals.reset();
     FT_Done_MM_Var(d->library, mm);
 }
 
