@@ -231,6 +231,7 @@ void MainWindow::wireActions()
         {a.exportFile, &MainWindow::onExportFontFiles}, {a.compare, &MainWindow::onCompareFonts},
         {a.charMap, &MainWindow::onShowCharacterMap},  {a.similar, &MainWindow::onFindSimilarFonts},
         {a.specimen, &MainWindow::onExportSpecimen},
+        {a.glyphInspector, &MainWindow::onShowGlyphInspector},
         {a.disableFonts, &MainWindow::onDisableFonts}, {a.enableFonts, &MainWindow::onEnableFonts},
         {a.fontDoctor, &MainWindow::onFontDoctor},
     };
@@ -513,6 +514,12 @@ void MainWindow::onShowCharacterMap()
 {
     if (const std::optional<QString> family = currentFamilyOrWarn())
         showCharacterMap(*family);
+}
+
+void MainWindow::onShowGlyphInspector()
+{
+    if (const std::optional<QString> family = currentFamilyOrWarn())
+        m_commands.dialogs->showGlyphInspector(*family);
 }
 
 void MainWindow::showCharacterMap(const QString &family)

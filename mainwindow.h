@@ -28,7 +28,8 @@
 //   m_commands         the objects the command slots forward to:
 //     .fontFiles       installing, uninstalling and copying out font files, with the file
 //                      dialogs and the question before an uninstall
-//     .dialogs         comparison, character map, similar families and the list export
+//     .dialogs         comparison, character map, glyph inspector, similar families and the
+//                      list export
 //     .tags            favourite and tag edits with their status texts
 //     .specimens       specimen sheets of the selected families as PDF
 //     .disabling       disabling and enabling families for every program and the font
@@ -118,6 +119,7 @@ private slots:
     void onSearchFonts(QString searchText);
     void onToggleFavorite();
     void onShowCharacterMap();
+    void onShowGlyphInspector();
     void onExportFontFiles();
     void onFontDoubleClicked(QListWidgetItem *item);
     void onPresetTextSelected(int index);

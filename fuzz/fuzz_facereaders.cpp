@@ -2,7 +2,8 @@
 // feature, axis and named-instance listing, the sample shaped and drawn with every feature
 // flipped and every axis at its ends, the waterfall, the font list's name drawn from the face's
 // outlines (or its sample of what the face draws), the name-table and face metadata with the
-// lines the information panel makes of them, and the check-up's examination of a file. None of
+// lines the information panel makes of them, the glyph inspector's reading of names, characters,
+// features, outlines and figures, and the check-up's examination of a file. None of
 // them goes through the toolkit's font database, so one input costs milliseconds.
 
 #include "fuzzsupport.h"
@@ -13,6 +14,7 @@
 #include "core/fontmetadata.h"
 #include "core/fontmetadatalines.h"
 #include "core/fontsetlock.h"
+#include "core/glyphinspection.h"
 #include "core/glyphfallback.h"
 #include "core/typeset.h"
 #include "core/typography.h"
@@ -113,11 +115,61 @@ void drawNames(const FaceFile &face)
     }
 }
 
+// The inspector reads glyphs one at a time as the user scrolls; the first few and the last few
+// reach what the rest would, without making one input cost seconds.
+constexpr int InspectedGlyphs = 48;
+
+void checkOutline(const GlyphOutline &outline, int unitsPerEm)
+{
+    const qreal reach = qreal(GlyphInspection::MaxEms) * unitsPerEm;
+    for (const GlyphPoint &point : outline.points) {
+        if (std::abs(point.position.x()) > reach || std::abs(point.position.y()) > reach)
+            fuzz::finding(QStringLiteral("an outline point beyond the em limit"));
+    }
+    int previous = -1;
+    for (const int end : outline.contourEnds) {
+        if (end <= previous)
+            fuzz::finding(QStringLiteral("contour ends that do not ascend"));
+        previous = end;
+    }
+    if (previous != outline.points.size() - 1)
+        fuzz::finding(QStringLiteral("points after the last contour"));
+}
+
+void inspectGlyph(const GlyphInspection &inspection, int glyph, int unitsPerEm)
+{
+    if (inspection.glyphName(glyph).isEmpty())
+        fuzz::finding(QStringLiteral("a glyph without a name"));
+    inspection.characters(glyph);
+    inspection.features(glyph);
+    inspection.metrics(glyph);
+    checkOutline(inspection.outline(glyph), unitsPerEm);
+}
+
+void inspectGlyphs(const FaceFile &face, const FaceTypography &typography)
+{
+    GlyphInspection inspection(face);
+    const int unitsPerEm = inspection.verticals().unitsPerEm;
+    const int count = inspection.glyphCount();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int glyph = 0; glyph < std::min(count, InspectedGlyphs); ++glyph)
+            inspectGlyph(inspection, glyph, unitsPerEm);
+        for (int glyph = std::max(InspectedGlyphs, count - 8); glyph < count; ++glyph)
+            inspectGlyph(inspection, glyph, unitsPerEm);
+        inspection.search(QStringLiteral("a"));
+        inspection.unencodedGlyphs();
+        inspection.verticals();
+        // The second pass with every axis at its far end.
+        inspection.setAxes(flipped(typography).axes);
+    }
+}
+
 void readFace(const FaceFile &face, GlyphFallback &chooser)
 {
     drawNames(face);
     const FaceTypography typography = readFaceTypography(face, QStringLiteral("zh-CN"));
     checkTypography(typography);
+    inspectGlyphs(face, typography);
     if (!typography.readable)
         return;
     drawWith(face, {}, chooser);

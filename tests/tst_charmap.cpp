@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QApplication>
 #include <QTableWidget>
 
 using namespace quillary::test;
@@ -117,6 +119,7 @@ private slots:
     void unknownFamilyOpensEmpty();
     void showsCurrentItemNotSelection();
 
+    void gridFitsAndGrows();
     void blocksWithCounts();
     void blockViewRows();
     void search_data();
@@ -206,7 +209,8 @@ void tst_Charmap::latinFamilyCells()
     QCOMPARE(cell.text, text);
     QCOMPARE(cell.toolTip, toolTip);
     QCOMPARE(cell.font.family(), family);
-    QCOMPARE(cell.font.pointSize(), 12);
+    // Sized to its cell (gridFitsAndGrows), far above the 12 points of a line of text.
+    QVERIFY2(cell.font.pixelSize() > 24, qPrintable(QString::number(cell.font.pixelSize())));
     QCOMPARE(cell.font.weight(), QFont::Normal);
     QCOMPARE(cell.font.italic(), false);
     QCOMPARE(cell.alignment, int(Qt::AlignCenter));
@@ -313,6 +317,54 @@ void tst_Charmap::showsCurrentItemNotSelection()
     QCOMPARE(list->selectedItems().size(), 2);
 }
 
+// At the dialog's first size all 16 columns show without scrolling sideways, cells are square and
+// the glyph's font takes most of a cell; a larger dialog has larger cells and glyphs.
+void tst_Charmap::gridFitsAndGrows()
+{
+    struct Grid
+    {
+        int viewportWidth = 0;
+        int columnsWidth = 0;
+        int horizontalScroll = -1;
+        int rowHeight = 0;
+        int columnWidth = 0;
+        int glyphPixels = 0;
+    };
+    const auto read = [](QTableWidget *table) {
+        Grid grid;
+        grid.viewportWidth = table->viewport()->width();
+        grid.columnsWidth = table->horizontalHeader()->length();
+        grid.horizontalScroll = table->horizontalScrollBar()->maximum();
+        grid.rowHeight = table->rowHeight(4);
+        grid.columnWidth = table->columnWidth(1);
+        grid.glyphPixels = table->item(4, 1) ? table->item(4, 1)->font().pixelSize() : 0;
+        return grid;
+    };
+    MainWindow w;
+    Grid first;
+    Grid larger;
+    withCharacterMap(w, QStringLiteral("Fixture Latin"), QString(), [&](QDialog *dialog) {
+        auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("charMapTable"));
+        if (!table)
+            return;
+        QApplication::processEvents();
+        first = read(table);
+        dialog->resize(1200, 900);
+        QApplication::processEvents();
+        larger = read(table);
+    });
+    QVERIFY2(first.columnsWidth <= first.viewportWidth,
+             qPrintable(QStringLiteral("%1 > %2").arg(first.columnsWidth).arg(first.viewportWidth)));
+    QCOMPARE(first.horizontalScroll, 0);
+    QVERIFY(qAbs(first.rowHeight - first.columnWidth) <= 1);
+    QVERIFY2(first.glyphPixels >= first.rowHeight / 2,
+             qPrintable(QStringLiteral("%1 in %2").arg(first.glyphPixels).arg(first.rowHeight)));
+    QVERIFY(larger.columnWidth > first.columnWidth);
+    QVERIFY(qAbs(larger.rowHeight - larger.columnWidth) <= 1);
+    QVERIFY(larger.glyphPixels > first.glyphPixels);
+    QCOMPARE(larger.horizontalScroll, 0);
+}
+
 // Fixture Blocks has A to Z, α to ω and U+1F600 to U+1F60F; the opening view comes first.
 void tst_Charmap::blocksWithCounts()
 {
@@ -329,8 +381,10 @@ void tst_Charmap::blocksWithCounts()
                              entries << blocks->itemText(i);
                      });
     QCOMPARE(current, 0);
-    QCOMPARE(entries, QStringList({"U+0000–U+00FF (26)", "Basic Latin (26)",
-                                   "Greek And Coptic (25)", "Emoticons (16)"}));
+    QCOMPARE(entries, QStringList({"Basic Latin, Latin 1 Supplement · U+0000–U+00FF (26)",
+                                   "Basic Latin · U+0000–U+007F (26)",
+                                   "Greek And Coptic · U+0370–U+03FF (25)",
+                                   "Emoticons · U+1F600–U+1F64F (16)"}));
 }
 
 void tst_Charmap::blockViewRows()
@@ -488,7 +542,7 @@ void tst_Charmap::largeBlockMakesOnlyVisibleCells()
                          table->scrollToBottom();
                          lastMadeAfterScroll = table->item(rows - 1, 15) != nullptr;
                      });
-    QCOMPARE(entry, QStringLiteral("CJK Unified Ideographs (20992)"));
+    QCOMPARE(entry, QStringLiteral("CJK Unified Ideographs · U+4E00–U+9FFF (20992)"));
     QCOMPARE(rows, 1312);
     QVERIFY2(madeAtTop > 0 && madeAtTop < 16 * 100, qPrintable(QString::number(madeAtTop)));
     QVERIFY(lastMadeAfterScroll);

@@ -21,6 +21,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -50,6 +51,7 @@ struct Comparison : OpenedDialog
     QSize contentSize;
     QSize contentSizeHint;
     int viewportHeight = 0;
+    int viewportWidth = 0;
     int verticalScrollMaximum = 0;
     QList<Group> groups; // in layout order
     QString limitNote;
@@ -67,6 +69,7 @@ Comparison openComparison(MainWindow &window)
         seen.contentSize = scroll->widget()->size();
         seen.contentSizeHint = scroll->widget()->sizeHint();
         seen.viewportHeight = scroll->viewport()->height();
+        seen.viewportWidth = scroll->viewport()->width();
         seen.verticalScrollMaximum = scroll->verticalScrollBar()->maximum();
         if (auto *note = dialog->findChild<QLabel *>(QStringLiteral("compareLimitLabel")))
             seen.limitNote = note->text();
@@ -128,6 +131,7 @@ private slots:
     void manyFamiliesShowTheFirstFifty_data();
     void manyFamiliesShowTheFirstFifty();
     void sampleFollowsTypedText();
+    void textFieldAndSliderChangeEverySample();
     void sampleFollowsCodePresetWhenBoxIsEmpty();
     void detailsNameStyleAndCategory_data();
     void detailsNameStyleAndCategory();
@@ -187,8 +191,9 @@ void tst_Compare::twoFamiliesInSelectionOrder()
     const QString opened =
         differenceFromModalDialog(seen, QStringLiteral("字体比较"), QSize(800, 600), &w);
     QVERIFY2(opened.isEmpty(), qPrintable(opened));
-    QVERIFY(!seen.widgetResizable);
-    QCOMPARE(seen.contentSize, seen.contentSizeHint);
+    // The rows take the dialog's width.
+    QVERIFY(seen.widgetResizable);
+    QCOMPARE(seen.contentSize.width(), seen.viewportWidth);
 
     QStringList titles;
     for (const Group &group : std::as_const(seen.groups))
@@ -196,7 +201,7 @@ void tst_Compare::twoFamiliesInSelectionOrder()
     QCOMPARE(titles, selected);
     for (const Group &group : std::as_const(seen.groups)) {
         QCOMPARE(group.sampleFont.family(), group.title);
-        QCOMPARE(group.sampleFont.pointSize(), 16);
+        QCOMPARE(group.sampleFont.pointSize(), child<QSlider>(&w, "fontSizeSlider")->value());
         QCOMPARE(group.sampleFont.weight(), QFont::Normal);
         QCOMPARE(group.sampleFont.italic(), false);
         QCOMPARE(group.sampleFormat, Qt::PlainText);
@@ -287,7 +292,7 @@ void tst_Compare::sampleFollowsTypedText()
     MainWindow w;
     auto *list = child<QListWidget>(&w, "fontList");
     child<QLineEdit>(&w, "textEdit")->setText(typed);
-    // The dialog renders at 16 points whatever the preview shows.
+    // The dialog starts at the preview's size.
     child<QSlider>(&w, "fontSizeSlider")->setValue(80);
     selectFamilies(list, {QStringLiteral("Fixture Mono"), QStringLiteral("Fixture Script"),
                           QStringLiteral("Fixture CJK")});
@@ -299,8 +304,104 @@ void tst_Compare::sampleFollowsTypedText()
     for (const Group &group : std::as_const(seen.groups)) {
         QCOMPARE(group.sampleText, typed);
         QCOMPARE(group.sampleFormat, Qt::PlainText);
-        QCOMPARE(group.sampleFont.pointSize(), 16);
+        QCOMPARE(group.sampleFont.pointSize(), 80);
     }
+}
+
+// The dialog's own text field and slider start from the window's text and size, change every
+// sample at once and leave the window as it was; samples wrap at the dialog's width and widen
+// with it, in the order of the selection.
+void tst_Compare::textFieldAndSliderChangeEverySample()
+{
+    MainWindow w;
+    auto *list = child<QListWidget>(&w, "fontList");
+    child<QLineEdit>(&w, "textEdit")->setText(QStringLiteral("Start"));
+    child<QSlider>(&w, "fontSizeSlider")->setValue(30);
+    selectFamilies(list, {QStringLiteral("Fixture Tall"), QStringLiteral("Fixture Mono"),
+                          QStringLiteral("Fixture Sans")});
+    const QStringList selected = texts(list->selectedItems());
+
+    struct Sample
+    {
+        QString family;
+        QString text;
+        int pointSize = 0;
+        int width = 0;
+        int height = 0; // the text's, at the sample's width
+        int shownHeight = 0; // the sample's own
+    };
+    QString startText;
+    int startSize = 0;
+    bool settled = false;
+    int viewportWidth = 0;
+    QList<Sample> typed;
+    QList<Sample> widened;
+    const auto read = [](QDialog *dialog) {
+        QList<Sample> samples;
+        for (QGroupBox *box : dialog->findChildren<QGroupBox *>()) {
+            auto *sample = box->findChild<quillary::SampleTextView *>(QStringLiteral("sampleLabel"));
+            samples.append({box->title(), sample->text(), sample->font().pointSize(),
+                            sample->width(), sample->heightForWidth(sample->width()),
+                            sample->height()});
+        }
+        return samples;
+    };
+    DialogAnswerer answerer;
+    answerer.answerWith([&](QWidget *widget) {
+        auto *dialog = static_cast<QDialog *>(widget);
+        auto *text = dialog->findChild<QPlainTextEdit *>(QStringLiteral("compareTextEdit"));
+        auto *size = dialog->findChild<QSlider *>(QStringLiteral("compareSizeSlider"));
+        auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("compareScrollArea"));
+        if (text && size && scroll) {
+            startText = text->toPlainText();
+            startSize = size->value();
+            size->setValue(48);
+            text->setPlainText(QStringLiteral("A sample long enough to wrap at least once "
+                                              "in every row of the dialog at this size"));
+            // The rows' heights follow the wrapped text once the layouts have settled; what
+            // they show then is checked below.
+            settled = QTest::qWaitFor([&] {
+                const QList<Sample> now = read(dialog);
+                return std::all_of(now.cbegin(), now.cend(), [](const Sample &sample) {
+                    return sample.shownHeight >= sample.height;
+                });
+            }, 5000);
+            viewportWidth = scroll->viewport()->width();
+            typed = read(dialog);
+            dialog->resize(1200, 600);
+            QApplication::processEvents();
+            widened = read(dialog);
+        }
+        dialog->reject();
+    });
+    child<QPushButton>(&w, "compareButton")->click();
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
+
+    QVERIFY(settled);
+    QCOMPARE(startText, QStringLiteral("Start"));
+    QCOMPARE(startSize, 30);
+    QCOMPARE(typed.size(), 3);
+    QStringList order;
+    for (const Sample &sample : std::as_const(typed)) {
+        order << sample.family;
+        QVERIFY(sample.text.startsWith(QLatin1String("A sample long")));
+        QCOMPARE(sample.pointSize, 48);
+        QVERIFY(sample.width <= viewportWidth);
+        // Wider than half the viewport: the row's width, not a column's.
+        QVERIFY2(sample.width > viewportWidth / 2, qPrintable(QString::number(sample.width)));
+        // At 48 points the text takes more than one line, and the row shows all of them.
+        QVERIFY2(sample.height > 2 * 48, qPrintable(QString::number(sample.height)));
+        QVERIFY2(sample.shownHeight >= sample.height,
+                 qPrintable(QStringLiteral("%1 < %2").arg(sample.shownHeight).arg(sample.height)));
+    }
+    QCOMPARE(order, selected);
+    for (int i = 0; i < widened.size(); ++i) {
+        QVERIFY(widened.at(i).width > typed.at(i).width);
+        QVERIFY(widened.at(i).height <= typed.at(i).height);
+    }
+    // The window keeps its own text and size.
+    QCOMPARE(child<QLineEdit>(&w, "textEdit")->text(), QStringLiteral("Start"));
+    QCOMPARE(child<QSlider>(&w, "fontSizeSlider")->value(), 30);
 }
 
 void tst_Compare::sampleFollowsCodePresetWhenBoxIsEmpty()
@@ -456,7 +557,8 @@ void tst_Compare::samplesDrawnInBackgroundFitTheContent()
     QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.errors().join('\n')));
     QVERIFY(opened);
     QVERIFY(allDrawn);
-    QCOMPARE(contentSize, contentSizeHint);
+    QVERIFY2(contentSize.height() >= contentSizeHint.height(),
+             qPrintable(QStringLiteral("%1 < %2").arg(contentSize.height()).arg(contentSizeHint.height())));
     for (const auto &[height, textHeight] : std::as_const(heights)) {
         QVERIFY(textHeight > 100); // eight lines take more than the minimum height
         QVERIFY2(height >= textHeight, qPrintable(QStringLiteral("%1 < %2").arg(height).arg(textHeight)));

@@ -380,6 +380,7 @@ void tst_Keyboard::shortcutRunsButtonsAction_data()
     row("compareAction", Qt::CTRL | Qt::Key_K, "compareButton", true);
     row("charMapAction", Qt::CTRL | Qt::Key_M, "charMapButton", true);
     row("similarAction", Qt::CTRL | Qt::SHIFT | Qt::Key_S, "similarFontsButton", true);
+    row("glyphInspectorAction", Qt::CTRL | Qt::SHIFT | Qt::Key_G, "", true);
     row("findAction", Qt::CTRL | Qt::Key_F, "", false);
     row("sizeUpAction", Qt::CTRL | Qt::Key_Plus, "", false);
     row("sizeDownAction", Qt::CTRL | Qt::Key_Minus, "", false);
@@ -621,7 +622,7 @@ void tst_Keyboard::contextMenuEntries_data()
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("tagEntries");
 
-    const QStringList common{"收藏", "添加标签", "字符映射", "查找相似", "导出字体样张…"};
+    const QStringList common{"收藏", "添加标签", "字符映射", "字形检查", "查找相似", "导出字体样张…"};
     const QStringList last{"停用", "启用", "复制字体名称", "移除标签"};
     QTest::newRow("system family, right click")
         << "Fixture Sans" << false << false << common + last

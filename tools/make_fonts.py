@@ -882,6 +882,7 @@ def write_fixture_files(stage, final):
                                  [coverage_record(face, font, chars)]))
 
     write_typography_fonts(os.path.join(stage, "typography"))
+    write_glyph_fonts(os.path.join(stage, "glyphs"))
 
     # Faces for the font-file reader's own tests, outside the fontconfig folder: a family whose
     # name differs by language.
@@ -1985,6 +1986,185 @@ def write_few_entry_fonts(stage):
     write_bytes(os.path.join(stage, "specimen", "FixtureLabelsLatin.ttf"),
                 compile_font(build_face(regular("Fixture Labels Latin", "FixtureLabelsLatin",
                                                 880, 120, chars=LATIN + label_chars))))
+
+
+
+# --- glyph inspector set --------------------------------------------------
+#
+# Faces for the glyph inspector, in glyphs/, outside the fontconfig folder: Fixture Glyphs has
+# an unencoded alternate "a.alt" that both ss01 and smcp reach, a round glyph of quadratic curves
+# (U+25CB), an unencoded glyph "far" with one contour beyond 32 ems, and two unencoded glyphs
+# whose post names are made the same ("dupa" twice), and an unencoded glyph "broken" whose second
+# contour is made to end before its first. Fixture Glyphs No Names is the same face
+# with a post table that names no glyph. glyphs/outlines.json holds what fontTools reads of
+# their outlines and figures, and of Fixture Variable's "A" and "a" at two weights, for the
+# tests to compare the inspector's reading with.
+
+GLYPH_FEATURES = """
+languagesystem DFLT dflt;
+languagesystem latn dflt;
+feature ss01 { featureNames { name "Alternate a"; }; sub a by a.alt; } ss01;
+feature smcp { sub a by a.alt; } smcp;
+"""
+GLYPH_RING = 0x25CB
+GLYPH_WEIGHTS = (100, 900)
+
+
+def glyph_ring():
+    pen = TTGlyphPen(None)
+    pen.moveTo((300, 0))
+    pen.qCurveTo((100, 0), (100, 350))
+    pen.qCurveTo((100, 700), (300, 700))
+    pen.qCurveTo((500, 700), (500, 350))
+    pen.qCurveTo((500, 0), (300, 0))
+    pen.closePath()
+    # The inner contour: all four points off the curve, as TrueType allows.
+    pen.qCurveTo((200, 100), (200, 600), (400, 600), (400, 100), None)
+    pen.closePath()
+    return pen.glyph()
+
+
+def glyph_far():
+    pen = TTGlyphPen(None)
+    typo_box(pen, 100, 0, 500, 500)
+    typo_box(pen, 32500, 0, 32700, 200)
+    return pen.glyph()
+
+
+def glyphs_font(family, ps_stem, post_names=True):
+    names = {cp: "space" if cp == 0x20 else chr(cp) for cp in TYPO_CHARS}
+    names[GLYPH_RING] = "ring"
+    order = [".notdef"] + [names[cp] for cp in TYPO_CHARS] + ["ring", "a.alt", "far",
+                                                             "dupa", "dupb", "broken"]
+    glyphs = {}
+    for name in order:
+        if name == ".notdef":
+            glyphs[name] = typo_glyph(".notdef", 80)
+        elif name == "space":
+            glyphs[name] = typo_glyph("space", 80)
+        elif name == "ring":
+            glyphs[name] = glyph_ring()
+        elif name == "far":
+            glyphs[name] = glyph_far()
+        elif name == "broken":
+            pen = TTGlyphPen(None)
+            typo_box(pen, 100, 0, 500, 500)
+            typo_box(pen, 200, 100, 400, 400)
+            glyphs[name] = pen.glyph()
+        elif name == "a.alt":
+            glyphs[name] = typo_glyph("ss01", 80)
+        elif name in ("dupa", "dupb"):
+            glyphs[name] = typo_glyph("sc", 80)
+        else:
+            glyphs[name] = typo_glyph("upper" if name.isupper() else "lower", 80)
+    fb = FontBuilder(UNITS_PER_EM, isTTF=True)
+    fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(names)
+    fb.setupGlyf(glyphs)
+    metrics = {}
+    for name in order:
+        g = glyphs[name]
+        xs = [x for x, _ in g.coordinates] if g.numberOfContours else [0]
+        metrics[name] = (600, min(xs))
+    fb.setupHorizontalMetrics(metrics)
+    fb.setupHorizontalHeader(ascent=800, descent=-200, lineGap=0)
+    ps = "%s-Regular" % ps_stem
+    fb.setupNameTable({"familyName": family, "styleName": "Regular",
+                       "uniqueFontIdentifier": "1.000;%s;%s" % (VENDOR_ID, ps),
+                       "fullName": family, "version": "Version 1.000", "psName": ps}, mac=False)
+    fb.setupOS2(version=4, usWeightClass=400, fsType=0, achVendID=VENDOR_ID,
+                fsSelection=FS_USE_TYPO_METRICS | FS_REGULAR,
+                sTypoAscender=800, sTypoDescender=-200, sTypoLineGap=0,
+                usWinAscent=800, usWinDescent=200, sxHeight=500, sCapHeight=700)
+    fb.setupPost(keepGlyphNames=post_names)
+    fb.addOpenTypeFeatures(GLYPH_FEATURES)
+    return fb.font
+
+
+def glyphs_cff_font():
+    """A CFF face whose "A" is a drop of two cubic curves."""
+    fb = FontBuilder(UNITS_PER_EM, isTTF=False)
+    fb.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+    fb.setupGlyphOrder([".notdef", "A"])
+    fb.setupCharacterMap({0x41: "A"})
+    charstrings = {}
+    for name in (".notdef", "A"):
+        pen = T2CharStringPen(600, None)
+        if name == "A":
+            pen.moveTo((300, 0))
+            pen.curveTo((100, 0), (100, 700), (300, 700))
+            pen.curveTo((500, 700), (500, 0), (300, 0))
+            pen.closePath()
+        charstrings[name] = pen.getCharString()
+    fb.setupCFF("FixtureGlyphsCFF-Regular", {"FullName": "Fixture Glyphs CFF"}, charstrings, {})
+    fb.setupHorizontalMetrics({".notdef": (600, 0), "A": (600, 100)})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Fixture Glyphs CFF", "styleName": "Regular"}, mac=False)
+    fb.setupOS2(achVendID=VENDOR_ID, fsType=0, usWinAscent=800, usWinDescent=200,
+                sTypoAscender=800, sTypoDescender=-200)
+    fb.setupPost()
+    return fb.font
+
+
+def outline_record(font, name):
+    glyf = font["glyf"]
+    glyph = glyf[name]
+    coords, ends, flags = glyph.getCoordinates(glyf)
+    advance, lsb = font["hmtx"][name]
+    glyph.recalcBounds(glyf)
+    bounds = ([glyph.xMin, glyph.yMin, glyph.xMax, glyph.yMax] if glyph.numberOfContours
+              else None)
+    return {"gid": font.getGlyphID(name),
+            "points": [[int(x), int(y), bool(f & 1)] for (x, y), f in zip(coords, flags)],
+            "ends": list(ends), "advance": advance, "lsb": lsb, "bounds": bounds}
+
+
+def font_glyph_id(data, name):
+    return TTFont(io.BytesIO(data)).getGlyphID(name)
+
+
+def broken_contours(data, glyph_id):
+    """data with the glyph's second contour ending before its first (endPtsOfContours 7, 3)."""
+    font = TTFont(io.BytesIO(data))
+    long_loca = font["head"].indexToLocFormat == 1
+    loca_start, _ = typo_table_offset(data, b"loca")
+    glyf_start, _ = typo_table_offset(data, b"glyf")
+    if long_loca:
+        offset = struct.unpack(">I", data[loca_start + 4 * glyph_id:loca_start + 4 * glyph_id + 4])[0]
+    else:
+        offset = 2 * struct.unpack(">H", data[loca_start + 2 * glyph_id:loca_start + 2 * glyph_id + 2])[0]
+    at = glyf_start + offset
+    assert struct.unpack(">hHH", data[at:at + 2] + data[at + 10:at + 14]) == (2, 3, 7)
+    return data[:at + 10] + struct.pack(">HH", 7, 3) + data[at + 14:]
+
+
+def write_glyph_fonts(folder):
+    from fontTools.varLib import instancer
+    os.makedirs(folder, exist_ok=True)
+    data = compile_font(glyphs_font("Fixture Glyphs", "FixtureGlyphs"))
+    # The post table's string "dupb" becomes "dupa": two glyphs then share one name.
+    start, length = typo_table_offset(data, b"post")
+    post = data[start:start + length]
+    assert post.count(b"\x04dupb") == 1
+    data = data[:start] + post.replace(b"\x04dupb", b"\x04dupa") + data[start + length:]
+    data = broken_contours(data, font_glyph_id(data, "broken"))
+    write_bytes(os.path.join(folder, "FixtureGlyphs.ttf"), data)
+    write_bytes(os.path.join(folder, "FixtureGlyphsNoNames.ttf"),
+                compile_font(glyphs_font("Fixture Glyphs No Names", "FixtureGlyphsNoNames",
+                                         post_names=False)))
+    write_bytes(os.path.join(folder, "FixtureGlyphsCFF.otf"), compile_font(glyphs_cff_font()))
+    font = TTFont(io.BytesIO(data))
+    record = {"FixtureGlyphs.ttf": {name: outline_record(font, name)
+                                    for name in font.getGlyphOrder() if name != "broken"}}
+    variable = TTFont(io.BytesIO(compile_font(typo_variable_font())))
+    for weight in GLYPH_WEIGHTS:
+        instance = instancer.instantiateVariableFont(TTFont(io.BytesIO(compile_font(variable))),
+                                                     {"wght": weight})
+        record["FixtureVariable.ttf@%d" % weight] = {name: outline_record(instance, name)
+                                                     for name in ("A", "a")}
+    with open(os.path.join(folder, "outlines.json"), "w", encoding="utf-8") as f:
+        json.dump(record, f, indent=1, sort_keys=True)
 
 
 if __name__ == "__main__":

@@ -1089,6 +1089,18 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <translation>The file %1 cannot be written (%2); nothing was changed.</translation>
     </message>
     <message>
+        <source>“%1”没有可以检查字形的字体文件。</source>
+        <extracomment>%1 is a font family name</extracomment>
+        <translation>“%1” has no font file whose glyphs can be inspected.</translation>
+    </message>
+    <message>
+        <source>字形检查</source>
+        <translation>Glyph Inspector</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CharMapDialog</name>
+    <message>
         <source>程序标志</source>
         <translation>Program logo</translation>
     </message>
@@ -1103,6 +1115,19 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     <message>
         <source>最小化</source>
         <translation>Minimise</translation>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation>%1  %2  |  Block: %3  |  UTF-8: %4</translation>
+    </message>
+    <message>
+        <source>字形检查…</source>
+        <translation>Glyph Inspector…</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::FontDoctorDialog</name>
+    <message>
+        <source>字体体检</source>
+        <translation>Font Doctor</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -1756,6 +1781,226 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <source>%1 磅：%2</source>
         <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
         <translation>%1 pt: %2</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::GlyphInspector</name>
+    <message>
+        <source>字形检查 - %1</source>
+        <translation>Glyph Inspector - %1</translation>
+    </message>
+    <message>
+        <source>名称、字符或 U+0061</source>
+        <translation>Name, character or U+0061</translation>
+    </message>
+    <message>
+        <source>搜索字形</source>
+        <translation>Search glyphs</translation>
+    </message>
+    <message>
+        <source>只显示无字符对应的字形</source>
+        <translation>Only glyphs no character reaches</translation>
+    </message>
+    <message>
+        <source>字形列表</source>
+        <translation>Glyph list</translation>
+    </message>
+    <message>
+        <source>字形轮廓</source>
+        <translation>Glyph outline</translation>
+    </message>
+    <message>
+        <source>字形数据</source>
+        <translation>Glyph figures</translation>
+    </message>
+    <message>
+        <source>无法读取此字体文件的字形。</source>
+        <translation>The glyphs of this font file cannot be read.</translation>
+    </message>
+    <message>
+        <source>轴 %1</source>
+        <translation>Axis %1</translation>
+    </message>
+    <message>
+        <source>添加叠加…</source>
+        <translation>Add Overlay…</translation>
+    </message>
+    <message>
+        <source>在此字形上叠加另一字体或此字体另一实例的同一字符（最多 %1 个）</source>
+        <translation>Draw the same character of another font, or of another instance of this one, over this glyph (at most %1)</translation>
+    </message>
+    <message>
+        <source>清除叠加</source>
+        <translation>Clear Overlays</translation>
+    </message>
+    <message>
+        <source>并排显示</source>
+        <translation>Side by Side</translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation>Copy Character</translation>
+    </message>
+    <message>
+        <source>复制字形名称</source>
+        <translation>Copy Glyph Name</translation>
+    </message>
+    <message>
+        <source>复制 SVG 路径</source>
+        <translation>Copy SVG Path</translation>
+    </message>
+    <message>
+        <source>%1（实例 %2）</source>
+        <translation>%1 (instance %2)</translation>
+    </message>
+    <message>
+        <source>添加叠加</source>
+        <translation>Add Overlay</translation>
+    </message>
+    <message>
+        <source>字体或实例:</source>
+        <translation>Font or instance:</translation>
+    </message>
+    <message>
+        <source>无法读取“%1”的字形。</source>
+        <translation>The glyphs of “%1” cannot be read.</translation>
+    </message>
+    <message>
+        <source>此字体只有位图，没有可显示的轮廓。</source>
+        <translation>This font has bitmaps only, no outlines to show.</translation>
+    </message>
+    <message>
+        <source>此字形的数据已损坏，无法绘制。</source>
+        <translation>This glyph's data is damaged and cannot be drawn.</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>字形 %1: %2</source>
+        <translation>Glyph %1: %2</translation>
+    </message>
+    <message>
+        <source>字符: %1</source>
+        <translation>Characters: %1</translation>
+    </message>
+    <message>
+        <source>特性: %1</source>
+        <translation>Features: %1</translation>
+    </message>
+    <message>
+        <source>进宽 %1 | 左侧边距 %2 | 右侧边距 %3</source>
+        <translation>Advance %1 | left side bearing %2 | right side bearing %3</translation>
+    </message>
+    <message>
+        <source>边界框: 无</source>
+        <translation>Bounding box: none</translation>
+    </message>
+    <message>
+        <source>边界框: x %1 至 %2, y %3 至 %4</source>
+        <translation>Bounding box: x %1 to %2, y %3 to %4</translation>
+    </message>
+    <message>
+        <source>每 em %1 单位 | 上升部 %2 | 下降部 %3 | x 高度 %4 | 大写高度 %5</source>
+        <translation>%1 units per em | ascender %2 | descender %3 | x-height %4 | cap height %5</translation>
+    </message>
+    <message>
+        <source>轮廓: %1 条, 点: %2 个</source>
+        <translation>Contours: %1, points: %2</translation>
+    </message>
+    <message>
+        <source>有轮廓远在 32 个 em 之外，未绘制。</source>
+        <translation>Some contours lie beyond 32 ems and are not drawn.</translation>
+    </message>
+    <message>
+        <source>字体未给此字形命名。</source>
+        <translation>The font gives this glyph no name.</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::GlyphListModel</name>
+    <message>
+        <source>编号</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>字符</source>
+        <translation>Characters</translation>
+    </message>
+    <message>
+        <source>特性</source>
+        <translation>Features</translation>
+    </message>
+    <message>
+        <source>字形</source>
+        <translation>Glyph</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::GlyphView</name>
+    <message>
+        <source>基线</source>
+        <translation>Baseline</translation>
+    </message>
+    <message>
+        <source>x 高度</source>
+        <translation>x-height</translation>
+    </message>
+    <message>
+        <source>大写高度</source>
+        <translation>Cap height</translation>
+    </message>
+    <message>
+        <source>上升部</source>
+        <translation>Ascender</translation>
+    </message>
+    <message>
+        <source>下降部</source>
+        <translation>Descender</translation>
+    </message>
+    <message>
+        <source>原点与进宽</source>
+        <translation>Origin and advance</translation>
+    </message>
+    <message>
+        <source>侧边距</source>
+        <translation>Side bearings</translation>
+    </message>
+    <message>
+        <source>边界框</source>
+        <translation>Bounding box</translation>
+    </message>
+    <message>
+        <source>曲线上的点</source>
+        <translation>On-curve points</translation>
+    </message>
+    <message>
+        <source>控制点</source>
+        <translation>Off-curve points</translation>
+    </message>
+    <message>
+        <source>%1（无此字形）</source>
+        <translation>%1 (no such glyph)</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CompareDialog</name>
+    <message>
+        <source>比较文本</source>
+        <translation>Comparison text</translation>
+    </message>
+    <message>
+        <source>比较字号</source>
+        <translation>Comparison size</translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
+        <translation>Font Size: %1</translation>
     </message>
 </context>
 </TS>

@@ -1057,6 +1057,18 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>“%1”没有可以检查字形的字体文件。</source>
+        <extracomment>%1 is a font family name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形检查</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CharMapDialog</name>
+    <message>
         <source>程序标志</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1070,6 +1082,18 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>最小化</source>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形检查…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::FontDoctorDialog</name>
+    <message>
+        <source>字体体检</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1723,6 +1747,226 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>%1 磅：%2</source>
         <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::GlyphInspector</name>
+    <message>
+        <source>字形检查 - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称、字符或 U+0061</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只显示无字符对应的字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取此字体文件的字形。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轴 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加叠加…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在此字形上叠加另一字体或此字体另一实例的同一字符（最多 %1 个）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除叠加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并排显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制字形名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制 SVG 路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（实例 %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加叠加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体或实例:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取“%1”的字形。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此字体只有位图，没有可显示的轮廓。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此字形的数据已损坏，无法绘制。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形 %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字符: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>特性: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进宽 %1 | 左侧边距 %2 | 右侧边距 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>边界框: 无</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>边界框: x %1 至 %2, y %3 至 %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每 em %1 单位 | 上升部 %2 | 下降部 %3 | x 高度 %4 | 大写高度 %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轮廓: %1 条, 点: %2 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有轮廓远在 32 个 em 之外，未绘制。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体未给此字形命名。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::GlyphListModel</name>
+    <message>
+        <source>编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>特性</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::GlyphView</name>
+    <message>
+        <source>基线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>x 高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大写高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上升部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下降部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原点与进宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>侧边距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>边界框</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线上的点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（无此字形）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CompareDialog</name>
+    <message>
+        <source>比较文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比较字号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1081,6 +1081,18 @@ abcdefghijklmnopqrstuvwxyz
         <translation>無法寫入檔案 %1（%2），未做任何變更。</translation>
     </message>
     <message>
+        <source>“%1”没有可以检查字形的字体文件。</source>
+        <extracomment>%1 is a font family name</extracomment>
+        <translation>「%1」沒有可以檢查字符的字型檔。</translation>
+    </message>
+    <message>
+        <source>字形检查</source>
+        <translation>字符檢查</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CharMapDialog</name>
+    <message>
         <source>程序标志</source>
         <translation>程式標誌</translation>
     </message>
@@ -1095,6 +1107,19 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>最小化</source>
         <translation>最小化</translation>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation>%1  %2  |  區塊: %3  |  UTF-8: %4</translation>
+    </message>
+    <message>
+        <source>字形检查…</source>
+        <translation>字符檢查…</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::FontDoctorDialog</name>
+    <message>
+        <source>字体体检</source>
+        <translation>字型體檢</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -1748,6 +1773,226 @@ abcdefghijklmnopqrstuvwxyz
         <source>%1 磅：%2</source>
         <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
         <translation>%1 點：%2</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::GlyphInspector</name>
+    <message>
+        <source>字形检查 - %1</source>
+        <translation>字符檢查 - %1</translation>
+    </message>
+    <message>
+        <source>名称、字符或 U+0061</source>
+        <translation>名稱、字元或 U+0061</translation>
+    </message>
+    <message>
+        <source>搜索字形</source>
+        <translation>搜尋字符</translation>
+    </message>
+    <message>
+        <source>只显示无字符对应的字形</source>
+        <translation>只顯示無字元對應的字符</translation>
+    </message>
+    <message>
+        <source>字形列表</source>
+        <translation>字符清單</translation>
+    </message>
+    <message>
+        <source>字形轮廓</source>
+        <translation>字符輪廓</translation>
+    </message>
+    <message>
+        <source>字形数据</source>
+        <translation>字符資料</translation>
+    </message>
+    <message>
+        <source>无法读取此字体文件的字形。</source>
+        <translation>無法讀取此字型檔的字符。</translation>
+    </message>
+    <message>
+        <source>轴 %1</source>
+        <translation>軸 %1</translation>
+    </message>
+    <message>
+        <source>添加叠加…</source>
+        <translation>新增疊加…</translation>
+    </message>
+    <message>
+        <source>在此字形上叠加另一字体或此字体另一实例的同一字符（最多 %1 个）</source>
+        <translation>在此字符上疊加另一字型或此字型另一實例的同一字元（最多 %1 個）</translation>
+    </message>
+    <message>
+        <source>清除叠加</source>
+        <translation>清除疊加</translation>
+    </message>
+    <message>
+        <source>并排显示</source>
+        <translation>並排顯示</translation>
+    </message>
+    <message>
+        <source>复制字符</source>
+        <translation>複製字元</translation>
+    </message>
+    <message>
+        <source>复制字形名称</source>
+        <translation>複製字符名稱</translation>
+    </message>
+    <message>
+        <source>复制 SVG 路径</source>
+        <translation>複製 SVG 路徑</translation>
+    </message>
+    <message>
+        <source>%1（实例 %2）</source>
+        <translation>%1（實例 %2）</translation>
+    </message>
+    <message>
+        <source>添加叠加</source>
+        <translation>新增疊加</translation>
+    </message>
+    <message>
+        <source>字体或实例:</source>
+        <translation>字型或實例:</translation>
+    </message>
+    <message>
+        <source>无法读取“%1”的字形。</source>
+        <translation>無法讀取「%1」的字符。</translation>
+    </message>
+    <message>
+        <source>此字体只有位图，没有可显示的轮廓。</source>
+        <translation>此字型只有點陣圖，沒有可顯示的輪廓。</translation>
+    </message>
+    <message>
+        <source>此字形的数据已损坏，无法绘制。</source>
+        <translation>此字符的資料已損壞，無法繪製。</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>字形 %1: %2</source>
+        <translation>字符 %1: %2</translation>
+    </message>
+    <message>
+        <source>字符: %1</source>
+        <translation>字元: %1</translation>
+    </message>
+    <message>
+        <source>特性: %1</source>
+        <translation>特性: %1</translation>
+    </message>
+    <message>
+        <source>进宽 %1 | 左侧边距 %2 | 右侧边距 %3</source>
+        <translation>進寬 %1 | 左側邊距 %2 | 右側邊距 %3</translation>
+    </message>
+    <message>
+        <source>边界框: 无</source>
+        <translation>邊界框: 無</translation>
+    </message>
+    <message>
+        <source>边界框: x %1 至 %2, y %3 至 %4</source>
+        <translation>邊界框: x %1 至 %2, y %3 至 %4</translation>
+    </message>
+    <message>
+        <source>每 em %1 单位 | 上升部 %2 | 下降部 %3 | x 高度 %4 | 大写高度 %5</source>
+        <translation>每 em %1 單位 | 上升部 %2 | 下降部 %3 | x 高度 %4 | 大寫高度 %5</translation>
+    </message>
+    <message>
+        <source>轮廓: %1 条, 点: %2 个</source>
+        <translation>輪廓: %1 條, 點: %2 個</translation>
+    </message>
+    <message>
+        <source>有轮廓远在 32 个 em 之外，未绘制。</source>
+        <translation>有輪廓遠在 32 個 em 之外，未繪製。</translation>
+    </message>
+    <message>
+        <source>字体未给此字形命名。</source>
+        <translation>字型未給此字符命名。</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::GlyphListModel</name>
+    <message>
+        <source>编号</source>
+        <translation>編號</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>名稱</translation>
+    </message>
+    <message>
+        <source>字符</source>
+        <translation>字元</translation>
+    </message>
+    <message>
+        <source>特性</source>
+        <translation>特性</translation>
+    </message>
+    <message>
+        <source>字形</source>
+        <translation>字符</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::GlyphView</name>
+    <message>
+        <source>基线</source>
+        <translation>基線</translation>
+    </message>
+    <message>
+        <source>x 高度</source>
+        <translation>x 高度</translation>
+    </message>
+    <message>
+        <source>大写高度</source>
+        <translation>大寫高度</translation>
+    </message>
+    <message>
+        <source>上升部</source>
+        <translation>上升部</translation>
+    </message>
+    <message>
+        <source>下降部</source>
+        <translation>下降部</translation>
+    </message>
+    <message>
+        <source>原点与进宽</source>
+        <translation>原點與進寬</translation>
+    </message>
+    <message>
+        <source>侧边距</source>
+        <translation>側邊距</translation>
+    </message>
+    <message>
+        <source>边界框</source>
+        <translation>邊界框</translation>
+    </message>
+    <message>
+        <source>曲线上的点</source>
+        <translation>曲線上的點</translation>
+    </message>
+    <message>
+        <source>控制点</source>
+        <translation>控制點</translation>
+    </message>
+    <message>
+        <source>%1（无此字形）</source>
+        <translation>%1（無此字符）</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::CompareDialog</name>
+    <message>
+        <source>比较文本</source>
+        <translation>比較文字</translation>
+    </message>
+    <message>
+        <source>比较字号</source>
+        <translation>比較字號</translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
+        <translation>字號: %1</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,8 @@
 #include "charmapdialog.h"
 
 #include "core/familyfont.h"
+#include "core/typography.h"
+#include "widgets/glyphinspector.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -13,6 +15,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -41,6 +44,20 @@ QString codePointText(char32_t codePoint)
     return QStringLiteral("U+") + QStringLiteral("%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper();
 }
 
+// A range menu entry: the blocks' names, their range and how many characters the family has in
+// it, "Greek And Coptic · U+0370–U+03FF (25)".
+QString rangeEntry(const QString &names, char32_t first, char32_t last, qsizetype count)
+{
+    return QStringLiteral("%1 · %2–%3 (%4)")
+        .arg(names, codePointText(first), codePointText(last))
+        .arg(count);
+}
+
+// The share of a cell's height the glyph's font takes: with a line's ascent and descent, most
+// faces' tallest glyphs then nearly touch the cell's edges.
+constexpr qreal GlyphShare = 0.62;
+constexpr int MinimumCell = 24;
+
 } // namespace
 
 CharMapDialog::CharMapDialog(const QString &family, const QString &title, QWidget *parent)
@@ -63,6 +80,13 @@ CharMapDialog::CharMapDialog(const QString &family, const QString &title, QWidge
     m_search->setAccessibleDescription(tr("输入字符、U+4E00 形式的码位或字符名称"));
     bar->addWidget(m_blockSelector, 1);
     bar->addWidget(m_search, 1);
+    auto *inspect = new QAction(tr("字形检查…"), this);
+    inspect->setObjectName(QStringLiteral("glyphInspectorAction"));
+    auto *inspectButton = new QToolButton(this);
+    inspectButton->setObjectName(QStringLiteral("glyphInspectorButton"));
+    inspectButton->setDefaultAction(inspect);
+    bar->addWidget(inspectButton);
+    connect(inspect, &QAction::triggered, this, &CharMapDialog::inspectGlyphs);
     layout->addLayout(bar);
 
     m_table = new QTableWidget(this);
@@ -76,6 +100,13 @@ CharMapDialog::CharMapDialog(const QString &family, const QString &title, QWidge
     m_table->setVerticalHeaderLabels(headers);
     // A double click copies the character, so it must not open an editor on the cell.
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The columns share the width; rows are as high as a column is wide. The vertical scroll bar
+    // stays, so that its coming and going cannot change the width the cells are sized from.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setMinimumSectionSize(MinimumCell);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(m_table);
 
     m_details = new QLabel(this);
@@ -111,6 +142,7 @@ CharMapDialog::CharMapDialog(const QString &family, const QString &title, QWidge
 void CharMapDialog::readCharacters()
 {
     m_font = familyFont(m_family, 12);
+    m_cellFont = m_font;
     // A family the database only substitutes would show another font's characters under this
     // family's name, so such a map stays empty. The name tells, not QFont::exactMatch(), which
     // also fails for a bitmap face that has no strike of the requested size.
@@ -143,10 +175,12 @@ void CharMapDialog::fillBlockSelector()
     const auto openingEnd = std::upper_bound(m_characters.cbegin(), m_characters.cend(),
                                              charmap::OpeningLast);
     const qsizetype opening = openingEnd - m_characters.cbegin();
+    const QString openingBlocks = QStringLiteral("%1, %2").arg(
+        charmap::blockOf(charmap::OpeningFirst).name, charmap::blockOf(charmap::OpeningLast).name);
     m_blockSelector->addItem(
-        QStringLiteral("U+0000–U+00FF (%1)").arg(opening));
+        rangeEntry(openingBlocks, charmap::OpeningFirst, charmap::OpeningLast, opening));
     for (const charmap::Block &block : std::as_const(m_blocks))
-        m_blockSelector->addItem(QStringLiteral("%1 (%2)").arg(block.name).arg(block.count));
+        m_blockSelector->addItem(rangeEntry(block.name, block.first, block.last, block.count));
 }
 
 bool CharMapDialog::hasCharacter(char32_t codePoint) const
@@ -202,7 +236,7 @@ void CharMapDialog::fillRow(int row)
     for (; it != m_characters.cend() && *it < rowFirst + charmap::GridSize; ++it) {
         const char32_t code = *it;
         auto *cell = new QTableWidgetItem(QString::fromUcs4(&code, 1));
-        cell->setFont(m_font);
+        cell->setFont(m_cellFont);
         cell->setTextAlignment(Qt::AlignCenter);
         cell->setToolTip(charmap::toolTip(int(code)));
         // A screen reader reads the character with its name; a lone letter or mark is easily
@@ -233,9 +267,32 @@ void CharMapDialog::fillVisibleRows()
 bool CharMapDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_table->viewport()
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        fitCells();
         fillVisibleRows();
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+// The cell size follows the viewport's width, not the header's sections, which the header sets
+// only after this resize has been handled.
+void CharMapDialog::fitCells()
+{
+    const int cell = std::max(MinimumCell, m_table->viewport()->width() / charmap::GridSize);
+    if (cell == m_cellSize)
+        return;
+    m_cellSize = cell;
+    m_table->verticalHeader()->setDefaultSectionSize(cell);
+    m_cellFont = m_font;
+    m_cellFont.setPixelSize(std::max(8, int(cell * GlyphShare)));
+    for (int row = 0; row < m_filledRows.size(); ++row) {
+        if (!m_filledRows.testBit(row))
+            continue;
+        for (int column = 0; column < charmap::GridSize; ++column) {
+            if (QTableWidgetItem *item = m_table->item(row, column))
+                item->setFont(m_cellFont);
+        }
+    }
 }
 
 bool CharMapDialog::goTo(char32_t codePoint)
@@ -286,6 +343,25 @@ void CharMapDialog::showDetails()
     m_details->setText(tr("%1  %2  |  区块: %3  |  UTF-8: %4")
                            .arg(codePointText(code), charmap::characterName(code),
                                 charmap::blockOf(code).name, charmap::utf8Bytes(code)));
+}
+
+void CharMapDialog::setInspectorContext(const QMap<QString, float> &axes,
+                                        const QStringList &families)
+{
+    m_inspectorAxes = axes;
+    m_inspectorFamilies = families;
+}
+
+// Opens on the current cell's glyph, so a character found here is looked at closely there.
+void CharMapDialog::inspectGlyphs()
+{
+    GlyphInspector inspector(regularFaceFile(m_family), m_family, m_inspectorAxes, this);
+    inspector.setOverlayFamilies(m_inspectorFamilies);
+    const int row = m_table->currentRow();
+    const int column = m_table->currentColumn();
+    if (row >= 0 && column >= 0 && m_table->item(row, column))
+        inspector.selectCharacter(codePointAt(row, column));
+    inspector.exec();
 }
 
 void CharMapDialog::copyCurrent()

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -21,7 +23,8 @@ namespace quillary {
 // family's own font (its cmap, as the font engine answers for it), never from fallback fonts.
 //
 // A block can hold tens of thousands of characters, so a block view makes its cells only as
-// their rows scroll into view; the opening view is small and made whole.
+// their rows scroll into view; the opening view is small and made whole. The 16 columns share
+// the table's width, cells are square and their glyphs fill them, so all grow with the dialog.
 class CharMapDialog : public QDialog
 {
     Q_OBJECT
@@ -35,6 +38,10 @@ public:
     // Shows the view that holds codePoint and selects its cell; false when no view has it.
     bool goTo(char32_t codePoint);
 
+    // What the glyph inspector opened from here starts with: axis values by tag, and the
+    // families it offers to overlay.
+    void setInspectorContext(const QMap<QString, float> &axes, const QStringList &families);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -44,14 +51,19 @@ private:
     void showView(int index);
     void fillVisibleRows();
     void fillRow(int row);
+    void fitCells();
     void showDetails();
     void search(const QString &text);
     void copyCurrent();
+    void inspectGlyphs();
     bool hasCharacter(char32_t codePoint) const;
     char32_t codePointAt(int row, int column) const;
 
     QString m_family;
     QFont m_font;
+    // The cells' font: the family's, sized to fill a cell.
+    QFont m_cellFont;
+    int m_cellSize = 0;
     bool m_ownFont = false;
     QList<char32_t> m_characters;
     QList<charmap::Block> m_blocks;
@@ -65,6 +77,8 @@ private:
     QLineEdit *m_search = nullptr;
     QTableWidget *m_table = nullptr;
     QLabel *m_details = nullptr;
+    QMap<QString, float> m_inspectorAxes;
+    QStringList m_inspectorFamilies;
 };
 
 } // namespace quillary

@@ -5,16 +5,25 @@
 #include "widgets/sampletextview.h"
 
 #include <QGroupBox>
+
+#include <algorithm>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QVBoxLayout>
 
 namespace quillary {
 
 namespace {
 
-// Wide enough to fill the dialog's first width beside the scroll bar, so samples wrap there.
-constexpr int SampleWidth = 720;
+// A sample asks for no more than this width: the row gives it the dialog's width and it wraps
+// there, so a long sample never widens the rows past the dialog.
+constexpr int SampleWidth = 200;
+// The text field's height in lines: enough for a preset's few lines without crowding samples.
+constexpr int TextLines = 3;
 
 } // namespace
 
@@ -26,9 +35,28 @@ CompareDialog::CompareDialog(const QString &title, QWidget *parent) : QDialog(pa
 }
 
 void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFamily> &families,
-                               const QString &limitNote, const TypographySettings &typography)
+                               const QString &limitNote, const TypographySettings &typography,
+                               int pointSize)
 {
     auto *dialogLayout = new QVBoxLayout(this);
+    auto *controls = new QHBoxLayout;
+    auto *textEdit = new QPlainTextEdit(sampleText, this);
+    textEdit->setObjectName(QStringLiteral("compareTextEdit"));
+    textEdit->setAccessibleName(tr("比较文本"));
+    textEdit->setTabChangesFocus(true);
+    textEdit->setFixedHeight(textEdit->fontMetrics().lineSpacing() * TextLines
+                             + 2 * textEdit->frameWidth() + 8);
+    auto *sizeSlider = new QSlider(Qt::Horizontal, this);
+    sizeSlider->setObjectName(QStringLiteral("compareSizeSlider"));
+    sizeSlider->setAccessibleName(tr("比较字号"));
+    sizeSlider->setRange(MinimumPointSize, MaximumPointSize);
+    sizeSlider->setValue(std::clamp(pointSize, MinimumPointSize, MaximumPointSize));
+    m_sizeLabel = new QLabel(this);
+    m_sizeLabel->setObjectName(QStringLiteral("compareSizeLabel"));
+    controls->addWidget(textEdit, 3);
+    controls->addWidget(sizeSlider, 1);
+    controls->addWidget(m_sizeLabel);
+    dialogLayout->addLayout(controls);
     if (!limitNote.isEmpty()) {
         auto *note = new QLabel(limitNote, this);
         note->setObjectName(QStringLiteral("compareLimitLabel"));
@@ -38,6 +66,9 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
     auto *scrollArea = new QScrollArea(this);
     scrollArea->setObjectName(QStringLiteral("compareScrollArea"));
     scrollArea->setAccessibleName(tr("比较的字体"));
+    // The rows follow the dialog's width; only their height scrolls.
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("compareContent"));
     auto *contentLayout = new QVBoxLayout(content);
@@ -64,15 +95,11 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
         sampleLabel->setAccessibleName(compared.family);
         sampleLabel->setPreferredWidth(SampleWidth);
         sampleLabel->setTypesetting(compared.face, typography);
-        sampleLabel->setFont(familyFont(compared.family, 16));
+        sampleLabel->setFont(familyFont(compared.family, sizeSlider->value()));
         sampleLabel->setWordWrap(true);
         sampleLabel->setText(sampleText);
         sampleLabel->setMinimumHeight(100);
-        // The content keeps its own size, which a sample drawn in the background learns only
-        // once it has been drawn. Queued: the group box's layout learns the sample's new height
-        // from an event that the new height has posted.
-        connect(sampleLabel, &SampleTextView::rendered, content, &QWidget::adjustSize,
-                Qt::QueuedConnection);
+        m_samples.append({compared.family, sampleLabel});
 
         auto *detailsLabel = new QLabel(compared.details, group);
         // Kept in the dialog's font: a font with nothing set explicitly would be the title's.
@@ -86,10 +113,28 @@ void CompareDialog::setSamples(const QString &sampleText, const QList<ComparedFa
         contentLayout->addWidget(group);
     }
 
-    // widgetResizable stays off: the content keeps its own size hint and the scroll bars cover
-    // whatever the dialog cannot show.
+    contentLayout->addStretch(1);
     scrollArea->setWidget(content);
     dialogLayout->addWidget(scrollArea);
+    setPointSize(sizeSlider->value());
+    connect(sizeSlider, &QSlider::valueChanged, this, &CompareDialog::setPointSize);
+    connect(textEdit, &QPlainTextEdit::textChanged, this,
+            [this, textEdit] { setSampleText(textEdit->toPlainText()); });
+}
+
+void CompareDialog::setSampleText(const QString &text)
+{
+    for (const auto &[family, sample] : std::as_const(m_samples))
+        sample->setText(text);
+}
+
+void CompareDialog::setPointSize(int pointSize)
+{
+    m_sizeLabel->setText(tr("字号: %1").arg(pointSize));
+    for (const auto &[family, sample] : std::as_const(m_samples)) {
+        if (sample->font().pointSize() != pointSize)
+            sample->setFont(familyFont(family, pointSize));
+    }
 }
 
 } // namespace quillary

@@ -6,6 +6,7 @@
 #include "core/typography.h"
 #include "widgets/charmapdialog.h"
 #include "widgets/comparedialog.h"
+#include "widgets/glyphinspector.h"
 #include "widgets/similarfontsdialog.h"
 #include "widgets/slicedwork.h"
 #include "window/familydescriptions.h"
@@ -59,7 +60,8 @@ void FamilyDialogs::compareSelected()
             ? QCoreApplication::translate("MainWindow", "只显示前 %n 种字体", nullptr, int(shown.size()))
             : QString();
     CompareDialog dialog(QCoreApplication::translate("MainWindow", "字体比较"), m_window);
-    dialog.setSamples(m_preview.sampleText(), shown, limitNote, m_preview.typography());
+    dialog.setSamples(m_preview.sampleText(), shown, limitNote, m_preview.typography(),
+                      m_preview.pointSize());
     dialog.exec();
 }
 
@@ -67,7 +69,23 @@ void FamilyDialogs::showCharacterMap(const QString &family)
 {
     CharMapDialog dialog(family, QCoreApplication::translate("MainWindow", "字符映射表 - ") + family,
                          m_window);
+    dialog.setInspectorContext(m_preview.typography().axes, m_list.families());
     dialog.exec();
+}
+
+void FamilyDialogs::showGlyphInspector(const QString &family)
+{
+    const FaceFile face = regularFaceFile(family);
+    if (!face.isValid()) {
+        askPlain(m_window, QMessageBox::Warning, QCoreApplication::translate("MainWindow", "警告"),
+                 //: %1 is a font family name
+                 QCoreApplication::translate("MainWindow", "“%1”没有可以检查字形的字体文件。")
+                     .arg(family));
+        return;
+    }
+    GlyphInspector inspector(face, family, m_preview.typography().axes, m_window);
+    inspector.setOverlayFamilies(m_list.families());
+    inspector.exec();
 }
 
 QList<RankedFamily> FamilyDialogs::rankSimilar(const QString &family)

@@ -18,8 +18,8 @@ class FamilyList;
 class PreviewPanel;
 class StatusLine;
 
-// The dialogs that look at families: the comparison, the character map, the similar families
-// and the export of the whole list. Each opens modal over the window.
+// The dialogs that look at families: the comparison, the character map, the glyph inspector, the
+// similar families and the export of the whole list. Each opens modal over the window.
 class FamilyDialogs
 {
 public:
@@ -32,6 +32,9 @@ public:
     // Compares the selected families; warns when fewer than two are selected.
     void compareSelected();
     void showCharacterMap(const QString &family);
+    // Every glyph of the family's regular face, at the typography panel's axis values; warns
+    // when the family has no font file to read.
+    void showGlyphInspector(const QString &family);
     // Every other row (hidden ones too), the closest in appearance to family first
     // (rankSimilarFamilies), with the appearances measured so far.
     QStringList similarFamilies(const QString &family);

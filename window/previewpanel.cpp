@@ -104,6 +104,11 @@ void PreviewPanel::showFamily(const QString &family)
     fitHeight();
 }
 
+int PreviewPanel::pointSize() const
+{
+    return m_widgets.size->value();
+}
+
 void PreviewPanel::showSizeLabel(int size)
 {
     m_widgets.sizeLabel->setText(QCoreApplication::translate("MainWindow", "字号: %1").arg(size));

@@ -56,6 +56,8 @@ public:
     // The features and axes the preview is drawn with now.
     TypographySettings typography() const;
     void showSizeLabel(int size);
+    // The slider's size, in points.
+    int pointSize() const;
     void changeSize(int step);
     void resetSize();
 

@@ -53,6 +53,7 @@ WindowActions::WindowActions(QWidget *window, QWidget *searchBox, QListWidget *l
     compare = add(window, "compareAction", {key(Qt::CTRL | Qt::Key_K)});
     charMap = add(window, "charMapAction", {key(Qt::CTRL | Qt::Key_M)});
     similar = add(window, "similarAction", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    glyphInspector = add(window, "glyphInspectorAction", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_G)});
     // Ctrl+= as well: on most layouts "+" needs Shift, and users press the key without it.
     sizeUp = add(window, "sizeUpAction",
                  standard(QKeySequence::ZoomIn, {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}));
@@ -100,6 +101,7 @@ void WindowActions::retranslate()
         {compare, QT_TRANSLATE_NOOP("MainWindow", "比较字体")},
         {charMap, QT_TRANSLATE_NOOP("MainWindow", "字符映射")},
         {similar, QT_TRANSLATE_NOOP("MainWindow", "查找相似")},
+        {glyphInspector, QT_TRANSLATE_NOOP("MainWindow", "字形检查")},
         {sizeUp, QT_TRANSLATE_NOOP("MainWindow", "放大预览")},
         {sizeDown, QT_TRANSLATE_NOOP("MainWindow", "缩小预览")},
         {sizeReset, QT_TRANSLATE_NOOP("MainWindow", "默认预览字号")},
@@ -141,6 +143,7 @@ QMenu *WindowActions::contextMenu(const QString &family, bool installed, int sel
     menu->addAction(favorite);
     menu->addAction(addTag);
     menu->addAction(charMap);
+    menu->addAction(glyphInspector);
     menu->addAction(similar);
     menu->addAction(specimen);
     if (selectedCount >= 2)

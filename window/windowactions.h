@@ -49,6 +49,7 @@ public:
     QAction *compare = nullptr;
     QAction *charMap = nullptr;
     QAction *similar = nullptr;
+    QAction *glyphInspector = nullptr;
     QAction *sizeUp = nullptr;
     QAction *sizeDown = nullptr;
     QAction *sizeReset = nullptr;
