@@ -97,6 +97,7 @@ void MainWindow::buildParts()
     m_filter = new FamilyFilter(*m_familyList, *m_familyFacts, ui->languageFilter,
                                 ui->propertyFilter, *m_status,
                                 [this] { return m_preview->sampleText(); }, this);
+    m_filter->setSearchBox(ui->searchEdit);
     m_info = std::make_unique<InfoPanel>(ui->infoTextEdit, *m_descriptions, *m_familyList,
                                          m_installedFonts, m_filter->properties().cache());
     m_actions = new WindowActions(
@@ -180,6 +181,7 @@ void MainWindow::initUi()
             [this](bool ok) { m_settings->reportWhileShown(ok, m_tags->settingsPath()); });
     connect(m_tags, &FamilyTags::reloaded, this, [this] {
         updateFavoriteMarks();
+        m_filter->tagsChanged();
         if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
             updateFontInfo(family);
     });
@@ -270,6 +272,10 @@ void MainWindow::loadFontList()
     const bool deferred = m_firstPaint->deferDetails(m_filter->canDeferLanguages());
     m_filter->listRebuilt(listed, deferred);
     const QString first = m_familyList->currentFamily();
+    if (first.isEmpty() && !listed.isEmpty()) {
+        showFamily(first);
+        return;
+    }
     if (first.isEmpty())
         return;
     if (deferred)
@@ -309,10 +315,14 @@ void MainWindow::onFontSelected(QListWidgetItem *item)
         showFamily(item->text());
 }
 
+// An empty family: the filters hide every row, and the panels say that none is chosen.
 void MainWindow::showFamily(const QString &family)
 {
     updateFontInfo(family);
-    m_preview->showFamily(family);
+    if (family.isEmpty())
+        m_preview->showNothing();
+    else
+        m_preview->showFamily(family);
 }
 
 void MainWindow::updateFontInfo(const QString &family)
@@ -416,18 +426,18 @@ void MainWindow::onAddCustomTag()
     if (dialog.exec() != QDialog::Accepted || dialog.tag().isEmpty())
         return;
     m_commands.tags->addTag(*family, dialog.tag());
+    m_filter->tagsChanged();
     updateFontInfo(*family);
 }
 
-// The search box, when it holds text, runs again: the tag may have been why a row was shown.
+// The search or tag filter in force runs again: the tag may have been why a row was shown.
 void MainWindow::removeCustomTag(const QString &family, const QString &tag)
 {
     if (!m_tags->removeTag(family, tag))
         return;
     if (m_familyList->currentFamily() == family)
         updateFontInfo(family);
-    if (!ui->searchEdit->text().isEmpty())
-        onSearchFonts(ui->searchEdit->text());
+    m_filter->tagsChanged();
     m_status->show(tr("已移除 '%1' 的标签: %2").arg(family, tag));
 }
 

@@ -1060,6 +1060,10 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <source>无法写入文件 %1（%2），未做任何更改。</source>
         <translation>The file %1 cannot be written (%2); nothing was changed.</translation>
     </message>
+    <message>
+        <source>未选择字体：没有字体符合当前的筛选条件</source>
+        <translation>No font chosen: no font matches the current filters</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

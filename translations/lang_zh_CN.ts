@@ -1028,6 +1028,10 @@ abcdefghijklmnopqrstuvwxyz
         <source>无法写入文件 %1（%2），未做任何更改。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>未选择字体：没有字体符合当前的筛选条件</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

@@ -1052,6 +1052,10 @@ abcdefghijklmnopqrstuvwxyz
         <source>无法写入文件 %1（%2），未做任何更改。</source>
         <translation>無法寫入檔案 %1（%2），未做任何變更。</translation>
     </message>
+    <message>
+        <source>未选择字体：没有字体符合当前的筛选条件</source>
+        <translation>未選擇字型：沒有字型符合目前的篩選條件</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

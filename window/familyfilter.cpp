@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHash>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QSignalBlocker>
@@ -52,24 +53,86 @@ FamilyFilter::FamilyFilter(FamilyList &list, FamilyFacts &facts, QComboBox *lang
 
 void FamilyFilter::search(const QString &text)
 {
-    FamilySearchIndex &index = m_list.searchIndex();
+    m_textFilter = TextFilter::Search;
+    m_searchText = text;
+    m_tag.clear();
     m_shownFamilies.reset();
-    m_textFilterRows = index.matches(text, m_list.rowTags());
-    apply(anyChosen());
+    decideTextRows();
+    apply(true);
 }
 
+// An empty tag is no filter: every row shows again, as for an empty search.
 void FamilyFilter::filterByTag(const QString &tag)
 {
-    FamilySearchIndex &index = m_list.searchIndex();
+    m_textFilter = tag.isEmpty() ? TextFilter::Search : TextFilter::Tag;
+    m_searchText.clear();
+    m_tag = tag;
     m_shownFamilies.reset();
-    m_textFilterRows = index.tagFilterMatches(tag, m_list.rowTags());
-    apply(anyChosen());
+    emptySearchBox();
+    decideTextRows();
+    apply(true);
 }
 
 void FamilyFilter::showOnly(const QStringList &families)
 {
+    m_textFilter = TextFilter::Families;
+    m_searchText.clear();
+    m_tag.clear();
     m_shownFamilies = QSet<QString>(families.cbegin(), families.cend());
+    emptySearchBox();
+    decideTextRows();
     apply(true);
+}
+
+void FamilyFilter::tagsChanged()
+{
+    if (m_textFilter == TextFilter::Families || (m_searchText.isEmpty() && m_tag.isEmpty()))
+        return;
+    decideTextRows();
+    apply(true);
+}
+
+void FamilyFilter::emptySearchBox()
+{
+    if (!m_searchBox || m_searchBox->text().isEmpty())
+        return;
+    const QSignalBlocker blocker(m_searchBox);
+    m_searchBox->clear();
+}
+
+void FamilyFilter::decideTextRows()
+{
+    FamilySearchIndex &index = m_list.searchIndex();
+    switch (m_textFilter) {
+    case TextFilter::Search:
+        m_textFilterRows = m_searchText.isEmpty()
+                               ? QList<bool>(index.size(), true)
+                               : index.matches(m_searchText, m_list.rowTags());
+        break;
+    case TextFilter::Tag:
+        m_textFilterRows = index.tagFilterMatches(m_tag, m_list.rowTags());
+        break;
+    case TextFilter::Families:
+        m_textFilterRows.clear();
+        m_textFilterRows.reserve(index.size());
+        for (const QString &family : index.families())
+            m_textFilterRows.append(m_shownFamilies->contains(family));
+        break;
+    }
+}
+
+bool FamilyFilter::narrows() const
+{
+    switch (m_textFilter) {
+    case TextFilter::Search:
+        if (!m_searchText.isEmpty())
+            return true;
+        break;
+    case TextFilter::Tag:
+    case TextFilter::Families:
+        return true;
+    }
+    return anyChosen();
 }
 
 void FamilyFilter::chooseLanguage(int index)
@@ -121,7 +184,9 @@ void FamilyFilter::listRebuilt(const QStringList &families, bool deferLanguages)
     m_properties->listDeferred(families);
     m_coverageEntries.clear();
     m_languageFilterRows.clear();
-    m_textFilterRows = QList<bool>(families.size(), true);
+    decideTextRows();
+    if (narrows())
+        apply(true, true);
 }
 
 // Clears the filter box down to its fixed entries.
@@ -165,26 +230,20 @@ void FamilyFilter::refreshLanguages(const QStringList &families)
     }
     m_combo->setCurrentIndex(index);
 
-    m_textFilterRows = QList<bool>(families.size(), true);
-    apply(false);
+    decideTextRows();
+    apply(narrows(), true);
 }
 
-void FamilyFilter::apply(bool reportCount)
+void FamilyFilter::apply(bool reportCount, bool quiet)
 {
     FamilySearchIndex &index = m_list.searchIndex();
     FontCoverage &coverage = m_facts.coverage();
     if (m_coverageEntries.size() != index.size())
         m_coverageEntries = coverage.entriesOf(index.families());
 
-    QList<bool> shown;
-    if (m_shownFamilies) {
-        shown.reserve(index.size());
-        for (const QString &family : index.families())
-            shown.append(m_shownFamilies->contains(family));
-    } else {
-        shown = m_textFilterRows;
-        shown.resize(index.size(), true);
-    }
+    if (m_textFilterRows.size() != index.size())
+        decideTextRows();
+    QList<bool> shown = m_textFilterRows;
     if (m_languageKey == SampleTextFilter) {
         m_languageFilterRows = coverage.drawing(m_coverageEntries, m_sampleText());
     } else if (!m_languageKey.isEmpty()) {
@@ -198,6 +257,7 @@ void FamilyFilter::apply(bool reportCount)
     for (qsizetype row = 0; row < propertyRows.size() && row < shown.size(); ++row)
         shown[row] = shown.at(row) && propertyRows.at(row);
     m_list.applyVisibility(shown);
+    m_list.keepCurrentShown(!quiet);
 
     if (reportCount) {
         const qsizetype visible = std::count(shown.cbegin(), shown.cend(), true);

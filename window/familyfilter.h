@@ -12,6 +12,7 @@
 #include <optional>
 
 class QComboBox;
+class QLineEdit;
 
 namespace quillary {
 
@@ -25,6 +26,10 @@ class StatusLine;
 // beside the search box (every language, the families that draw the sample text, or one
 // language) and the property filter beside it (which also offers the families disabled for every
 // program). A row shows when all of them accept it; the header then says how many show.
+//
+// The list, the header and the controls agree at all times: every list build applies the
+// filters in force again, the header counts what shows whenever anything narrows the list, and
+// a current row that a filter hides gives way to the first row that shows (or to none).
 class FamilyFilter : public QObject
 {
     Q_OBJECT
@@ -33,6 +38,11 @@ public:
     FamilyFilter(FamilyList &list, FamilyFacts &facts, QComboBox *languageFilter,
                  QComboBox *propertyFilter, StatusLine &status, std::function<QString()> sampleText,
                  QObject *parent = nullptr);
+
+    // The search box, emptied without a search of its own when a tag filter or a chosen set
+    // of families takes the search's place, so that it never shows a text that no longer
+    // decides the list.
+    void setSearchBox(QLineEdit *box) { m_searchBox = box; }
 
     // Every edit of the search box decides each row anew, so it also replaces the result of
     // an earlier tag filter. Hiding a row leaves the current row and the selection alone.
@@ -71,10 +81,27 @@ public:
     // The sample text changed: the "draws the sample text" entry follows it once typing pauses.
     void sampleTextChanged();
 
+    // The tags changed: a search or tag filter in force is decided again.
+    void tagsChanged();
+
+    // Whether anything narrows the list: search text, a tag, a chosen set, a language or a
+    // property.
+    bool narrows() const;
+
 private:
+    // What replaces what: the latest search, tag filter or chosen set of families decides the
+    // text part of the filter.
+    enum class TextFilter { Search, Tag, Families };
+
     void addFixedEntries();
     void refreshLanguages(const QStringList &families);
-    void apply(bool reportCount);
+    // The text part, row by row, for the rows as they are now.
+    void decideTextRows();
+    void emptySearchBox();
+    // Applies every filter. A user's choice (reportCount) always says the count; a list build
+    // says it only while something narrows. A hidden current row moves (keepCurrentShown), and
+    // the panels follow unless quiet.
+    void apply(bool reportCount, bool quiet = false);
     bool anyChosen() const;
 
     FamilyList &m_list;
@@ -82,6 +109,11 @@ private:
     QComboBox *m_combo;
     StatusLine &m_status;
     std::function<QString()> m_sampleText;
+    QLineEdit *m_searchBox = nullptr;
+
+    TextFilter m_textFilter = TextFilter::Search;
+    QString m_searchText;
+    QString m_tag;
 
     PropertyFilter *m_properties;
     QString m_languageKey;

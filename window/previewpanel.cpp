@@ -104,6 +104,12 @@ void PreviewPanel::showFamily(const QString &family)
     fitHeight();
 }
 
+void PreviewPanel::showNothing()
+{
+    m_widgets.view->setText(QString());
+    fitHeight();
+}
+
 void PreviewPanel::showSizeLabel(int size)
 {
     m_widgets.sizeLabel->setText(QCoreApplication::translate("MainWindow", "字号: %1").arg(size));
