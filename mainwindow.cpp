@@ -7,6 +7,8 @@
 #include "core/fontdrop.h"
 #include "core/language.h"
 #include "widgets/addtagdialog.h"
+#include "widgets/choicecombobox.h"
+#include "window/collectioncommands.h"
 #include "window/disabledfontfiles.h"
 #include "window/familydescriptions.h"
 #include "window/familydialogs.h"
@@ -98,6 +100,10 @@ void MainWindow::buildParts()
                                 ui->propertyFilter, *m_status,
                                 [this] { return m_preview->sampleText(); }, this);
     m_filter->setSearchBox(ui->searchEdit);
+    m_filter->setCategoryBox(ui->categoryFilter);
+    m_filter->setCollectionBox(ui->collectionFilter);
+    m_filter->setInstalledByMe(
+        [this](const QString &family) { return m_installedFonts.isInstalled(family); });
     m_info = std::make_unique<InfoPanel>(ui->infoTextEdit, *m_descriptions, *m_familyList,
                                          m_installedFonts, m_filter->properties().cache());
     m_actions = new WindowActions(
@@ -129,6 +135,10 @@ void MainWindow::buildParts()
         reloadList);
     m_headerMenu->setFontActions(
         {m_actions->disableFonts, m_actions->enableFonts, m_actions->fontDoctor});
+    m_commands.collections = std::make_unique<CollectionCommands>(this, *m_filter, *m_status);
+    m_headerMenu->setCollectionActions(
+        {m_actions->saveCollection, m_actions->editCollection, m_actions->renameCollection,
+         m_actions->deleteCollection, m_actions->exportCollection, m_actions->importCollection});
 }
 
 // The wiring, in one place.
@@ -164,6 +174,19 @@ void MainWindow::initUi()
             &MainWindow::onLanguageFilterChanged);
     connect(ui->propertyFilter, &QComboBox::currentIndexChanged, this,
             &MainWindow::onPropertyFilterChanged);
+    connect(ui->languageFilter, &ChoiceComboBox::checkToggled, m_filter,
+            &FamilyFilter::toggleLanguage);
+    // Choosing the entry that is already current, while others are checked too, shows it alone:
+    // the box sends no change of entry for it.
+    connect(ui->languageFilter, &QComboBox::activated, m_filter, &FamilyFilter::chooseLanguage);
+    connect(ui->propertyFilter, &QComboBox::activated, m_filter, &FamilyFilter::chooseProperty);
+    connect(ui->propertyFilter, &ChoiceComboBox::checkToggled, m_filter,
+            &FamilyFilter::toggleProperty);
+    connect(ui->categoryFilter, &QComboBox::currentIndexChanged, m_filter,
+            &FamilyFilter::chooseCategory);
+    connect(ui->clearFiltersButton, &QPushButton::clicked, this, &MainWindow::onClearFilters);
+    connect(ui->collectionFilter, &QComboBox::currentIndexChanged, m_filter,
+            &FamilyFilter::chooseCollection);
     connect(ui->minButton, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
 
@@ -215,6 +238,20 @@ void MainWindow::wireActions()
     };
     for (const auto &[action, command] : commands)
         WindowActions::bind(action, this, [this, command = command] { (this->*command)(); });
+    using CollectionCommand = void (CollectionCommands::*)();
+    const std::pair<QAction *, CollectionCommand> collectionCommands[] = {
+        {a.saveCollection, &CollectionCommands::saveCurrent},
+        {a.editCollection, &CollectionCommands::editChosen},
+        {a.renameCollection, &CollectionCommands::renameChosen},
+        {a.deleteCollection, &CollectionCommands::deleteChosen},
+        {a.exportCollection, &CollectionCommands::exportChosen},
+        {a.importCollection, &CollectionCommands::importFile},
+    };
+    for (const auto &[action, command] : collectionCommands) {
+        WindowActions::bind(action, this, [this, command = command] {
+            (m_commands.collections.get()->*command)();
+        });
+    }
     bindKeyCommands(a, {this, ui->searchEdit, *m_preview, *m_familyList,
                         [this](const QString &text) { onSearchFonts(text); }});
     connect(m_actions, &WindowActions::removeTagRequested, this, &MainWindow::removeCustomTag);
@@ -378,6 +415,12 @@ void MainWindow::onPropertyFilterChanged(int index)
     m_filter->chooseProperty(index);
 }
 
+// Tags and favourites stay: only what narrows the list goes.
+void MainWindow::onClearFilters()
+{
+    m_filter->clearAll();
+}
+
 void MainWindow::onExportSpecimen()
 {
     if (m_familyList->selectedFamilies().isEmpty() && !currentFamilyOrWarn())
@@ -394,6 +437,7 @@ void MainWindow::loadTagsAndFavorites()
 {
     m_tags->open(WindowSettings::path());
     updateFavoriteMarks();
+    m_commands.collections->open(WindowSettings::path());
 }
 
 void MainWindow::saveTagsAndFavorites()
@@ -548,6 +592,7 @@ void MainWindow::applyLanguage(const QString &language)
     m_preview->showSizeLabel(ui->fontSizeSlider->value());
     m_actions->retranslate();
     m_typography->setLanguage(language);
+    m_filter->retranslate();
     initPresetComboBox();
     setupMainMenu();
 }
@@ -597,6 +642,7 @@ void MainWindow::onResetApplication()
 void MainWindow::performReset()
 {
     const bool cleared = m_tags->clear();
+    m_filter->clearAll();
     m_settings->clearEntries();
     applyLanguage(language::defaultCode());
     m_settings->recordLanguage(language::defaultCode(), false);

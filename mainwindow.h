@@ -10,8 +10,8 @@
 //   m_tags             core: the tag and favourite store, shared with other instances
 //   m_installedFonts   core: the font files this program installed, and their uninstall
 //   m_familyList       the font list's rows, favourite marks, search index and current family
-//   m_filter           search, tag, language and property filters, the similar families
-//                      shown in the list; the shown count
+//   m_filter           search, tag, language, property and category filters, the similar
+//                      families shown in the list; the shown count
 //   m_typography       the features and axes panel, the face the preview is shaped from, and
 //                      the preview's mode (sample or waterfall)
 //   m_preview          preset texts, sample text, size and the preview itself
@@ -30,6 +30,8 @@
 //     .specimens       specimen sheets of the selected families as PDF
 //     .disabling       disabling and enabling families for every program and the font
 //                      doctor, with the question before a language loses its last family
+//     .collections     saving the filter as a named collection, editing, renaming, deleting,
+//                      exporting and importing collections, with their store
 // The slots keep the names of the design; each gathers input, asks the user where it must, and
 // calls one of these objects.
 
@@ -51,6 +53,7 @@ namespace Ui { class MainWindow; }
 QT_END_NAMESPACE
 
 namespace quillary {
+class CollectionCommands;
 class DisabledFontFiles;
 class FamilyDescriptions;
 class FamilyDialogs;
@@ -129,6 +132,7 @@ private slots:
     void onResetApplication();
     void onLanguageFilterChanged(int index);
     void onPropertyFilterChanged(int index);
+    void onClearFilters();
     void onExportSpecimen();
     void onDisableFonts();
     void onEnableFonts();
@@ -169,6 +173,7 @@ private:
         std::unique_ptr<quillary::TagCommands> tags;
         std::unique_ptr<quillary::SpecimenExport> specimens;
         std::unique_ptr<quillary::FamilyDisabling> disabling;
+        std::unique_ptr<quillary::CollectionCommands> collections;
     };
 
     std::unique_ptr<Ui::MainWindow> ui;

@@ -1,9 +1,14 @@
 #include "testsupport.h"
 
+#include "core/classification.h"
 #include "core/disabledfonts.h"
 #include "mainwindow.h"
+#include "widgets/choicecombobox.h"
+#include "window/propertyfilter.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QScreen>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
@@ -28,6 +33,10 @@ private slots:
     void everyRebuildKeepsTheFilters();
     void homeAndEndStayOnShownRows();
     void filterHidingEveryRowLeavesNothingChosen();
+    void clearFiltersLeavesTagsAndFavourites();
+    void categoryFilter_data();
+    void categoryFilter();
+    void popupsFitTheScreen();
 
 private:
     static QString infoFamily(MainWindow &window);
@@ -186,6 +195,109 @@ void tst_FilterAgreement::filterHidingEveryRowLeavesNothingChosen()
     QVERIFY(list->currentItem());
     QCOMPARE(list->currentItem()->text(), QStringLiteral("Zeta Fixture"));
     QCOMPARE(infoFamily(window), QStringLiteral("Zeta Fixture"));
+}
+
+// Every filter set at once, then the button: every row shows, every box is back on its first
+// entry, the search box is empty, and the tags and favourites are those of before.
+void tst_FilterAgreement::clearFiltersLeavesTagsAndFavourites()
+{
+    seedTagStore({{"Fixture Mono", {"code"}}, {"Fixture Tall", {"code"}}}, {"Fixture Tall"});
+    MainWindow window;
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *search = child<QLineEdit>(&window, "searchEdit");
+    auto *languages = child<quillary::ChoiceComboBox>(&window, "languageFilter");
+    auto *properties = child<quillary::ChoiceComboBox>(&window, "propertyFilter");
+    auto *categories = child<QComboBox>(&window, "categoryFilter");
+    auto *button = child<QPushButton>(&window, "clearFiltersButton");
+    QCOMPARE(button->text(), QStringLiteral("清除筛选"));
+
+    DialogAnswerer answerer;
+    answerer.answerInput(QStringLiteral("code"));
+    child<QPushButton>(&window, "filterTagButton")->click();
+    QTRY_COMPARE(answerer.pending(), 0);
+    search->setText(QStringLiteral("fixture"));
+    QVERIFY(languages->count() > 2);
+    languages->setCurrentIndex(2);
+    languages->setChecked(1, true);
+    emit languages->checkToggled(1);
+    properties->setCurrentIndex(properties->findData(quillary::DisabledFamiliesKey));
+    categories->setCurrentIndex(categories->findData(int(quillary::FontCategory::Monospace)));
+    QVERIFY(visibleFamilySet(list).size() < list->count());
+
+    button->click();
+    QCOMPARE(visibleFamilySet(list).size(), list->count());
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(languages->currentIndex(), 0);
+    QCOMPARE(languages->shownText(), languages->itemText(0));
+    for (int i = 0; i < languages->count(); ++i)
+        QVERIFY(!languages->isChecked(i));
+    QCOMPARE(properties->currentIndex(), 0);
+    QCOMPARE(categories->currentIndex(), 0);
+    QCOMPARE(statusText(window), QStringLiteral("显示 %1 / %1 种字体").arg(list->count()));
+    QCOMPARE(MainWindowTestAccess::fontTags(window),
+             TagMap({{"Fixture Mono", {"code"}}, {"Fixture Tall", {"code"}}}));
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(window), StringSet{"Fixture Tall"});
+
+    // Its name in the other languages.
+    QMetaObject::invokeMethod(&window, "loadLanguage", Q_ARG(QString, QStringLiteral("zh_TW")));
+    QCOMPARE(button->text(), QStringLiteral("清除篩選"));
+    QMetaObject::invokeMethod(&window, "loadLanguage", Q_ARG(QString, QStringLiteral("en_US")));
+    QCOMPARE(button->text(), QStringLiteral("Clear filters"));
+    QCOMPARE(categories->itemText(0), QStringLiteral("All categories"));
+}
+
+void tst_FilterAgreement::categoryFilter_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("outsider");
+
+    QTest::newRow("monospace") << int(quillary::FontCategory::Monospace) << "Fixture Mono"
+                               << "Fixture Sans";
+    QTest::newRow("sans-serif") << int(quillary::FontCategory::SansSerif) << "Fixture Sans"
+                                << "Fixture Mono";
+}
+
+// A category shows the families the information panel files under it, and no other.
+void tst_FilterAgreement::categoryFilter()
+{
+    QFETCH(int, category);
+    QFETCH(QString, member);
+    QFETCH(QString, outsider);
+
+    MainWindow window;
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *categories = child<QComboBox>(&window, "categoryFilter");
+    QCOMPARE(categories->count(), 6);
+    categories->setCurrentIndex(categories->findData(category));
+    const QStringList shown = visibleFamilies(list);
+    QVERIFY2(shown.contains(member), qPrintable(shown.join(", ")));
+    QVERIFY2(!shown.contains(outsider), qPrintable(shown.join(", ")));
+    for (const QString &family : shown) {
+        selectFamily(window, family);
+        QTRY_COMPARE(infoFamily(window), family);
+        const QString info = child<QTextEdit>(&window, "infoTextEdit")->toPlainText();
+        QVERIFY2(info.contains(QStringLiteral("分类: ") + categories->currentText()),
+                 qPrintable(family + ": " + info));
+    }
+}
+
+// However many entries, a box's popup is no taller than the screen.
+void tst_FilterAgreement::popupsFitTheScreen()
+{
+    MainWindow window;
+    showExposed(&window);
+    auto *languages = child<QComboBox>(&window, "languageFilter");
+    while (languages->count() < 200)
+        languages->addItem(QStringLiteral("Entry %1").arg(languages->count()));
+    languages->showPopup();
+    QWidget *popup = languages->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    const QRect screen = window.screen()->availableGeometry();
+    QVERIFY2(popup->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(popup->height()).arg(screen.height())));
+    QVERIFY(screen.contains(popup->geometry()));
+    languages->hidePopup();
 }
 
 QUILLARY_TEST_MAIN(tst_FilterAgreement)

@@ -234,7 +234,7 @@ void tst_Settings::menuEntries()
     QCOMPARE(button->styleSheet(), QStringLiteral("QPushButton::menu-indicator { image: none; }"));
 
     const QList<QAction *> actions = menu->actions();
-    QCOMPARE(actions.size(), 15);
+    QCOMPARE(actions.size(), 22);
     const QStringList codes{"zh_CN", "zh_TW", "en_US"};
     const QStringList names{"简体中文", "繁體中文", "English"};
     QActionGroup *group = actions.at(0)->actionGroup();
@@ -260,14 +260,20 @@ void tst_Settings::menuEntries()
     QCOMPARE(actions.at(8)->objectName(), QStringLiteral("fontDoctorAction"));
     QCOMPARE(actions.at(8)->text(), QStringLiteral("字体体检…"));
     QVERIFY(actions.at(9)->isSeparator());
-    QCOMPARE(actions.at(10)->text(), QStringLiteral("导出字体样张…"));
-    QCOMPARE(actions.at(10)->objectName(), QStringLiteral("specimenAction"));
-    QVERIFY(actions.at(11)->isSeparator());
-    QCOMPARE(actions.at(12)->text(), QStringLiteral("一键重置"));
-    QVERIFY(!actions.at(12)->isCheckable());
-    QVERIFY(actions.at(13)->isSeparator());
-    QCOMPARE(actions.at(14)->text(), QStringLiteral("关于羽墨坊"));
-    QVERIFY(!actions.at(14)->isCheckable());
+    const char *collectionActions[] = {"saveCollectionAction",   "editCollectionAction",
+                                       "renameCollectionAction", "deleteCollectionAction",
+                                       "exportCollectionAction", "importCollectionAction"};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(actions.at(10 + i)->objectName(), QLatin1String(collectionActions[i]));
+    QVERIFY(actions.at(16)->isSeparator());
+    QCOMPARE(actions.at(17)->text(), QStringLiteral("导出字体样张…"));
+    QCOMPARE(actions.at(17)->objectName(), QStringLiteral("specimenAction"));
+    QVERIFY(actions.at(18)->isSeparator());
+    QCOMPARE(actions.at(19)->text(), QStringLiteral("一键重置"));
+    QVERIFY(!actions.at(19)->isCheckable());
+    QVERIFY(actions.at(20)->isSeparator());
+    QCOMPARE(actions.at(21)->text(), QStringLiteral("关于羽墨坊"));
+    QVERIFY(!actions.at(21)->isCheckable());
 }
 
 void tst_Settings::menuIsRebuiltAndReplaced()

@@ -1,12 +1,15 @@
 #ifndef QUILLARY_FAMILYFILTER_H
 #define QUILLARY_FAMILYFILTER_H
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include "core/collections.h"
 
 #include <functional>
 #include <optional>
@@ -54,11 +57,16 @@ public:
     // decided by name, so the choice still holds after the list is built anew.
     void showOnly(const QStringList &families);
 
-    // The language filter's key: empty for every language, or as stored in the settings.
-    QString languageKey() const { return m_languageKey; }
+    // The language filter's key as the settings keep it: empty for every language, one key, or
+    // several joined by '+' (every one of them is required).
+    QString languageKey() const { return m_languageKeys.join(QLatin1Char('+')); }
+    QStringList languageKeys() const { return m_languageKeys; }
     // Taken as it is; applied with the next list build, which knows the languages.
-    void setLanguageKey(const QString &key) { m_languageKey = key; }
+    void setLanguageKey(const QString &key);
+    // The box's entry chosen: that language alone (or every language).
     void chooseLanguage(int index);
+    // The entry's check mark toggled: the language is added to or taken from those required.
+    void toggleLanguage(int index);
 
     // Runs with every list build. With deferLanguages only the filter's fixed entries are
     // made and every row shows (before the first paint); otherwise the languages offered and
@@ -73,6 +81,41 @@ public:
     int propertyKey() const;
     void setPropertyKey(int key);
     void chooseProperty(int index);
+    void toggleProperty(int index);
+
+    // The category filter's box: every category, or one (core's FontCategory, as an int).
+    void setCategoryBox(QComboBox *box);
+    // -1 for every category.
+    int categoryKey() const { return m_category; }
+    void chooseCategory(int index);
+    // The boxes' texts in the catalogue in force.
+    void retranslate();
+
+    // Search, tag, chosen families, language, property, category and collection back to
+    // everything; tags and favourites stay as they are.
+    void clearAll();
+
+    // The collection box: every font first, then each collection and each tag with its live
+    // count. The collections are those handed over last.
+    void setCollectionBox(QComboBox *box);
+    void setCollections(const QList<Collection> &collections);
+    const QList<Collection> &collections() const { return m_collections; }
+    // Tells whether this program installed a family (the "installed by me" condition).
+    void setInstalledByMe(std::function<bool(const QString &)> installedByMe)
+    {
+        m_installedByMe = std::move(installedByMe);
+    }
+    void chooseCollection(int index);
+    // Shows the collection of this name (an empty name shows every font).
+    void showCollection(const QString &name);
+    // The collection chosen in the box; empty for every font or a tag.
+    QString chosenCollection() const;
+    // The filters in force as a collection's rule: the search text, tag, languages, properties
+    // and category, each one row, joined by "all". A chosen collection's rule adds its rows
+    // when it is joined by "all" too.
+    CollectionRule currentRule() const;
+    // How many families a rule accepts now.
+    qsizetype countOf(const CollectionRule &rule);
     PropertyFilter &properties() { return *m_properties; }
 
     // The interface language, whose languages the language filter offers first.
@@ -95,6 +138,15 @@ private:
 
     void addFixedEntries();
     void refreshLanguages(const QStringList &families);
+    // The language box's check marks, current entry and summary, from the chosen keys.
+    void showChosenLanguages();
+    void fillCategories();
+    QList<bool> categoryRows();
+    QList<bool> categoryRows(int category);
+    // The collection box's entries with their counts, the chosen one kept.
+    void fillCollections();
+    QList<bool> conditionRows(const CollectionCondition &condition);
+    QList<bool> collectionRows();
     // The text part, row by row, for the rows as they are now.
     void decideTextRows();
     void emptySearchBox();
@@ -116,7 +168,17 @@ private:
     QString m_tag;
 
     PropertyFilter *m_properties;
-    QString m_languageKey;
+    QComboBox *m_categoryBox = nullptr;
+    QComboBox *m_collectionBox = nullptr;
+    QList<Collection> m_collections;
+    // The collection box's choice: empty, "c:" and a collection's name, or "t:" and a tag.
+    QString m_collectionKey;
+    std::function<bool(const QString &)> m_installedByMe;
+    int m_category = -1;
+    QStringList m_languageKeys;
+    // Language keys the box shows under another key's entry, since both have one name (fontconfig
+    // knows Filipino as "fil" and as "tl"): each to the key whose entry stands for it.
+    QHash<QString, QString> m_languageAliases;
     QString m_interfaceLanguage;
     // Each row's family in the coverage data, and what the latest search or tag filter and the
     // language filter each accept, row by row.

@@ -30,6 +30,8 @@ public:
     QMenu *menu() const { return m_menu; }
     // Actions the menu lists after installing for every program, from the next rebuild on.
     void setFontActions(const QList<QAction *> &actions) { m_fontActions = actions; }
+    // The collections' actions, listed after those.
+    void setCollectionActions(const QList<QAction *> &actions) { m_collectionActions = actions; }
     // Pops the menu up just below the button's bottom-left corner.
     void popUp();
 
@@ -45,6 +47,7 @@ private:
     QWidget *m_window;
     QPointer<QMenu> m_menu;
     QList<QAction *> m_fontActions;
+    QList<QAction *> m_collectionActions;
 };
 
 } // namespace quillary
