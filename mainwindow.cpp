@@ -27,6 +27,7 @@
 #include "window/settingskeeper.h"
 #include "window/specimenexport.h"
 #include "window/statusline.h"
+#include "window/stylelist.h"
 #include "window/tagcommands.h"
 #include "window/typographycontroller.h"
 #include "window/windowactions.h"
@@ -106,6 +107,7 @@ void MainWindow::buildParts()
         [this](const QString &family) { return m_installedFonts.isInstalled(family); });
     m_info = std::make_unique<InfoPanel>(ui->infoTextEdit, *m_descriptions, *m_familyList,
                                          m_installedFonts, m_filter->properties().cache());
+    m_styles = new StyleList(ui->styleList, ui->fontList, *m_familyFacts, *m_status, this);
     m_actions = new WindowActions(
         this, ui->searchEdit, ui->fontList,
         {ui->installButton, ui->uninstallButton, ui->compareButton, ui->exportButton,
@@ -210,8 +212,10 @@ void MainWindow::initUi()
     });
     connect(m_firstPaint, &FirstPaintGate::detailsDue, this, [this] {
         m_filter->listRebuilt(m_familyList->families(), false);
-        if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
+        if (const QString family = m_familyList->currentFamily(); !family.isEmpty()) {
             updateFontInfo(family);
+            m_styles->showFamily(family);
+        }
     });
     // Installing or removing fonts can change which face a family name gets.
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
@@ -308,6 +312,7 @@ void MainWindow::loadFontList()
     const QStringList listed = m_familyList->load();
     const bool deferred = m_firstPaint->deferDetails(m_filter->canDeferLanguages());
     m_filter->listRebuilt(listed, deferred);
+    m_styles->markRows();
     const QString first = m_familyList->currentFamily();
     if (first.isEmpty() && !listed.isEmpty()) {
         showFamily(first);
@@ -356,6 +361,7 @@ void MainWindow::onFontSelected(QListWidgetItem *item)
 void MainWindow::showFamily(const QString &family)
 {
     updateFontInfo(family);
+    m_styles->showFamily(family);
     if (family.isEmpty())
         m_preview->showNothing();
     else
@@ -506,8 +512,13 @@ void MainWindow::onDisableFonts()
     m_commands.disabling->disableChosen(m_language->current());
 }
 
+// Enabling a family also brings back every style of it that was turned off alone.
 void MainWindow::onEnableFonts()
 {
+    QStringList chosen = m_familyList->selectedFamilies();
+    if (chosen.isEmpty() && !m_familyList->currentFamily().isEmpty())
+        chosen << m_familyList->currentFamily();
+    m_styles->enableAll(chosen);
     m_commands.disabling->enableChosen(m_language->current());
 }
 

@@ -16,6 +16,7 @@
 //                      the preview's mode (sample or waterfall)
 //   m_preview          preset texts, sample text, size and the preview itself
 //   m_info             the information panel
+//   m_styles           the current family's styles, each turned off for every program alone
 //   m_actions          every command with its shortcut, the buttons and the context menu
 //   m_headerMenu       the header's menu
 //   m_language         the interface language and its catalogues
@@ -71,6 +72,7 @@ class PreviewPanel;
 class SettingsKeeper;
 class SpecimenExport;
 class StatusLine;
+class StyleList;
 class TagCommands;
 class TypographyController;
 class WindowActions;
@@ -188,6 +190,7 @@ private:
     quillary::TypographyController *m_typography = nullptr;
     quillary::PreviewPanel *m_preview = nullptr;
     std::unique_ptr<quillary::InfoPanel> m_info;
+    quillary::StyleList *m_styles = nullptr;
     quillary::WindowActions *m_actions = nullptr;
     quillary::HeaderMenu *m_headerMenu = nullptr;
     quillary::LanguageSwitcher *m_language = nullptr;

@@ -130,11 +130,4 @@ bool writeDisabledStyles(const QList<DisabledStyle> &styles, const QString &path
     return file.commit();
 }
 
-QString stylesOffCount(int off, int total)
-{
-    if (off <= 0)
-        return QString();
-    return QStringLiteral("%1/%2").arg(off).arg(total);
-}
-
 } // namespace quillary

@@ -51,9 +51,6 @@ std::optional<QList<DisabledStyle>> readDisabledStyles(const QString &path = dis
 bool writeDisabledStyles(const QList<DisabledStyle> &styles,
                          const QString &path = disabledStylesRulePath());
 
-// "2/4": faces off of a family's faces, for its row; empty when none is off.
-QString stylesOffCount(int off, int total);
-
 } // namespace quillary
 
 #endif // QUILLARY_DISABLEDSTYLES_H

@@ -2,6 +2,10 @@
 
 #include "core/disabledfonts.h"
 #include "core/disabledstyles.h"
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QListWidget>
 
 #include <QFile>
 #include <QProcess>
@@ -27,7 +31,7 @@ private slots:
     void foreignOrDamagedFileIsLeftAlone_data();
     void foreignOrDamagedFileIsLeftAlone();
     void freshFcListSeesEachFaceGoAndComeBack();
-    void offCount();
+    void styleListTurnsOneStyleOff();
 
 private:
     // "family|file|index" of every face a new fc-list process lists.
@@ -145,10 +149,53 @@ void tst_DisabledStyles::freshFcListSeesEachFaceGoAndComeBack()
     QCOMPARE(listedFaces(), before);
 }
 
-void tst_DisabledStyles::offCount()
+// In the window: the family's styles with check marks; one unchecked is gone for a new fc-list
+// and the family's row says how many are off; the family's Enable brings it back.
+void tst_DisabledStyles::styleListTurnsOneStyleOff()
 {
-    QCOMPARE(stylesOffCount(0, 4), QString());
-    QCOMPARE(stylesOffCount(2, 4), QStringLiteral("2/4"));
+    const QString boldFile = fixturePath(QStringLiteral("doctor/fonts/DoctorFlex-Bold.ttf"));
+    const QString boldFace = QStringLiteral("Doctor Flex|%1|0").arg(boldFile);
+    MainWindow window;
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *styles = child<QListWidget>(&window, "styleList");
+    selectFamily(window, QStringLiteral("Doctor Flex"));
+    QTRY_VERIFY(styles->count() >= 2);
+    QListWidgetItem *bold = nullptr;
+    for (int row = 0; row < styles->count(); ++row) {
+        QCOMPARE(styles->item(row)->checkState(), Qt::Checked);
+        if (styles->item(row)->text() == QStringLiteral("Bold — DoctorFlex-Bold.ttf"))
+            bold = styles->item(row);
+    }
+    QVERIFY2(bold, "no row for the bold file");
+    const int total = styles->count();
+    QVERIFY(listedFaces().contains(boldFace));
+
+    bold->setCheckState(Qt::Unchecked);
+    QVERIFY(!listedFaces().contains(boldFace));
+    QVERIFY(listedFaces().contains(
+        QStringLiteral("Doctor Flex|%1|0").arg(fixturePath(QStringLiteral("doctor/fonts/DoctorFlexVF.ttf")))));
+    QCOMPARE(familyItem(list, QStringLiteral("Doctor Flex"))->toolTip(),
+             QStringLiteral("1/%1 样式已停用").arg(total));
+    QCOMPARE(statusText(window), QStringLiteral("已停用样式: Doctor Flex Bold"));
+
+    // Shown again (as after a restart), the style is still off and listed.
+    selectFamily(window, QStringLiteral("Doctor Plain"));
+    selectFamily(window, QStringLiteral("Doctor Flex"));
+    QTRY_COMPARE(styles->count(), total);
+    QCOMPARE(styles->findItems(QStringLiteral("Bold — DoctorFlex-Bold.ttf"), Qt::MatchExactly)
+                 .first()
+                 ->checkState(),
+             Qt::Unchecked);
+
+    // The family's Enable turns every style on again.
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Ok);
+    child<QAction>(&window, QStringLiteral("enableFontsAction"))->trigger();
+    QVERIFY(listedFaces().contains(boldFace));
+    QVERIFY(!QFile::exists(disabledStylesRulePath()));
+    for (int row = 0; row < styles->count(); ++row)
+        QCOMPARE(styles->item(row)->checkState(), Qt::Checked);
+    QCOMPARE(familyItem(list, QStringLiteral("Doctor Flex"))->toolTip(), QString());
 }
 
 QUILLARY_TEST_MAIN(tst_DisabledStyles)

@@ -1252,6 +1252,30 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <source>由我安装</source>
         <translation>Installed by me</translation>
     </message>
+    <message>
+        <source>%1/%2 样式已停用</source>
+        <translation>%1 of %2 styles off</translation>
+    </message>
+    <message>
+        <source>无法写入样式规则文件: %1</source>
+        <translation>Could not write the styles&apos; rule file: %1</translation>
+    </message>
+    <message>
+        <source>已启用样式: %1 %2</source>
+        <translation>Style enabled: %1 %2</translation>
+    </message>
+    <message>
+        <source>已停用样式: %1 %2</source>
+        <translation>Style disabled: %1 %2</translation>
+    </message>
+    <message>
+        <source>样式列表</source>
+        <translation>Styles</translation>
+    </message>
+    <message>
+        <source>取消勾选一个样式即对所有程序停用它</source>
+        <translation>Uncheck a style to turn it off for every program</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

@@ -1220,6 +1220,30 @@ abcdefghijklmnopqrstuvwxyz
         <source>由我安装</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1/%2 样式已停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入样式规则文件: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已启用样式: %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已停用样式: %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样式列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消勾选一个样式即对所有程序停用它</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

@@ -1244,6 +1244,30 @@ abcdefghijklmnopqrstuvwxyz
         <source>由我安装</source>
         <translation>由我安裝</translation>
     </message>
+    <message>
+        <source>%1/%2 样式已停用</source>
+        <translation>%1/%2 樣式已停用</translation>
+    </message>
+    <message>
+        <source>无法写入样式规则文件: %1</source>
+        <translation>無法寫入樣式規則檔案: %1</translation>
+    </message>
+    <message>
+        <source>已启用样式: %1 %2</source>
+        <translation>已啟用樣式: %1 %2</translation>
+    </message>
+    <message>
+        <source>已停用样式: %1 %2</source>
+        <translation>已停用樣式: %1 %2</translation>
+    </message>
+    <message>
+        <source>样式列表</source>
+        <translation>樣式列表</translation>
+    </message>
+    <message>
+        <source>取消勾选一个样式即对所有程序停用它</source>
+        <translation>取消勾選一個樣式即對所有程式停用它</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>
