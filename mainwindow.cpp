@@ -67,6 +67,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_firstPaint->arm();
     loadSettings();
     loadFontList();
+    m_commands.collections->reportUnreadable();
     m_settings->showProblems(settingsProblems);
 }
 
@@ -105,6 +106,7 @@ void MainWindow::buildParts()
     m_filter->setCollectionBox(ui->collectionFilter);
     m_filter->setInstalledByMe(
         [this](const QString &family) { return m_installedFonts.isInstalled(family); });
+    m_filter->setSimilarTo([this](const QString &family) { return findSimilarFonts(family); });
     m_info = std::make_unique<InfoPanel>(ui->infoTextEdit, *m_descriptions, *m_familyList,
                                          m_installedFonts, m_filter->properties().cache());
     m_styles = new StyleList(ui->styleList, ui->fontList, *m_familyFacts, *m_status, this);

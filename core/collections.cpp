@@ -14,7 +14,7 @@ namespace {
 
 using Field = CollectionCondition::Field;
 
-constexpr std::array<std::pair<Field, const char *>, 8> FieldKeys{{
+constexpr std::array<std::pair<Field, const char *>, 9> FieldKeys{{
     {Field::NameContains, "name"},
     {Field::AnyTag, "anyTag"},
     {Field::AllTags, "allTags"},
@@ -23,10 +23,11 @@ constexpr std::array<std::pair<Field, const char *>, 8> FieldKeys{{
     {Field::Category, "category"},
     {Field::Disabled, "disabled"},
     {Field::InstalledByMe, "installedByMe"},
+    {Field::SimilarTo, "similarTo"},
 }};
 
 // Whether a field can take these values: texts and tags any, numbers for property and category,
-// "true" or "false" for the yes-or-no fields.
+// "true" or "false" for the yes-or-no fields, a family and a count above 0 for the similar ones.
 bool valuesFit(Field field, const QStringList &values)
 {
     if (values.isEmpty())
@@ -48,6 +49,11 @@ bool valuesFit(Field field, const QStringList &values)
     case Field::InstalledByMe:
         return values.size() == 1
                && (values.first() == QLatin1String("true") || values.first() == QLatin1String("false"));
+    case Field::SimilarTo: {
+        bool ok = false;
+        const int count = values.value(1).toInt(&ok);
+        return values.size() == 2 && !values.first().isEmpty() && ok && count > 0;
+    }
     }
     return false;
 }

@@ -22,6 +22,7 @@ struct CollectionCondition
         Category,      // is of the category (core's FontCategory as a number)
         Disabled,      // is disabled for every program (value "true") or not ("false")
         InstalledByMe, // was installed by this program (value "true") or not ("false")
+        SimilarTo,     // among the N families closest to a family (values: the family, N)
     };
     Field field = Field::NameContains;
     QStringList values;
@@ -56,7 +57,7 @@ struct Collection
 };
 
 // The stable text of a field ("name", "anyTag", "allTags", "language", "property", "category",
-// "disabled", "installedByMe"), as the rule text spells it.
+// "disabled", "installedByMe", "similarTo"), as the rule text spells it.
 QString collectionFieldKey(CollectionCondition::Field field);
 std::optional<CollectionCondition::Field> collectionFieldOfKey(const QString &key);
 

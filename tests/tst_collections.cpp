@@ -81,6 +81,8 @@ private slots:
 
     void saveCurrentFilterAndChooseIt();
     void newMatchingFontAppears();
+    void similarToAFamily();
+    void unreadableRuleIsReportedAndKept();
     void renameEditAndDelete();
     void exportImportAcrossLanguages();
     void importNamingWhatTheMachineLacks();
@@ -112,6 +114,9 @@ void tst_Collections::ruleText_data()
                            {Field::InstalledByMe, {"true"}},
                            {Field::Category, {"0"}}}}
         << R"({"join":"all","rows":[["allTags","x"],["disabled","false"],["installedByMe","true"],["category","0"]]})";
+    QTest::newRow("similar to a family")
+        << CollectionRule{false, {{Field::SimilarTo, {"Noto Sans", "10"}}}}
+        << R"({"join":"all","rows":[["similarTo","Noto Sans","10"]]})";
     QTest::newRow("quotes and CJK in a name")
         << CollectionRule{false, {{Field::NameContains, {"\"宋\"体"}}}}
         << R"({"join":"all","rows":[["name","\"宋\"体"]]})";
@@ -143,6 +148,8 @@ void tst_Collections::unreadableRuleText_data()
     QTest::newRow("two languages in one row") << R"({"join":"all","rows":[["language","ru","el"]]})";
     QTest::newRow("number as value") << R"({"join":"all","rows":[["property",8]]})";
     QTest::newRow("array at the top") << R"([["name","sans"]])";
+    QTest::newRow("similar without a count") << R"({"join":"all","rows":[["similarTo","Sans"]]})";
+    QTest::newRow("similar to none") << R"({"join":"all","rows":[["similarTo","Sans","0"]]})";
 }
 
 void tst_Collections::unreadableRuleText()
@@ -322,6 +329,40 @@ void tst_Collections::newMatchingFontAppears()
     window.installFontFiles({fixturePath("install/FixtureInstallB.ttf")});
     QCOMPARE(visibleFamilySet(list), (StringSet{"Fixture Install A", "Fixture Install B"}));
     QCOMPARE(box->currentText(), QStringLiteral("Installed (2)"));
+}
+
+// "Similar to" shows the closest families of the similar-fonts search, as many as asked.
+void tst_Collections::similarToAFamily()
+{
+    const CollectionRule rule{false, {{Field::SimilarTo, {"Fixture Sans", "2"}}}};
+    CollectionStore(storePath()).put({QStringLiteral("Like Sans"), collectionRuleText(rule), rule});
+    MainWindow window;
+    const QStringList closest =
+        MainWindowTestAccess::findSimilarFonts(window, QStringLiteral("Fixture Sans")).mid(0, 2);
+    QCOMPARE(closest.size(), 2);
+    auto *box = child<QComboBox>(&window, "collectionFilter");
+    QVERIFY(chooseCollection(box, QStringLiteral("Like Sans")));
+    QCOMPARE(visibleFamilySet(child<QListWidget>(&window, "fontList")),
+             StringSet(closest.cbegin(), closest.cend()));
+    QCOMPARE(box->currentText(), QStringLiteral("Like Sans (2)"));
+}
+
+// A rule a person broke in the file: named in the header at start, listed as unreadable and
+// showing nothing, and still in the file after another collection is saved.
+void tst_Collections::unreadableRuleIsReportedAndKept()
+{
+    writeFile(storePath(), "[collections]\n1\\name=Broken\n1\\rule=not a rule\nsize=1\n");
+    MainWindow window;
+    QCOMPARE(statusText(window), QStringLiteral("字体集的规则无法读取，已原样保留: Broken"));
+    auto *box = child<QComboBox>(&window, "collectionFilter");
+    QCOMPARE(entryOf(box, QStringLiteral("Broken")), QStringLiteral("Broken (规则无法读取)"));
+    QVERIFY(chooseCollection(box, QStringLiteral("Broken")));
+    QVERIFY(visibleFamilySet(child<QListWidget>(&window, "fontList")).isEmpty());
+    box->setCurrentIndex(0);
+    saveCollection(window, QStringLiteral("Other"));
+    const QList<Collection> stored = CollectionStore(storePath()).load();
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.first().ruleText, QStringLiteral("not a rule"));
 }
 
 void tst_Collections::renameEditAndDelete()

@@ -1276,6 +1276,10 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <source>取消勾选一个样式即对所有程序停用它</source>
         <translation>Uncheck a style to turn it off for every program</translation>
     </message>
+    <message>
+        <source>与某字体相似 (字体, 数量)</source>
+        <translation>Similar to a font (font, how many)</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

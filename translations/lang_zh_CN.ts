@@ -1244,6 +1244,10 @@ abcdefghijklmnopqrstuvwxyz
         <source>取消勾选一个样式即对所有程序停用它</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>与某字体相似 (字体, 数量)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

@@ -1268,6 +1268,10 @@ abcdefghijklmnopqrstuvwxyz
         <source>取消勾选一个样式即对所有程序停用它</source>
         <translation>取消勾選一個樣式即對所有程式停用它</translation>
     </message>
+    <message>
+        <source>与某字体相似 (字体, 数量)</source>
+        <translation>與某字型相似 (字型, 數量)</translation>
+    </message>
 </context>
 <context>
     <name>quillary::CharMapDialog</name>

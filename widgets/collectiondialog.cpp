@@ -19,7 +19,7 @@ using Field = CollectionCondition::Field;
 
 bool listField(Field field)
 {
-    return field == Field::AnyTag || field == Field::AllTags;
+    return field == Field::AnyTag || field == Field::AllTags || field == Field::SimilarTo;
 }
 
 } // namespace
@@ -92,7 +92,9 @@ void CollectionDialog::addRow(const CollectionCondition &condition)
         {Field::NameContains, QCoreApplication::translate("MainWindow", "名称包含")},   {Field::AnyTag, QCoreApplication::translate("MainWindow", "带有任一标签")},
         {Field::AllTags, QCoreApplication::translate("MainWindow", "带有全部标签")},    {Field::Language, QCoreApplication::translate("MainWindow", "支持语言")},
         {Field::Property, QCoreApplication::translate("MainWindow", "具有属性")},       {Field::Category, QCoreApplication::translate("MainWindow", "分类")},
-        {Field::Disabled, QCoreApplication::translate("MainWindow", "已停用")},         {Field::InstalledByMe, QCoreApplication::translate("MainWindow", "由我安装")}};
+        {Field::Disabled, QCoreApplication::translate("MainWindow", "已停用")},         {Field::InstalledByMe, QCoreApplication::translate("MainWindow", "由我安装")},
+        //: The value is a family and how many of its closest families, as "Noto Sans, 10".
+        {Field::SimilarTo, QCoreApplication::translate("MainWindow", "与某字体相似 (字体, 数量)")}};
     for (const auto &[kind, text] : entries)
         field->addItem(text, int(kind));
     field->setCurrentIndex(std::max(0, field->findData(int(condition.field))));

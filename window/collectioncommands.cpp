@@ -33,6 +33,10 @@ void CollectionCommands::open(const QString &settingsPath)
     m_store = CollectionStore(QFileInfo(settingsPath).absolutePath()
                               + QStringLiteral("/Collections.conf"));
     reload();
+}
+
+void CollectionCommands::reportUnreadable()
+{
     QStringList unread;
     for (const Collection &collection : m_filter.collections()) {
         if (!collection.rule)

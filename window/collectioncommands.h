@@ -20,9 +20,10 @@ class CollectionCommands
 public:
     CollectionCommands(QWidget *window, FamilyFilter &filter, StatusLine &status);
 
-    // The store beside the window's settings file; read now, and its unreadable rules named in
-    // the header.
+    // The store beside the window's settings file, read now.
     void open(const QString &settingsPath);
+    // Names the collections whose rules cannot be read in the header; nothing when all read.
+    void reportUnreadable();
     QString storePath() const { return m_store.path(); }
 
     void saveCurrent();

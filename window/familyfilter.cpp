@@ -382,6 +382,15 @@ QList<bool> FamilyFilter::conditionRows(const CollectionCondition &condition)
         return m_properties->rowsWith(value.toInt() & ~DisabledFamiliesKey);
     case Field::Category:
         return categoryRows(value.toInt());
+    case Field::SimilarTo: {
+        const QStringList closest =
+            m_similarTo ? m_similarTo(value).mid(0, condition.values.value(1).toInt()) : QStringList();
+        const QSet<QString> wanted(closest.cbegin(), closest.cend());
+        rows.reserve(families.size());
+        for (const QString &family : families)
+            rows.append(wanted.contains(family));
+        return rows;
+    }
     default:
         break;
     }

@@ -105,6 +105,11 @@ public:
     {
         m_installedByMe = std::move(installedByMe);
     }
+    // The families closest to a family, closest first (the "similar to" condition).
+    void setSimilarTo(std::function<QStringList(const QString &)> similarTo)
+    {
+        m_similarTo = std::move(similarTo);
+    }
     void chooseCollection(int index);
     // Shows the collection of this name (an empty name shows every font).
     void showCollection(const QString &name);
@@ -174,6 +179,7 @@ private:
     // The collection box's choice: empty, "c:" and a collection's name, or "t:" and a tag.
     QString m_collectionKey;
     std::function<bool(const QString &)> m_installedByMe;
+    std::function<QStringList(const QString &)> m_similarTo;
     int m_category = -1;
     QStringList m_languageKeys;
     // Language keys the box shows under another key's entry, since both have one name (fontconfig
