@@ -5,6 +5,7 @@
 #include "core/tagstoreedit.h"
 #include "mainwindow.h"
 #include "widgets/choicecombobox.h"
+#include "window/windowactions.h"
 #include "window/windowsettings.h"
 
 #include <QAction>
@@ -287,9 +288,17 @@ void tst_Collections::saveCurrentFilterAndChooseIt()
     QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Mono"});
     QCOMPARE(statusText(window), QStringLiteral("已保存字体集: Monos"));
 
-    // A tag's entry shows its families.
+    // A tag's entry shows its families; once no family carries the tag, every font shows again.
     box->setCurrentIndex(box->findText(QStringLiteral("标签: code (2)")));
     QCOMPARE(visibleFamilySet(list), (StringSet{"Fixture Mono", "Fixture Tall"}));
+    box->setCurrentIndex(box->findText(QStringLiteral("标签: ui (1)")));
+    QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Sans"});
+    // As the list's context menu asks for it.
+    auto *actions = window.findChild<WindowActions *>();
+    QVERIFY(actions);
+    emit actions->removeTagRequested(QStringLiteral("Fixture Sans"), QStringLiteral("ui"));
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(visibleFamilySet(list).size(), list->count());
     box->setCurrentIndex(0);
     QCOMPARE(visibleFamilySet(list).size(), list->count());
 

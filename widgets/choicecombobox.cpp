@@ -60,6 +60,8 @@ void ChoiceComboBox::setSummary(const QString &summary)
         return;
     m_summary = summary;
     setToolTip(summary);
+    // A screen reader reads the current entry as the box's value; the summary says the rest.
+    setAccessibleDescription(summary);
     update();
 }
 

@@ -110,8 +110,10 @@ void FamilyFilter::showOnly(const QStringList &families)
 
 void FamilyFilter::tagsChanged()
 {
+    // A chosen tag that no family carries any more falls back to every font: apply that too.
+    const bool collectionChosen = !m_collectionKey.isEmpty();
     fillCollections();
-    if (!m_collectionKey.isEmpty())
+    if (collectionChosen)
         apply(true);
     if (m_textFilter == TextFilter::Families || (m_searchText.isEmpty() && m_tag.isEmpty()))
         return;
@@ -303,9 +305,10 @@ void FamilyFilter::setCollectionBox(QComboBox *box)
 
 void FamilyFilter::setCollections(const QList<Collection> &collections)
 {
+    const bool collectionChosen = !m_collectionKey.isEmpty();
     m_collections = collections;
     fillCollections();
-    if (!m_collectionKey.isEmpty())
+    if (collectionChosen)
         apply(true);
 }
 
