@@ -109,7 +109,8 @@ void MainWindow::buildParts()
     m_filter->setSimilarTo([this](const QString &family) { return findSimilarFonts(family); });
     m_info = std::make_unique<InfoPanel>(ui->infoTextEdit, *m_descriptions, *m_familyList,
                                          m_installedFonts, m_filter->properties().cache());
-    m_styles = new StyleList(ui->styleList, ui->fontList, *m_familyFacts, *m_status, this);
+    m_styles = new StyleList(ui->styleList, ui->fontList, *m_familyFacts, *m_status,
+                             [this] { loadFontList(); }, this);
     m_actions = new WindowActions(
         this, ui->searchEdit, ui->fontList,
         {ui->installButton, ui->uninstallButton, ui->compareButton, ui->exportButton,
@@ -310,7 +311,8 @@ void MainWindow::dropEvent(QDropEvent *event)
 // unless a language or a property is chosen and decides which rows show.
 void MainWindow::loadFontList()
 {
-    m_familyList->setDisabledFamilies(m_disabledFiles->families());
+    // A family whose every style is off reads as disabled, like one disabled whole.
+    m_familyList->setDisabledFamilies(m_disabledFiles->families() + m_styles->fullyOffFamilies());
     const QStringList listed = m_familyList->load();
     const bool deferred = m_firstPaint->deferDetails(m_filter->canDeferLanguages());
     m_filter->listRebuilt(listed, deferred);
@@ -520,8 +522,8 @@ void MainWindow::onEnableFonts()
     QStringList chosen = m_familyList->selectedFamilies();
     if (chosen.isEmpty() && !m_familyList->currentFamily().isEmpty())
         chosen << m_familyList->currentFamily();
-    m_styles->enableAll(chosen);
     m_commands.disabling->enableChosen(m_language->current());
+    m_styles->enableAll(chosen);
 }
 
 void MainWindow::onFontDoctor()

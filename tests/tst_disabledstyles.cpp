@@ -3,6 +3,7 @@
 #include "core/disabledfonts.h"
 #include "core/disabledstyles.h"
 #include "mainwindow.h"
+#include "window/familylist.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -32,6 +33,7 @@ private slots:
     void foreignOrDamagedFileIsLeftAlone();
     void freshFcListSeesEachFaceGoAndComeBack();
     void styleListTurnsOneStyleOff();
+    void everyStyleOffReadsAsDisabled();
 
 private:
     // "family|file|index" of every face a new fc-list process lists.
@@ -196,6 +198,27 @@ void tst_DisabledStyles::styleListTurnsOneStyleOff()
     for (int row = 0; row < styles->count(); ++row)
         QCOMPARE(styles->item(row)->checkState(), Qt::Checked);
     QCOMPARE(familyItem(list, QStringLiteral("Doctor Flex"))->toolTip(), QString());
+}
+
+// Both files of Doctor Versioned off: the family's row reads as disabled; one back, and it no
+// longer does.
+void tst_DisabledStyles::everyStyleOffReadsAsDisabled()
+{
+    MainWindow window;
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *styles = child<QListWidget>(&window, "styleList");
+    selectFamily(window, QStringLiteral("Doctor Versioned"));
+    QTRY_COMPARE(styles->count(), 2);
+    styles->item(0)->setCheckState(Qt::Unchecked);
+    QVERIFY(!familyItem(list, QStringLiteral("Doctor Versioned"))->data(DisabledFamilyRole).toBool());
+    styles->item(1)->setCheckState(Qt::Unchecked);
+    QTRY_VERIFY(familyItem(list, QStringLiteral("Doctor Versioned"))->data(DisabledFamilyRole).toBool());
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("Doctor Versioned"));
+    QTRY_COMPARE(styles->count(), 2);
+    styles->item(0)->setCheckState(Qt::Checked);
+    QTRY_VERIFY(!familyItem(list, QStringLiteral("Doctor Versioned"))->data(DisabledFamilyRole).toBool());
+    QCOMPARE(familyItem(list, QStringLiteral("Doctor Versioned"))->toolTip(),
+             QStringLiteral("1/2 样式已停用"));
 }
 
 QUILLARY_TEST_MAIN(tst_DisabledStyles)

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QSignalBlocker>
@@ -38,12 +39,13 @@ QString stylesOffText(int off, int total)
 } // namespace
 
 StyleList::StyleList(QListWidget *styles, QListWidget *fontList, FamilyFacts &facts,
-                     StatusLine &status, QObject *parent)
+                     StatusLine &status, std::function<void()> reloadList, QObject *parent)
     : QObject(parent)
     , m_styles(styles)
     , m_fontList(fontList)
     , m_facts(facts)
     , m_status(status)
+    , m_reloadList(std::move(reloadList))
 {
     connect(m_styles, &QListWidget::itemChanged, this, &StyleList::onItemChanged);
 }
@@ -108,6 +110,7 @@ void StyleList::onItemChanged(QListWidgetItem *item)
             off->append({m_family, item->data(StyleRole).toString(), file, index,
                          item->data(CollectionRole).toBool()});
     }
+    const bool wasFullyOff = fullyOffFamilies().contains(m_family);
     if (!off || !writeDisabledStyles(*off)) {
         const QSignalBlocker blocker(m_styles);
         item->setCheckState(enable ? Qt::Unchecked : Qt::Checked);
@@ -119,6 +122,33 @@ void StyleList::onItemChanged(QListWidgetItem *item)
                           : QCoreApplication::translate("MainWindow", "已停用样式: %1 %2"))
                       .arg(m_family, item->data(StyleRole).toString()));
     markRow(m_family, *off);
+    if (fullyOffFamilies().contains(m_family) != wasFullyOff && m_reloadList) {
+        // Queued: the list build refills this list, whose item is still reporting its change.
+        QMetaObject::invokeMethod(
+            this,
+            [this, family = m_family] {
+                m_reloadList();
+                const QList<QListWidgetItem *> rows =
+                    m_fontList->findItems(family, Qt::MatchExactly);
+                if (!rows.isEmpty())
+                    m_fontList->setCurrentItem(rows.first());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+QSet<QString> StyleList::fullyOffFamilies()
+{
+    const QList<DisabledStyle> off = readDisabledStyles().value_or(QList<DisabledStyle>());
+    QHash<QString, int> counts;
+    for (const DisabledStyle &style : off)
+        ++counts[style.family];
+    QSet<QString> families;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() >= facesOf(it.key(), off).size())
+            families.insert(it.key());
+    }
+    return families;
 }
 
 void StyleList::markRow(const QString &family, const QList<DisabledStyle> &off)
@@ -158,10 +188,21 @@ void StyleList::enableAll(const QStringList &families)
         return;
     const qsizetype before = off->size();
     off->removeIf([&](const DisabledStyle &style) { return families.contains(style.family); });
+    const QSet<QString> wereFullyOff = fullyOffFamilies();
     if (off->size() == before || !writeDisabledStyles(*off))
         return;
     for (const QString &family : families)
         markRow(family, *off);
+    bool rowsChange = false;
+    for (const QString &family : families)
+        rowsChange = rowsChange || wereFullyOff.contains(family);
+    if (rowsChange && m_reloadList) {
+        const QString current = m_family;
+        m_reloadList();
+        const QList<QListWidgetItem *> rows = m_fontList->findItems(current, Qt::MatchExactly);
+        if (!rows.isEmpty())
+            m_fontList->setCurrentItem(rows.first());
+    }
     if (families.contains(m_family))
         showFamily(m_family);
 }

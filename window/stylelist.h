@@ -5,8 +5,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QListWidget;
 class QListWidgetItem;
@@ -26,8 +29,10 @@ class StyleList : public QObject
     Q_OBJECT
 
 public:
+    // reloadList builds the list anew: when a family's last style goes off, or its first comes
+    // back, the family's row changes between enabled and disabled.
     StyleList(QListWidget *styles, QListWidget *fontList, FamilyFacts &facts, StatusLine &status,
-              QObject *parent = nullptr);
+              std::function<void()> reloadList, QObject *parent = nullptr);
 
     // Lists family's faces; an empty family empties the list.
     void showFamily(const QString &family);
@@ -35,6 +40,8 @@ public:
     void markRows();
     // Every style of these families on again (the family's Enable).
     void enableAll(const QStringList &families);
+    // The families every style of which is off: they read as disabled.
+    QSet<QString> fullyOffFamilies();
 
 private:
     struct Face
@@ -53,6 +60,7 @@ private:
     QListWidget *m_fontList;
     FamilyFacts &m_facts;
     StatusLine &m_status;
+    std::function<void()> m_reloadList;
     QString m_family;
 };
 
