@@ -104,10 +104,10 @@ void PreviewPanel::showFamily(const QString &family)
     fitHeight();
 }
 
+// The view keeps its height, so the panels below do not jump while no family shows.
 void PreviewPanel::showNothing()
 {
     m_widgets.view->setText(QString());
-    fitHeight();
 }
 
 void PreviewPanel::showSizeLabel(int size)
