@@ -9,6 +9,8 @@
 #include "core/fontdrop.h"
 #include "core/language.h"
 #include "widgets/addtagdialog.h"
+#include "widgets/choicecombobox.h"
+#include "window/collectioncommands.h"
 #include "window/disabledfontfiles.h"
 #include "window/familydescriptions.h"
 #include "window/familydialogs.h"
@@ -28,6 +30,7 @@
 #include "window/settingskeeper.h"
 #include "window/specimenexport.h"
 #include "window/statusline.h"
+#include "window/stylelist.h"
 #include "window/tagcommands.h"
 #include "window/typographycontroller.h"
 #include "window/windowactions.h"
@@ -69,6 +72,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_familyList->holdOwnFontNames(m_firstPaint->isWaiting());
     loadSettings();
     loadFontList();
+    m_commands.collections->reportUnreadable();
     m_settings->showProblems(settingsProblems);
 }
 
@@ -104,8 +108,16 @@ void MainWindow::buildParts()
     m_filter = new FamilyFilter(*m_familyList, *m_familyFacts, ui->languageFilter,
                                 ui->propertyFilter, *m_status,
                                 [this] { return m_preview->sampleText(); }, this);
+    m_filter->setSearchBox(ui->searchEdit);
+    m_filter->setCategoryBox(ui->categoryFilter);
+    m_filter->setCollectionBox(ui->collectionFilter);
+    m_filter->setInstalledByMe(
+        [this](const QString &family) { return m_installedFonts.isInstalled(family); });
+    m_filter->setSimilarTo([this](const QString &family) { return findSimilarFonts(family); });
     m_info = std::make_unique<InfoPanel>(ui->infoTextEdit, *m_descriptions, *m_familyList,
                                          m_installedFonts, m_filter->properties().cache());
+    m_styles = new StyleList(ui->styleList, ui->fontList, *m_familyFacts, *m_status,
+                             [this] { loadFontList(); }, this);
     m_actions = new WindowActions(
         this, ui->searchEdit, ui->fontList,
         {ui->installButton, ui->uninstallButton, ui->compareButton, ui->exportButton,
@@ -135,6 +147,10 @@ void MainWindow::buildParts()
         reloadList);
     m_headerMenu->setFontActions(
         {m_actions->disableFonts, m_actions->enableFonts, m_actions->fontDoctor});
+    m_commands.collections = std::make_unique<CollectionCommands>(this, *m_filter, *m_status);
+    m_headerMenu->setCollectionActions(
+        {m_actions->saveCollection, m_actions->editCollection, m_actions->renameCollection,
+         m_actions->deleteCollection, m_actions->exportCollection, m_actions->importCollection});
 }
 
 // The wiring, in one place.
@@ -170,6 +186,19 @@ void MainWindow::initUi()
             &MainWindow::onLanguageFilterChanged);
     connect(ui->propertyFilter, &QComboBox::currentIndexChanged, this,
             &MainWindow::onPropertyFilterChanged);
+    connect(ui->languageFilter, &ChoiceComboBox::checkToggled, m_filter,
+            &FamilyFilter::toggleLanguage);
+    // Choosing the entry that is already current, while others are checked too, shows it alone:
+    // the box sends no change of entry for it.
+    connect(ui->languageFilter, &QComboBox::activated, m_filter, &FamilyFilter::chooseLanguage);
+    connect(ui->propertyFilter, &QComboBox::activated, m_filter, &FamilyFilter::chooseProperty);
+    connect(ui->propertyFilter, &ChoiceComboBox::checkToggled, m_filter,
+            &FamilyFilter::toggleProperty);
+    connect(ui->categoryFilter, &QComboBox::currentIndexChanged, m_filter,
+            &FamilyFilter::chooseCategory);
+    connect(ui->clearFiltersButton, &QPushButton::clicked, this, &MainWindow::onClearFilters);
+    connect(ui->collectionFilter, &QComboBox::currentIndexChanged, m_filter,
+            &FamilyFilter::chooseCollection);
     connect(ui->minButton, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
 
@@ -191,6 +220,7 @@ void MainWindow::initUi()
             [this](bool ok) { m_settings->reportWhileShown(ok, m_tags->settingsPath()); });
     connect(m_tags, &FamilyTags::reloaded, this, [this] {
         updateFavoriteMarks();
+        m_filter->tagsChanged();
         if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
             updateFontInfo(family);
     });
@@ -200,8 +230,10 @@ void MainWindow::initUi()
     connect(m_firstPaint, &FirstPaintGate::detailsDue, this, [this] {
         m_filter->listRebuilt(m_familyList->families(), false);
         m_appearances->setFamilies(m_familyList->families());
-        if (const QString family = m_familyList->currentFamily(); !family.isEmpty())
+        if (const QString family = m_familyList->currentFamily(); !family.isEmpty()) {
             updateFontInfo(family);
+            m_styles->showFamily(family);
+        }
     });
     // Installing or removing fonts can change which face a family name gets.
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this,
@@ -237,6 +269,20 @@ void MainWindow::wireActions()
     };
     for (const auto &[action, command] : commands)
         WindowActions::bind(action, this, [this, command = command] { (this->*command)(); });
+    using CollectionCommand = void (CollectionCommands::*)();
+    const std::pair<QAction *, CollectionCommand> collectionCommands[] = {
+        {a.saveCollection, &CollectionCommands::saveCurrent},
+        {a.editCollection, &CollectionCommands::editChosen},
+        {a.renameCollection, &CollectionCommands::renameChosen},
+        {a.deleteCollection, &CollectionCommands::deleteChosen},
+        {a.exportCollection, &CollectionCommands::exportChosen},
+        {a.importCollection, &CollectionCommands::importFile},
+    };
+    for (const auto &[action, command] : collectionCommands) {
+        WindowActions::bind(action, this, [this, command = command] {
+            (m_commands.collections.get()->*command)();
+        });
+    }
     bindKeyCommands(a, {this, ui->searchEdit, *m_preview, *m_familyList,
                         [this](const QString &text) { onSearchFonts(text); }});
     connect(m_actions, &WindowActions::removeTagRequested, this, &MainWindow::removeCustomTag);
@@ -295,13 +341,19 @@ void MainWindow::dropEvent(QDropEvent *event)
 // unless a language or a property is chosen and decides which rows show.
 void MainWindow::loadFontList()
 {
-    m_familyList->setDisabledFamilies(m_disabledFiles->families());
+    // A family whose every style is off reads as disabled, like one disabled whole.
+    m_familyList->setDisabledFamilies(m_disabledFiles->families() + m_styles->fullyOffFamilies());
     const QStringList listed = m_familyList->load();
     const bool deferred = m_firstPaint->deferDetails(m_filter->canDeferLanguages());
     m_filter->listRebuilt(listed, deferred);
     if (!deferred)
         m_appearances->setFamilies(listed);
+    m_styles->markRows();
     const QString first = m_familyList->currentFamily();
+    if (first.isEmpty() && !listed.isEmpty()) {
+        showFamily(first);
+        return;
+    }
     if (first.isEmpty())
         return;
     if (deferred)
@@ -341,10 +393,15 @@ void MainWindow::onFontSelected(QListWidgetItem *item)
         showFamily(item->text());
 }
 
+// An empty family: the filters hide every row, and the panels say that none is chosen.
 void MainWindow::showFamily(const QString &family)
 {
     updateFontInfo(family);
-    m_preview->showFamily(family);
+    m_styles->showFamily(family);
+    if (family.isEmpty())
+        m_preview->showNothing();
+    else
+        m_preview->showFamily(family);
 }
 
 void MainWindow::updateFontInfo(const QString &family)
@@ -400,6 +457,12 @@ void MainWindow::onPropertyFilterChanged(int index)
     m_filter->chooseProperty(index);
 }
 
+// Tags and favourites stay: only what narrows the list goes.
+void MainWindow::onClearFilters()
+{
+    m_filter->clearAll();
+}
+
 void MainWindow::onExportSpecimen()
 {
     if (m_familyList->selectedFamilies().isEmpty() && !currentFamilyOrWarn())
@@ -416,6 +479,7 @@ void MainWindow::loadTagsAndFavorites()
 {
     m_tags->open(WindowSettings::path());
     updateFavoriteMarks();
+    m_commands.collections->open(WindowSettings::path());
 }
 
 void MainWindow::saveTagsAndFavorites()
@@ -448,18 +512,18 @@ void MainWindow::onAddCustomTag()
     if (dialog.exec() != QDialog::Accepted || dialog.tag().isEmpty())
         return;
     m_commands.tags->addTag(*family, dialog.tag());
+    m_filter->tagsChanged();
     updateFontInfo(*family);
 }
 
-// The search box, when it holds text, runs again: the tag may have been why a row was shown.
+// The search or tag filter in force runs again: the tag may have been why a row was shown.
 void MainWindow::removeCustomTag(const QString &family, const QString &tag)
 {
     if (!m_tags->removeTag(family, tag))
         return;
     if (m_familyList->currentFamily() == family)
         updateFontInfo(family);
-    if (!ui->searchEdit->text().isEmpty())
-        onSearchFonts(ui->searchEdit->text());
+    m_filter->tagsChanged();
     m_status->show(tr("已移除 '%1' 的标签: %2").arg(family, tag));
 }
 
@@ -484,9 +548,14 @@ void MainWindow::onDisableFonts()
     m_commands.disabling->disableChosen(m_language->current());
 }
 
+// Enabling a family also brings back every style of it that was turned off alone.
 void MainWindow::onEnableFonts()
 {
+    QStringList chosen = m_familyList->selectedFamilies();
+    if (chosen.isEmpty() && !m_familyList->currentFamily().isEmpty())
+        chosen << m_familyList->currentFamily();
     m_commands.disabling->enableChosen(m_language->current());
+    m_styles->enableAll(chosen);
 }
 
 void MainWindow::onFontDoctor()
@@ -577,6 +646,7 @@ void MainWindow::applyLanguage(const QString &language)
     m_preview->showSizeLabel(ui->fontSizeSlider->value());
     m_actions->retranslate();
     m_typography->setLanguage(language);
+    m_filter->retranslate();
     initPresetComboBox();
     setupMainMenu();
 }
@@ -627,6 +697,7 @@ void MainWindow::onResetApplication()
 void MainWindow::performReset()
 {
     const bool cleared = m_tags->clear();
+    m_filter->clearAll();
     m_settings->clearEntries();
     WindowSettings::forgetOwnFontNames();
     m_familyList->setOwnFontNames(WindowSettings::showsOwnFontNames());

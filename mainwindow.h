@@ -12,13 +12,14 @@
 //   m_tags             core: the tag and favourite store, shared with other instances
 //   m_installedFonts   core: the font files this program installed, and their uninstall
 //   m_familyList       the font list's rows, favourite marks, search index and current family
-//   m_filter           search, tag, language and property filters, the similar families
-//                      shown in the list; the shown count
+//   m_filter           search, tag, language, property and category filters, the similar
+//                      families shown in the list; the shown count
 //   m_typography       the features and axes panel, the face the preview is shaped from, and
 //                      the preview's mode (sample or waterfall)
 //   m_preview          preset texts, sample text, size and the preview itself
 //   m_arrangement      whether the features and axes panel stands beside the sample or below
 //   m_info             the information panel
+//   m_styles           the current family's styles, each turned off for every program alone
 //   m_actions          every command with its shortcut, the buttons and the context menu
 //   m_headerMenu       the header's menu
 //   m_language         the interface language and its catalogues
@@ -34,6 +35,8 @@
 //     .specimens       specimen sheets of the selected families as PDF
 //     .disabling       disabling and enabling families for every program and the font
 //                      doctor, with the question before a language loses its last family
+//     .collections     saving the filter as a named collection, editing, renaming, deleting,
+//                      exporting and importing collections, with their store
 // The slots keep the names of the design; each gathers input, asks the user where it must, and
 // calls one of these objects.
 
@@ -56,6 +59,7 @@ QT_END_NAMESPACE
 
 namespace quillary {
 class AppearanceIndex;
+class CollectionCommands;
 class DisabledFontFiles;
 class FamilyDescriptions;
 class FamilyDialogs;
@@ -74,6 +78,7 @@ class PreviewPanel;
 class SettingsKeeper;
 class SpecimenExport;
 class StatusLine;
+class StyleList;
 class TagCommands;
 class TypographyController;
 class WindowActions;
@@ -137,6 +142,7 @@ private slots:
     void onResetApplication();
     void onLanguageFilterChanged(int index);
     void onPropertyFilterChanged(int index);
+    void onClearFilters();
     void onExportSpecimen();
     void onDisableFonts();
     void onEnableFonts();
@@ -177,6 +183,7 @@ private:
         std::unique_ptr<quillary::TagCommands> tags;
         std::unique_ptr<quillary::SpecimenExport> specimens;
         std::unique_ptr<quillary::FamilyDisabling> disabling;
+        std::unique_ptr<quillary::CollectionCommands> collections;
     };
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -193,6 +200,7 @@ private:
     quillary::PreviewPanel *m_preview = nullptr;
     quillary::PreviewArrangement *m_arrangement = nullptr;
     std::unique_ptr<quillary::InfoPanel> m_info;
+    quillary::StyleList *m_styles = nullptr;
     quillary::WindowActions *m_actions = nullptr;
     quillary::HeaderMenu *m_headerMenu = nullptr;
     quillary::LanguageSwitcher *m_language = nullptr;

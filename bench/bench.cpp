@@ -46,6 +46,8 @@
 #include "benchsupport.h"
 
 #include "core/glyphfallback.h"
+#include "core/disabledstyles.h"
+#include "widgets/choicecombobox.h"
 #include "core/coverage.h"
 #include "core/fontfilemetrics.h"
 #include "core/resources.h"
@@ -74,7 +76,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QAction>
 #include <QInputDialog>
+#include <QProcess>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -1008,6 +1012,84 @@ void measureExport(Bench &bench)
 
 } // namespace
 
+// The filters that take several choices, the collections and one style turned off: adding a
+// second language, choosing a collection (a saved language), a search keystroke while it is
+// chosen (its count is not worked out again), and one face's rule written and seen by a new
+// fc-list (fontconfig's rescan of the rule files).
+void measureFilters(MainWindow &window, Bench &bench)
+{
+    auto *languages = quillary::test::child<quillary::ChoiceComboBox>(&window, QStringLiteral("languageFilter"));
+    auto *collections = quillary::test::child<QComboBox>(&window, QStringLiteral("collectionFilter"));
+    auto *search = quillary::test::child<QLineEdit>(&window, QStringLiteral("searchEdit"));
+    if (languages->count() < 4) {
+        std::printf("filters: fewer than two languages offered\n");
+        return;
+    }
+    bench.untilPainted([&] { languages->setCurrentIndex(2); });
+    const qsizetype oneLanguage = quillary::test::visibleFamilies(bench.list).size();
+    languages->setChecked(3, true);
+    emit languages->checkToggled(3);
+    std::printf("filters: %s shows %lld families, %lld with the first alone\n",
+                qPrintable(languages->shownText()), qlonglong(quillary::test::visibleFamilies(bench.list).size()),
+                qlonglong(oneLanguage));
+    languages->setChecked(3, false);
+    emit languages->checkToggled(3);
+    report("second_language_ms", median(3, [&] {
+               const double ms = bench.untilPainted([&] {
+                   languages->setChecked(3, true);
+                   emit languages->checkToggled(3);
+               });
+               languages->setChecked(3, false);
+               emit languages->checkToggled(3);
+               return ms;
+           }));
+
+    quillary::test::DialogAnswerer answerer;
+    answerer.answerInput(QStringLiteral("Bench collection"));
+    quillary::test::child<QAction>(&window, QStringLiteral("saveCollectionAction"))->trigger();
+    while (answerer.pending() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const int chosen = collections->currentIndex();
+    report("collection_choose_ms", median(3, [&] {
+               bench.untilPainted([&] { collections->setCurrentIndex(0); });
+               return bench.untilPainted([&] { collections->setCurrentIndex(chosen); });
+           }));
+    report("collection_search_key_ms", median(3, [&] {
+               const double ms = bench.untilPainted([&] { QTest::keyClick(search, 'a'); });
+               bench.untilPainted([&] { search->clear(); });
+               return ms;
+           }));
+    collections->setCurrentIndex(0);
+
+    // A face of the first family, off and back; the figure is the rule's write and a new
+    // fc-list that rescans with it.
+    QString file;
+    {
+        QProcess list;
+        list.start(QStringLiteral("fc-list"), {QStringLiteral("--format"), QStringLiteral("%{file}\n")});
+        list.waitForFinished(120000);
+        file = QString::fromUtf8(list.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    }
+    const auto freshList = [] {
+        QProcess list;
+        list.start(QStringLiteral("fc-list"), {QStringLiteral("--format"), QStringLiteral("%{file}\n")});
+        list.waitForFinished(120000);
+    };
+    report("style_off_ms", median(3, [&] {
+               const double start = nowMs();
+               quillary::writeDisabledStyles({{QStringLiteral("Bench"), QStringLiteral("Regular"), file, 0, false}});
+               freshList();
+               const double ms = nowMs() - start;
+               quillary::writeDisabledStyles({});
+               return ms;
+           }));
+    report("fc_list_ms", median(3, [&] {
+               const double start = nowMs();
+               freshList();
+               return nowMs() - start;
+           }));
+}
+
 int main(int argc, char *argv[])
 {
     clock_.start();
@@ -1087,6 +1169,8 @@ int main(int argc, char *argv[])
         report("storeclose_ms", storeMeasurements(window, list, bench));
     } else if (mode == "export") {
         measureExport(bench);
+    } else if (mode == "filters") {
+        measureFilters(window, bench);
     }
     report("ops_peak_mb", peakResidentMegabytes());
     return 0;

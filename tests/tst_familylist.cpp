@@ -138,8 +138,7 @@ void tst_FamilyList::search_data()
         << TagMap{{"Gone Family", {"ghost"}}} << "ghost" << StringSet{};
 }
 
-// The search shows the rows whose name or tag holds the text; without a language chosen it
-// leaves the header alone.
+// The search shows the rows whose name or tag holds the text, and the header counts them.
 void tst_FamilyList::search()
 {
     QFETCH(TagMap, tags);
@@ -150,7 +149,9 @@ void tst_FamilyList::search()
     parts.label.setText(QStringLiteral("before"));
     parts.filter.search(text);
     QCOMPARE(parts.visible(), shown);
-    QCOMPARE(parts.label.text(), QStringLiteral("before"));
+    QCOMPARE(parts.label.text(), QStringLiteral("显示 %1 / %2 种字体")
+                                     .arg(shown.size())
+                                     .arg(parts.families.size()));
 
     parts.filter.search(QString());
     QCOMPARE(parts.visible(), parts.all());

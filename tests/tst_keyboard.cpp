@@ -486,6 +486,8 @@ void tst_Keyboard::deleteUninstallsOnlyFromTheList()
     QCOMPARE(search->text(), QStringLiteral("b"));
     QVERIFY(MainWindowTestAccess::installedFontFiles(w).contains(family));
     search->clear();
+    // The search hid the row, so the current row moved on; back to it.
+    list->setCurrentRow(familyRow(list, family));
 
     list->setFocus();
     DialogAnswerer answerer;
@@ -623,7 +625,7 @@ void tst_Keyboard::contextMenuEntries_data()
     QTest::addColumn<QStringList>("tagEntries");
 
     const QStringList common{"收藏", "添加标签", "字符映射", "字形检查", "查找相似", "导出字体样张…"};
-    const QStringList last{"停用", "启用", "复制字体名称", "移除标签"};
+    const QStringList last{"停用", "启用", "将当前筛选存为字体集…", "复制字体名称", "移除标签"};
     QTest::newRow("system family, right click")
         << "Fixture Sans" << false << false << common + last
         << QStringList{"a & b", "bold"};
@@ -773,11 +775,11 @@ void tst_Keyboard::removeTag()
     QCOMPARE(MainWindowTestAccess::fontTags(w).value(QStringLiteral("Fixture Sans")),
              QSet<QString>{QStringLiteral("serif-ish")});
 
-    QCOMPARE(list->currentItem(), mono);
-    const QString tagLine = left.isEmpty() ? QString() : QStringLiteral("标签: serif-ish\n");
-    QCOMPARE(info->toPlainText().contains(QStringLiteral("标签: ")), !left.isEmpty());
-    QVERIFY(info->toPlainText().contains(tagLine));
+    // The search for the removed tag ran again and hides every row: no family is chosen, and
+    // the panel says so.
     QVERIFY(list->isRowHidden(monoRow));
+    QCOMPARE(list->currentItem(), nullptr);
+    QCOMPARE(info->toPlainText(), QStringLiteral("未选择字体：没有字体符合当前的筛选条件"));
     QVERIFY(list->isRowHidden(familyRow(list, QStringLiteral("Fixture Sans"))));
     QVERIFY(child<QLabel>(&w, "state_abel")->text().contains(tag));
 

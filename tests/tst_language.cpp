@@ -275,16 +275,23 @@ void tst_Language::switchingRetranslatesTheWindow_data()
                              << names + QStringList{"Install for All My Programs",
                                                     "Show Names in Their Own Font",
                                                     "Disable for All Programs", "Enable",
-                                                    "Font Doctor…", "Export Specimen PDF…",
+                                                    "Font Doctor…", "Save Filter as Collection…",
+                                                    "Edit Collection…", "Rename Collection…",
+                                                    "Delete Collection", "Export Collection…",
+                                                    "Import Collection…", "Export Specimen PDF…",
                                                     "Reset", "About Quillary"};
     QTest::newRow("traditional Chinese")
         << "zh_TW" << traditional
         << names + QStringList{"為所有程式安裝", "以字型本身顯示名稱", "停用", "啟用", "字型體檢…",
-                               "匯出字型樣張…", "一鍵重置", "關於羽墨坊"};
+                               "將目前篩選存為字體集…", "編輯字體集…", "重新命名字體集…",
+                               "刪除字體集", "匯出字體集…", "匯入字體集…", "匯出字型樣張…",
+                               "一鍵重置", "關於羽墨坊"};
     QTest::newRow("back to simplified Chinese")
         << "zh_CN" << simplified
         << names + QStringList{"为所有程序安装", "以字体本身显示名称", "停用", "启用", "字体体检…",
-                               "导出字体样张…", "一键重置", "关于羽墨坊"};
+                               "将当前筛选存为字体集…", "编辑字体集…", "重命名字体集…",
+                               "删除字体集", "导出字体集…", "导入字体集…", "导出字体样张…",
+                               "一键重置", "关于羽墨坊"};
 }
 
 void tst_Language::switchingRetranslatesTheWindow()
@@ -435,7 +442,7 @@ void tst_Language::unknownStoredLanguageStaysInSourceTexts()
         QCOMPARE(MainWindowTestAccess::currentLanguage(w), QStringLiteral("fr_FR"));
         QVERIFY(checkedLanguages(w).isEmpty());
         QCOMPARE(w.windowTitle(), QStringLiteral("高级字体管理器"));
-        QCOMPARE(menuTexts(w).at(9), QStringLiteral("一键重置"));
+        QCOMPARE(menuTexts(w).at(15), QStringLiteral("一键重置"));
         QCOMPARE(storedLanguage(QString(keys::LanguageOrganization),
                                 QString(keys::LanguageApplication)),
                  QString());

@@ -5,6 +5,7 @@
 #include "core/settingskeys.h"
 #include "core/tagstore.h"
 #include "mainwindow.h"
+#include "widgets/choicecombobox.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QRect>
 #include <QSettings>
 #include <QTextBlock>
@@ -89,6 +91,9 @@ private slots:
     void languageShowsExactlyItsFamilies_data();
     void languageShowsExactlyItsFamilies();
     void combinesWithSearchAndTag();
+    void severalLanguagesAreAllRequired_data();
+    void severalLanguagesAreAllRequired();
+    void noEntryReadsTwice();
     void sampleTextFilterFollowsEditedText();
     void choiceSurvivesRestartAndStaleFallsBack();
     void unusableStoredChoiceFallsBack_data();
@@ -236,6 +241,115 @@ void tst_LanguageFilter::combinesWithSearchAndTag()
     QCOMPARE(visibleFamilies(list), QStringList{Chinese});
     QVERIFY(chooseLanguage(filter, ""));
     QCOMPARE(sorted(visibleFamilies(list)), sorted({Chinese, Latin}));
+}
+
+void tst_LanguageFilter::severalLanguagesAreAllRequired_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("Russian and Japanese") << "ru" << QStringList{"ja"} << QStringList{Chinese}
+                                          << QStringLiteral("Русский + 日本語");
+    QTest::newRow("Russian and Macedonian") << "ru" << QStringList{"mk"} << QStringList{Cyrillic}
+                                            << QStringLiteral("Русский + Македонски");
+    QTest::newRow("Japanese and Macedonian, none has both")
+        << "ja" << QStringList{"mk"} << QStringList{} << QStringLiteral("日本語 + Македонски");
+    QTest::newRow("three, one taken off again")
+        << "ru" << QStringList{"ja", "mk", "mk"} << QStringList{Chinese}
+        << QStringLiteral("Русский + 日本語");
+}
+
+// The entry chosen as in any combo box, then more by their check marks, clicked in the open
+// popup as a user would: every checked language is required, and the box sums them up.
+// Choosing an entry again shows it alone.
+void tst_LanguageFilter::severalLanguagesAreAllRequired()
+{
+    QFETCH(QString, first);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, summary);
+
+    MainWindow window;
+    showExposed(&window);
+    installCoverageFonts(window);
+    auto *list = child<QListWidget>(&window, "fontList");
+    auto *filter = child<quillary::ChoiceComboBox>(&window, "languageFilter");
+    QVERIFY(chooseLanguage(filter, first));
+    for (const QString &key : added) {
+        filter->showPopup();
+        QAbstractItemView *view = filter->view();
+        QTRY_VERIFY(view->isVisible());
+        const int index = filter->findData(key);
+        QVERIFY2(index > 0, qPrintable(key));
+        view->scrollTo(view->model()->index(index, 0));
+        const QRect rect = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rect.left() + 6, rect.center().y()));
+        // The popup stays open for the next mark.
+        QVERIFY(view->isVisible());
+        filter->hidePopup();
+    }
+    QCOMPARE(chosenVisible(list), sorted(shown));
+    QCOMPARE(filter->shownText(), summary);
+    QCOMPARE(filter->itemData(filter->currentIndex()).toString(), first);
+    const int visible = int(visibleFamilies(list).size());
+    QCOMPARE(child<QLabel>(&window, "state_abel")->text(),
+             QStringLiteral("显示 %1 / %2 种字体").arg(visible).arg(list->count()));
+
+    // Choosing the first entry again, by its text in the popup as today: that language alone.
+    if (!added.isEmpty()) {
+        filter->showPopup();
+        QAbstractItemView *view = filter->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect rect = view->visualRect(view->model()->index(filter->currentIndex(), 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(filter->shownText(), filter->itemText(filter->findData(first)));
+        for (int i = 0; i < filter->count(); ++i)
+            QCOMPARE(filter->isChecked(i), filter->itemData(i).toString() == first);
+        // The marks again, to take them through a restart.
+        for (const QString &key : added) {
+            const int index = filter->findData(key);
+            filter->setChecked(index, !filter->isChecked(index));
+            emit filter->checkToggled(index);
+        }
+        QCOMPARE(filter->shownText(), summary);
+    }
+
+    // Kept across a restart as they were chosen.
+    window.close();
+    {
+        MainWindow again;
+        installCoverageFonts(again);
+        auto *restored = child<quillary::ChoiceComboBox>(&again, "languageFilter");
+        QCOMPARE(restored->shownText(), summary);
+        QCOMPARE(chosenVisible(child<QListWidget>(&again, "fontList")), sorted(shown));
+    }
+}
+
+// Two language keys that the toolkit names alike (fontconfig's "fil" and "tl" are both Filipino
+// to it) give one entry; a stored choice of the other key is taken for it.
+void tst_LanguageFilter::noEntryReadsTwice()
+{
+    MainWindow window;
+    installCoverageFonts(window);
+    auto *filter = child<QComboBox>(&window, "languageFilter");
+    QStringList names;
+    for (int i = 0; i < filter->count(); ++i) {
+        const QString text = filter->itemText(i);
+        names << text.left(text.lastIndexOf(QLatin1String(" (")));
+    }
+    QStringList unique = names;
+    unique.removeDuplicates();
+    QCOMPARE(names, unique);
+    QCOMPARE(quillary::languageDisplayName(QStringLiteral("tl")),
+             quillary::languageDisplayName(QStringLiteral("fil")));
+    const int filipino = filter->findData(QStringLiteral("fil"));
+    if (filipino < 0)
+        QSKIP("no fixture covers Filipino");
+    QVERIFY(filter->findData(QStringLiteral("tl")) < 0);
 }
 
 void tst_LanguageFilter::sampleTextFilterFollowsEditedText()

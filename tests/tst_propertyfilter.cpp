@@ -3,6 +3,7 @@
 #include "core/fontmetadata.h"
 #include "core/settingskeys.h"
 #include "mainwindow.h"
+#include "widgets/choicecombobox.h"
 #include "window/propertyfilter.h"
 
 #include <QComboBox>
@@ -306,10 +307,22 @@ void tst_PropertyFilter::choiceIsStoredAndReset()
         window.close();
     }
     QCOMPARE(stored().toInt(), 0);
-    // A stored value that names no entry counts as every family.
+    // A stored value of two entries asks for both; one that names no entry counts as every
+    // family.
     {
         QSettings settings(QString(settings::Organization), QString(settings::Application));
         settings.setValue(settings::PreviewPropertyFilter, 0x3);
+    }
+    {
+        MainWindow window;
+        auto *filter = child<ChoiceComboBox>(&window, "propertyFilter");
+        QCOMPARE(filter->currentData().toInt(), int(FontProperty::Variable));
+        QVERIFY(filter->isChecked(filter->findData(int(FontProperty::Colour))));
+        QVERIFY2(filter->shownText().contains(QStringLiteral(" + ")), qPrintable(filter->shownText()));
+    }
+    {
+        QSettings settings(QString(settings::Organization), QString(settings::Application));
+        settings.setValue(settings::PreviewPropertyFilter, 0x200000);
     }
     MainWindow window;
     QCOMPARE(child<QComboBox>(&window, "propertyFilter")->currentIndex(), 0);

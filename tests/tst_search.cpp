@@ -10,11 +10,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextEdit>
 
 using namespace quillary::test;
 
 // The live search and the tag filter through the real window: only rows' hidden flags change,
-// and the most recent search or filter alone decides what is visible.
+// the most recent search or filter alone decides what is visible, and the header counts it.
 class tst_Search : public FreshSettingsTest
 {
     Q_OBJECT
@@ -29,9 +30,9 @@ private slots:
     void filter();
     void filterReplacesSearch();
     void nextSearchEditReplacesFilter();
-    void currentRowStaysCurrentWhileHidden_data();
-    void currentRowStaysCurrentWhileHidden();
-    void rebuildDropsFilter();
+    void hiddenCurrentRowGivesWay_data();
+    void hiddenCurrentRowGivesWay();
+    void rebuildKeepsFilter();
     void englishFilterDialog();
 
 private:
@@ -123,7 +124,6 @@ void tst_Search::search()
     MainWindow window;
     auto *list = child<QListWidget>(&window, "fontList");
     auto *status = child<QLabel>(&window, "state_abel");
-    const QString statusBefore = status->text();
     const int rows = list->count();
 
     auto *searchEdit = child<QLineEdit>(&window, "searchEdit");
@@ -138,10 +138,12 @@ void tst_Search::search()
     if (shown.isEmpty())
         QVERIFY2(visible.isEmpty(), qPrintable(QStringList(visible.cbegin(), visible.cend()).join(", ")));
 
-    // Only hidden flags change: the rows, the tags, the status and the store stay as they were.
+    // Only hidden flags change: the rows, the tags and the store stay as they were, and the
+    // header counts what shows.
     QCOMPARE(list->count(), rows);
     QCOMPARE(MainWindowTestAccess::fontTags(window), tags);
-    QCOMPARE(status->text(), statusBefore);
+    QCOMPARE(status->text(),
+             QStringLiteral("显示 %1 / %2 种字体").arg(visible.size()).arg(rows));
 }
 
 void tst_Search::clearingTheSearchShowsEveryRow()
@@ -213,14 +215,16 @@ void tst_Search::filter()
     // A search first: the filter decides every row anew, including the ones it hid.
     QTest::keyClicks(searchEdit, "zeta");
     QCOMPARE(visibleFamilySet(list), StringSet{"Zeta Fixture"});
-    const QString statusBefore = status->text();
 
     QVERIFY(filterBy(window, tag, accept));
-    QCOMPARE(visibleFamilySet(list), everyRow ? allFamilies(list) : expected);
+    const StringSet visible = visibleFamilySet(list);
+    QCOMPARE(visible, everyRow ? allFamilies(list) : expected);
 
-    // The filter leaves the search text, the status, the tags and the store alone.
-    QCOMPARE(searchEdit->text(), QStringLiteral("zeta"));
-    QCOMPARE(status->text(), statusBefore);
+    // The search box no longer holds a text that does not decide the list; the header counts
+    // what shows; the tags and the store stay as they were.
+    QCOMPARE(searchEdit->text(), QString());
+    QCOMPARE(status->text(),
+             QStringLiteral("显示 %1 / %2 种字体").arg(visible.size()).arg(list->count()));
     QCOMPARE(MainWindowTestAccess::fontTags(window), tags);
 }
 
@@ -257,14 +261,16 @@ void tst_Search::nextSearchEditReplacesFilter()
     QCOMPARE(visibleFamilySet(list), allFamilies(list));
 }
 
-void tst_Search::currentRowStaysCurrentWhileHidden_data()
+void tst_Search::hiddenCurrentRowGivesWay_data()
 {
     QTest::addColumn<bool>("byFilter");
     QTest::newRow("hidden by the search") << false;
     QTest::newRow("hidden by the filter") << true;
 }
 
-void tst_Search::currentRowStaysCurrentWhileHidden()
+// The current row never stays on a hidden family: it moves to the first row that shows, and the
+// panels and every command follow it.
+void tst_Search::hiddenCurrentRowGivesWay()
 {
     QFETCH(bool, byFilter);
 
@@ -284,15 +290,32 @@ void tst_Search::currentRowStaysCurrentWhileHidden()
     QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Tall"});
     QVERIFY(list->isRowHidden(list->row(mono)));
 
-    QCOMPARE(list->currentItem(), mono);
-    QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{mono});
+    QListWidgetItem *tall = familyItem(list, "Fixture Tall");
+    QCOMPARE(list->currentItem(), tall);
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{tall});
+    QVERIFY(child<QTextEdit>(&window, "infoTextEdit")
+                ->toPlainText()
+                .startsWith(QStringLiteral("字体家族: Fixture Tall\n")));
 
-    // Acting on the current row still acts on the hidden family.
+    // Acting on the current row acts on the family that shows.
     QTest::mouseClick(child<QPushButton>(&window, "favoriteButton"), Qt::LeftButton);
-    QCOMPARE(MainWindowTestAccess::favoriteFonts(window), StringSet{"Fixture Mono"});
+    QCOMPARE(MainWindowTestAccess::favoriteFonts(window), StringSet{"Fixture Tall"});
+
+    // Nothing shows: no row is current, and the panels say that none is chosen.
+    QTest::keyClicks(child<QLineEdit>(&window, "searchEdit"), "no such family");
+    QVERIFY(visibleFamilySet(list).isEmpty());
+    QCOMPARE(list->currentItem(), nullptr);
+    QCOMPARE(child<QTextEdit>(&window, "infoTextEdit")->toPlainText(),
+             QStringLiteral("未选择字体：没有字体符合当前的筛选条件"));
+    DialogAnswerer answerer;
+    answerer.answerMessageBox(QMessageBox::Ok);
+    QTest::mouseClick(child<QPushButton>(&window, "addTagButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.seen().first().text, QStringLiteral("请先选择一种字体"));
 }
 
-void tst_Search::rebuildDropsFilter()
+// A list build (here a reload) applies the filter in force again.
+void tst_Search::rebuildKeepsFilter()
 {
     seedTagStore({{"Fixture Mono", {"code"}}});
     MainWindow window;
@@ -301,7 +324,8 @@ void tst_Search::rebuildDropsFilter()
     QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Mono"});
 
     MainWindowTestAccess::loadFontList(window);
-    QCOMPARE(visibleFamilySet(list), allFamilies(list));
+    QCOMPARE(visibleFamilySet(list), StringSet{"Fixture Mono"});
+    QCOMPARE(list->currentItem(), familyItem(list, "Fixture Mono"));
     QCOMPARE(MainWindowTestAccess::fontTags(window), TagMap({{"Fixture Mono", {"code"}}}));
 }
 

@@ -237,7 +237,7 @@ void tst_Settings::menuEntries()
     QCOMPARE(button->styleSheet(), QStringLiteral("QPushButton::menu-indicator { image: none; }"));
 
     const QList<QAction *> actions = menu->actions();
-    QCOMPARE(actions.size(), 16);
+    QCOMPARE(actions.size(), 23);
     const QStringList codes{"zh_CN", "zh_TW", "en_US"};
     const QStringList names{"简体中文", "繁體中文", "English"};
     QActionGroup *group = actions.at(0)->actionGroup();
@@ -267,14 +267,20 @@ void tst_Settings::menuEntries()
     QCOMPARE(actions.at(9)->objectName(), QStringLiteral("fontDoctorAction"));
     QCOMPARE(actions.at(9)->text(), QStringLiteral("字体体检…"));
     QVERIFY(actions.at(10)->isSeparator());
-    QCOMPARE(actions.at(11)->text(), QStringLiteral("导出字体样张…"));
-    QCOMPARE(actions.at(11)->objectName(), QStringLiteral("specimenAction"));
-    QVERIFY(actions.at(12)->isSeparator());
-    QCOMPARE(actions.at(13)->text(), QStringLiteral("一键重置"));
-    QVERIFY(!actions.at(13)->isCheckable());
-    QVERIFY(actions.at(14)->isSeparator());
-    QCOMPARE(actions.at(15)->text(), QStringLiteral("关于羽墨坊"));
-    QVERIFY(!actions.at(15)->isCheckable());
+    const char *collectionActions[] = {"saveCollectionAction",   "editCollectionAction",
+                                       "renameCollectionAction", "deleteCollectionAction",
+                                       "exportCollectionAction", "importCollectionAction"};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(actions.at(11 + i)->objectName(), QLatin1String(collectionActions[i]));
+    QVERIFY(actions.at(17)->isSeparator());
+    QCOMPARE(actions.at(18)->text(), QStringLiteral("导出字体样张…"));
+    QCOMPARE(actions.at(18)->objectName(), QStringLiteral("specimenAction"));
+    QVERIFY(actions.at(19)->isSeparator());
+    QCOMPARE(actions.at(20)->text(), QStringLiteral("一键重置"));
+    QVERIFY(!actions.at(20)->isCheckable());
+    QVERIFY(actions.at(21)->isSeparator());
+    QCOMPARE(actions.at(22)->text(), QStringLiteral("关于羽墨坊"));
+    QVERIFY(!actions.at(22)->isCheckable());
 }
 
 void tst_Settings::menuIsRebuiltAndReplaced()

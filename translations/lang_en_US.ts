@@ -1096,6 +1096,224 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     <message>
         <source>字形检查</source>
         <translation>Glyph Inspector</translation>
+        <source>未选择字体：没有字体符合当前的筛选条件</source>
+        <translation>No font chosen: no font matches the current filters</translation>
+    </message>
+    <message>
+        <source>清除筛选</source>
+        <translation>Clear filters</translation>
+    </message>
+    <message>
+        <source>所有分类</source>
+        <translation>All categories</translation>
+    </message>
+    <message>
+        <source>字体集筛选</source>
+        <translation>Collection filter</translation>
+    </message>
+    <message>
+        <source>分类筛选</source>
+        <translation>Category filter</translation>
+    </message>
+    <message>
+        <source>将当前筛选存为字体集…</source>
+        <translation>Save Filter as Collection…</translation>
+    </message>
+    <message>
+        <source>编辑字体集…</source>
+        <translation>Edit Collection…</translation>
+    </message>
+    <message>
+        <source>重命名字体集…</source>
+        <translation>Rename Collection…</translation>
+    </message>
+    <message>
+        <source>删除字体集</source>
+        <translation>Delete Collection</translation>
+    </message>
+    <message>
+        <source>导出字体集…</source>
+        <translation>Export Collection…</translation>
+    </message>
+    <message>
+        <source>导入字体集…</source>
+        <translation>Import Collection…</translation>
+    </message>
+    <message>
+        <source>所有字体</source>
+        <translation>All fonts</translation>
+    </message>
+    <message>
+        <source>%1 (规则无法读取)</source>
+        <translation>%1 (rule unreadable)</translation>
+    </message>
+    <message>
+        <source>标签: %1 (%2)</source>
+        <translation>Tag: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>字体集的规则无法读取，已原样保留: %1</source>
+        <translation>Collection rules that cannot be read, kept as they are: %1</translation>
+    </message>
+    <message>
+        <source>无法保存字体集: %1</source>
+        <translation>Could not save the collections: %1</translation>
+    </message>
+    <message>
+        <source>请先选择一个字体集</source>
+        <translation>Please choose a collection first</translation>
+    </message>
+    <message>
+        <source>保存字体集</source>
+        <translation>Save Collection</translation>
+    </message>
+    <message>
+        <source>字体集名称:</source>
+        <translation>Collection name:</translation>
+    </message>
+    <message>
+        <source>已保存字体集: %1</source>
+        <translation>Collection saved: %1</translation>
+    </message>
+    <message>
+        <source>重命名字体集</source>
+        <translation>Rename Collection</translation>
+    </message>
+    <message>
+        <source>确定要删除字体集“%1”吗？字体和标签不受影响。</source>
+        <translation>Delete the collection &quot;%1&quot;? Fonts and tags are not affected.</translation>
+    </message>
+    <message>
+        <source>已删除字体集: %1</source>
+        <translation>Collection deleted: %1</translation>
+    </message>
+    <message>
+        <source>导出字体集</source>
+        <translation>Export Collection</translation>
+    </message>
+    <message>
+        <source>字体集文件 (*.quillary-collection)</source>
+        <translation>Collection files (*.quillary-collection)</translation>
+    </message>
+    <message>
+        <source>无法写入文件: %1</source>
+        <translation>Could not write the file: %1</translation>
+    </message>
+    <message>
+        <source>已导出字体集: %1</source>
+        <translation>Collection exported: %1</translation>
+    </message>
+    <message>
+        <source>导入字体集</source>
+        <translation>Import Collection</translation>
+    </message>
+    <message>
+        <source>不是字体集文件: %1</source>
+        <translation>Not a collection file: %1</translation>
+    </message>
+    <message>
+        <source>已导入字体集: %1</source>
+        <translation>Collection imported: %1</translation>
+    </message>
+    <message>
+        <source>编辑字体集</source>
+        <translation>Edit Collection</translation>
+    </message>
+    <message>
+        <source>字体集名称</source>
+        <translation>Collection name</translation>
+    </message>
+    <message>
+        <source>条件的组合方式</source>
+        <translation>How the conditions combine</translation>
+    </message>
+    <message>
+        <source>满足全部条件</source>
+        <translation>All conditions</translation>
+    </message>
+    <message>
+        <source>满足任一条件</source>
+        <translation>Any condition</translation>
+    </message>
+    <message>
+        <source>字体集的条件</source>
+        <translation>Collection conditions</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>Condition</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>名称:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>组合:</source>
+        <translation>Combine:</translation>
+    </message>
+    <message>
+        <source>添加条件</source>
+        <translation>Add Condition</translation>
+    </message>
+    <message>
+        <source>删除条件</source>
+        <translation>Remove Condition</translation>
+    </message>
+    <message>
+        <source>名称包含</source>
+        <translation>Name contains</translation>
+    </message>
+    <message>
+        <source>带有任一标签</source>
+        <translation>Has any of the tags</translation>
+    </message>
+    <message>
+        <source>带有全部标签</source>
+        <translation>Has all the tags</translation>
+    </message>
+    <message>
+        <source>支持语言</source>
+        <translation>Supports language</translation>
+    </message>
+    <message>
+        <source>具有属性</source>
+        <translation>Has properties</translation>
+    </message>
+    <message>
+        <source>由我安装</source>
+        <translation>Installed by me</translation>
+    </message>
+    <message>
+        <source>%1/%2 样式已停用</source>
+        <translation>%1 of %2 styles off</translation>
+    </message>
+    <message>
+        <source>无法写入样式规则文件: %1</source>
+        <translation>Could not write the styles&apos; rule file: %1</translation>
+    </message>
+    <message>
+        <source>已启用样式: %1 %2</source>
+        <translation>Style enabled: %1 %2</translation>
+    </message>
+    <message>
+        <source>已停用样式: %1 %2</source>
+        <translation>Style disabled: %1 %2</translation>
+    </message>
+    <message>
+        <source>样式列表</source>
+        <translation>Styles</translation>
+    </message>
+    <message>
+        <source>取消勾选一个样式即对所有程序停用它</source>
+        <translation>Uncheck a style to turn it off for every program</translation>
+    </message>
+    <message>
+        <source>与某字体相似 (字体, 数量)</source>
+        <translation>Similar to a font (font, how many)</translation>
     </message>
 </context>
 <context>

@@ -1063,6 +1063,223 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>字形检查</source>
+        <source>未选择字体：没有字体符合当前的筛选条件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除筛选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有分类</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体集筛选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分类筛选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将当前筛选存为字体集…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑字体集…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重命名字体集…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除字体集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出字体集…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入字体集…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (规则无法读取)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签: %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体集的规则无法读取，已原样保留: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存字体集: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择一个字体集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存字体集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体集名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已保存字体集: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重命名字体集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要删除字体集“%1”吗？字体和标签不受影响。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已删除字体集: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出字体集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体集文件 (*.quillary-collection)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已导出字体集: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入字体集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是字体集文件: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已导入字体集: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑字体集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体集名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>条件的组合方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>满足全部条件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>满足任一条件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体集的条件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组合:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加条件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除条件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称包含</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>带有任一标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>带有全部标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>支持语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>具有属性</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>由我安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1/%2 样式已停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入样式规则文件: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已启用样式: %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已停用样式: %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样式列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消勾选一个样式即对所有程序停用它</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与某字体相似 (字体, 数量)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

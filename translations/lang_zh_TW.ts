@@ -1088,6 +1088,224 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>字形检查</source>
         <translation>字符檢查</translation>
+        <source>未选择字体：没有字体符合当前的筛选条件</source>
+        <translation>未選擇字型：沒有字型符合目前的篩選條件</translation>
+    </message>
+    <message>
+        <source>清除筛选</source>
+        <translation>清除篩選</translation>
+    </message>
+    <message>
+        <source>所有分类</source>
+        <translation>所有分類</translation>
+    </message>
+    <message>
+        <source>字体集筛选</source>
+        <translation>字體集篩選</translation>
+    </message>
+    <message>
+        <source>分类筛选</source>
+        <translation>分類篩選</translation>
+    </message>
+    <message>
+        <source>将当前筛选存为字体集…</source>
+        <translation>將目前篩選存為字體集…</translation>
+    </message>
+    <message>
+        <source>编辑字体集…</source>
+        <translation>編輯字體集…</translation>
+    </message>
+    <message>
+        <source>重命名字体集…</source>
+        <translation>重新命名字體集…</translation>
+    </message>
+    <message>
+        <source>删除字体集</source>
+        <translation>刪除字體集</translation>
+    </message>
+    <message>
+        <source>导出字体集…</source>
+        <translation>匯出字體集…</translation>
+    </message>
+    <message>
+        <source>导入字体集…</source>
+        <translation>匯入字體集…</translation>
+    </message>
+    <message>
+        <source>所有字体</source>
+        <translation>所有字型</translation>
+    </message>
+    <message>
+        <source>%1 (规则无法读取)</source>
+        <translation>%1 (規則無法讀取)</translation>
+    </message>
+    <message>
+        <source>标签: %1 (%2)</source>
+        <translation>標籤: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>字体集的规则无法读取，已原样保留: %1</source>
+        <translation>字體集的規則無法讀取，已原樣保留: %1</translation>
+    </message>
+    <message>
+        <source>无法保存字体集: %1</source>
+        <translation>無法儲存字體集: %1</translation>
+    </message>
+    <message>
+        <source>请先选择一个字体集</source>
+        <translation>請先選擇一個字體集</translation>
+    </message>
+    <message>
+        <source>保存字体集</source>
+        <translation>儲存字體集</translation>
+    </message>
+    <message>
+        <source>字体集名称:</source>
+        <translation>字體集名稱:</translation>
+    </message>
+    <message>
+        <source>已保存字体集: %1</source>
+        <translation>已儲存字體集: %1</translation>
+    </message>
+    <message>
+        <source>重命名字体集</source>
+        <translation>重新命名字體集</translation>
+    </message>
+    <message>
+        <source>确定要删除字体集“%1”吗？字体和标签不受影响。</source>
+        <translation>確定要刪除字體集「%1」嗎？字型和標籤不受影響。</translation>
+    </message>
+    <message>
+        <source>已删除字体集: %1</source>
+        <translation>已刪除字體集: %1</translation>
+    </message>
+    <message>
+        <source>导出字体集</source>
+        <translation>匯出字體集</translation>
+    </message>
+    <message>
+        <source>字体集文件 (*.quillary-collection)</source>
+        <translation>字體集檔案 (*.quillary-collection)</translation>
+    </message>
+    <message>
+        <source>无法写入文件: %1</source>
+        <translation>無法寫入檔案: %1</translation>
+    </message>
+    <message>
+        <source>已导出字体集: %1</source>
+        <translation>已匯出字體集: %1</translation>
+    </message>
+    <message>
+        <source>导入字体集</source>
+        <translation>匯入字體集</translation>
+    </message>
+    <message>
+        <source>不是字体集文件: %1</source>
+        <translation>不是字體集檔案: %1</translation>
+    </message>
+    <message>
+        <source>已导入字体集: %1</source>
+        <translation>已匯入字體集: %1</translation>
+    </message>
+    <message>
+        <source>编辑字体集</source>
+        <translation>編輯字體集</translation>
+    </message>
+    <message>
+        <source>字体集名称</source>
+        <translation>字體集名稱</translation>
+    </message>
+    <message>
+        <source>条件的组合方式</source>
+        <translation>條件的組合方式</translation>
+    </message>
+    <message>
+        <source>满足全部条件</source>
+        <translation>符合全部條件</translation>
+    </message>
+    <message>
+        <source>满足任一条件</source>
+        <translation>符合任一條件</translation>
+    </message>
+    <message>
+        <source>字体集的条件</source>
+        <translation>字體集的條件</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>條件</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>名称:</source>
+        <translation>名稱:</translation>
+    </message>
+    <message>
+        <source>组合:</source>
+        <translation>組合:</translation>
+    </message>
+    <message>
+        <source>添加条件</source>
+        <translation>新增條件</translation>
+    </message>
+    <message>
+        <source>删除条件</source>
+        <translation>刪除條件</translation>
+    </message>
+    <message>
+        <source>名称包含</source>
+        <translation>名稱包含</translation>
+    </message>
+    <message>
+        <source>带有任一标签</source>
+        <translation>帶有任一標籤</translation>
+    </message>
+    <message>
+        <source>带有全部标签</source>
+        <translation>帶有全部標籤</translation>
+    </message>
+    <message>
+        <source>支持语言</source>
+        <translation>支援語言</translation>
+    </message>
+    <message>
+        <source>具有属性</source>
+        <translation>具有屬性</translation>
+    </message>
+    <message>
+        <source>由我安装</source>
+        <translation>由我安裝</translation>
+    </message>
+    <message>
+        <source>%1/%2 样式已停用</source>
+        <translation>%1/%2 樣式已停用</translation>
+    </message>
+    <message>
+        <source>无法写入样式规则文件: %1</source>
+        <translation>無法寫入樣式規則檔案: %1</translation>
+    </message>
+    <message>
+        <source>已启用样式: %1 %2</source>
+        <translation>已啟用樣式: %1 %2</translation>
+    </message>
+    <message>
+        <source>已停用样式: %1 %2</source>
+        <translation>已停用樣式: %1 %2</translation>
+    </message>
+    <message>
+        <source>样式列表</source>
+        <translation>樣式列表</translation>
+    </message>
+    <message>
+        <source>取消勾选一个样式即对所有程序停用它</source>
+        <translation>取消勾選一個樣式即對所有程式停用它</translation>
+    </message>
+    <message>
+        <source>与某字体相似 (字体, 数量)</source>
+        <translation>與某字型相似 (字型, 數量)</translation>
     </message>
 </context>
 <context>

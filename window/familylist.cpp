@@ -71,7 +71,7 @@ FamilyList::FamilyList(QListWidget *list, const FamilyTags &tags, StatusLine &st
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &FamilyList::refreshNow);
     connect(m_list, &QListWidget::itemClicked, this, &FamilyList::onItemClicked);
-    connect(m_list, &QListWidget::currentItemChanged, this, &FamilyList::scheduleRefresh);
+    connect(m_list, &QListWidget::currentItemChanged, this, &FamilyList::onCurrentItemChanged);
 }
 
 void FamilyList::setUp()
@@ -296,6 +296,78 @@ void FamilyList::setDisabledFamilies(const QSet<QString> &families)
 bool FamilyList::isDisabledRow(const QString &row) const
 {
     return m_disabled.contains(row);
+}
+
+bool FamilyList::keepCurrentShown(bool refresh)
+{
+    const int current = m_list->currentRow();
+    if (current >= 0 && !m_list->isRowHidden(current))
+        return false;
+    const int row = nearestShownRow(qMax(0, current));
+    if (row < 0 && current < 0)
+        return false;
+    if (row >= 0) {
+        // A selection of several rows stays as the user made it (commands act on the rows of it
+        // that show); a single selected row goes with the current row.
+        const bool several = m_list->selectedItems().size() > 1;
+        m_list->setCurrentRow(row, several ? QItemSelectionModel::Select
+                                           : QItemSelectionModel::ClearAndSelect);
+    } else {
+        const bool several = m_list->selectedItems().size() > 1;
+        m_list->setCurrentItem(nullptr);
+        if (!several)
+            m_list->clearSelection();
+    }
+    if (refresh) {
+        m_refresh.stop();
+        emit currentFamilyChanged(currentFamily());
+    } else {
+        m_refresh.stop();
+    }
+    return true;
+}
+
+int FamilyList::nearestShownRow(int row) const
+{
+    for (int r = row; r < m_list->count(); ++r) {
+        if (!m_list->isRowHidden(r))
+            return r;
+    }
+    for (int r = qMin(row, m_list->count()) - 1; r >= 0; --r) {
+        if (!m_list->isRowHidden(r))
+            return r;
+    }
+    return -1;
+}
+
+// The view's own keys can land on a hidden row (Home goes to row 0 whether it shows or not):
+// the current row then moves on to the nearest row that shows, in the direction the key went
+// where there is one.
+void FamilyList::onCurrentItemChanged(QListWidgetItem *current, QListWidgetItem *previous)
+{
+    if (current && current->isHidden()) {
+        const int row = m_list->row(current);
+        const int before = previous ? m_list->row(previous) : -1;
+        int target = -1;
+        if (before >= 0 && before > row) {
+            for (int r = row; r >= 0 && target < 0; --r)
+                target = m_list->isRowHidden(r) ? -1 : r;
+        }
+        if (target < 0)
+            target = nearestShownRow(row);
+        if (target >= 0) {
+            // Queued: the view is still inside its own change of the current row.
+            QMetaObject::invokeMethod(
+                this, [this, target] {
+                    if (target < m_list->count() && m_list->currentItem()
+                        && m_list->currentItem()->isHidden())
+                        m_list->setCurrentRow(target);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
+    scheduleRefresh();
 }
 
 // Arrow keys, Page Up/Down, Home/End and type-ahead all move the current row. Refreshing the

@@ -61,6 +61,11 @@ public:
     FamilySearchIndex &searchIndex();
     // Hides and shows rows as shown says, touching only rows whose state changes.
     void applyVisibility(const QList<bool> &shown);
+    // A hidden current row gives way to the first shown row, or to none when no row shows:
+    // the panels never describe a family the list hides. With refresh, the panels follow at
+    // once (currentFamilyChanged, empty for none); without, the caller shows what it wants.
+    // True when the current row changed.
+    bool keepCurrentShown(bool refresh);
 
     QString plainFamilyOfRow(const QString &row) const;
     bool isFavoriteRow(const QString &row) const;
@@ -86,12 +91,17 @@ public:
     void markFavorite(QListWidgetItem *item);
 
 signals:
+    // The family of the new current row; empty when no row is current (every row hidden).
     void currentFamilyChanged(const QString &family);
 
 private:
     void scheduleRefresh();
     void refreshNow();
     void onItemClicked(QListWidgetItem *item);
+    void onCurrentItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
+    // The shown row nearest to row: the first at or after it, else the last before it; -1 for
+    // none.
+    int nearestShownRow(int row) const;
 
     QListWidget *m_list;
     const FamilyTags &m_tags;

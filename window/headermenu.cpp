@@ -70,6 +70,10 @@ QMenu *HeaderMenu::rebuild(const QString &language, bool installsForAllPrograms)
         menu->addSeparator();
         menu->addActions(m_fontActions);
     }
+    if (!m_collectionActions.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_collectionActions);
+    }
 
     menu->addSeparator();
     menu->addAction(m_specimen);

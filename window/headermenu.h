@@ -32,6 +32,8 @@ public:
     void setFontActions(const QList<QAction *> &actions) { m_fontActions = actions; }
     // The check of the own-font-names entry, from the next rebuild on.
     void setShowsOwnFontNames(bool on) { m_ownFontNames = on; }
+    // The collections' actions, listed after those.
+    void setCollectionActions(const QList<QAction *> &actions) { m_collectionActions = actions; }
     // Pops the menu up just below the button's bottom-left corner.
     void popUp();
 
@@ -49,6 +51,7 @@ private:
     QPointer<QMenu> m_menu;
     QList<QAction *> m_fontActions;
     bool m_ownFontNames = true;
+    QList<QAction *> m_collectionActions;
 };
 
 } // namespace quillary

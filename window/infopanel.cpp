@@ -47,6 +47,12 @@ InfoPanel::InfoPanel(QTextEdit *edit, FamilyDescriptions &descriptions, const Fa
 
 void InfoPanel::show(const QString &family, const QString &language)
 {
+    if (family.isEmpty()) {
+        m_toolTipLines.clear();
+        m_edit->setPlainText(
+            QCoreApplication::translate("MainWindow", "未选择字体：没有字体符合当前的筛选条件"));
+        return;
+    }
     // From the family's file where it can be read: a font engine costs a fontconfig match over
     // every installed face, and the preview builds the one at its own size anyway.
     const FaceFigures face = m_descriptions.facts().figures(family);

@@ -28,7 +28,8 @@ public:
     InfoPanel(QTextEdit *edit, FamilyDescriptions &descriptions, const FamilyList &list,
               const InstalledFonts &installed, FontPropertyCache &properties);
 
-    // language is the interface's: names come in it where the font has them.
+    // language is the interface's: names come in it where the font has them. An empty family
+    // (no row current, as when the filters hide every row) says that none is chosen.
     void show(const QString &family, const QString &language);
 
 private:

@@ -109,6 +109,12 @@ int PreviewPanel::pointSize() const
     return m_widgets.size->value();
 }
 
+// The view keeps its height, so the panels below do not jump while no family shows.
+void PreviewPanel::showNothing()
+{
+    m_widgets.view->setText(QString());
+}
+
 void PreviewPanel::showSizeLabel(int size)
 {
     m_widgets.sizeLabel->setText(QCoreApplication::translate("MainWindow", "字号: %1").arg(size));

@@ -53,6 +53,8 @@ public:
     // Draws the sample text in family (nothing without a family), with the features and axes
     // the typography panel has for it.
     void showFamily(const QString &family);
+    // No family is chosen: the preview shows no text.
+    void showNothing();
     // The features and axes the preview is drawn with now.
     TypographySettings typography() const;
     void showSizeLabel(int size);

@@ -2,6 +2,7 @@
 
 #include "core/coverage.h"
 #include "core/fontmetadatalines.h"
+#include "widgets/choicecombobox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,14 +51,56 @@ void PropertyFilter::setKey(int key)
 {
     m_key = 0;
     for (const PropertyFilterEntry &entry : propertyFilterEntries()) {
-        if (entry.key == key)
-            m_key = key;
+        if (entry.key != 0 && (key & entry.key) == entry.key)
+            m_key |= entry.key;
     }
 }
 
 void PropertyFilter::choose(int index)
 {
     setKey(m_combo->itemData(index).toInt());
+    showKey();
+}
+
+void PropertyFilter::toggle(int index)
+{
+    const int entry = m_combo->itemData(index).toInt();
+    if (entry != 0)
+        setKey(m_key ^ entry);
+    showKey();
+}
+
+void PropertyFilter::showKey()
+{
+    const QSignalBlocker blocker(m_combo);
+    auto *choices = qobject_cast<ChoiceComboBox *>(m_combo);
+    QStringList names;
+    int first = -1;
+    const QList<PropertyFilterEntry> entries = propertyFilterEntries();
+    for (int i = 0; i < m_combo->count() && i < entries.size(); ++i) {
+        const int key = entries.at(i).key;
+        const bool chosen = key != 0 && (m_key & key) == key;
+        if (choices)
+            choices->setChecked(i, chosen);
+        if (chosen) {
+            names << entries.at(i).text;
+            if (first < 0)
+                first = i;
+        }
+    }
+    m_combo->setCurrentIndex(std::max(0, first));
+    if (choices)
+        choices->setSummary(names.size() > 1 ? names.join(QStringLiteral(" + ")) : QString());
+}
+
+PropertyFilterEntry PropertyFilter::entryOfKey(int key) const
+{
+    PropertyFilterEntry combined{key, QString(), {}, (key & DisabledFamiliesKey) != 0};
+    for (const FontProperty property : allFontProperties()) {
+        if (key & int(property))
+            combined.required |= property;
+    }
+    return combined;
 }
 
 void PropertyFilter::listDeferred(const QStringList &families)
@@ -92,11 +135,12 @@ QList<bool> PropertyFilter::acceptedRows() const
 {
     if (m_key == 0)
         return {};
-    PropertyFilterEntry chosen;
-    for (const PropertyFilterEntry &entry : propertyFilterEntries()) {
-        if (entry.key == m_key)
-            chosen = entry;
-    }
+    return rowsWith(m_key);
+}
+
+QList<bool> PropertyFilter::rowsWith(int key) const
+{
+    const PropertyFilterEntry chosen = entryOfKey(key);
     QList<bool> accepted(m_rows.size(), false);
     for (qsizetype row = 0; row < m_rows.size(); ++row)
         accepted[row] = accepts(chosen, row);
@@ -107,8 +151,10 @@ bool PropertyFilter::accepts(const PropertyFilterEntry &entry, qsizetype row) co
 {
     if (entry.key == 0)
         return true;
-    if (entry.disabledOnly)
-        return m_isDisabled && m_isDisabled(m_families.at(row));
+    if (entry.disabledOnly && !(m_isDisabled && m_isDisabled(m_families.at(row))))
+        return false;
+    if (!entry.required)
+        return true;
     const std::optional<FontProperties> &known = m_rows.at(row);
     return known && (*known & entry.required) == entry.required;
 }
@@ -129,17 +175,21 @@ void PropertyFilter::fillEntries()
     const bool counted = !isReading();
     const QSignalBlocker blocker(m_combo);
     m_combo->clear();
+    auto *choices = qobject_cast<ChoiceComboBox *>(m_combo);
     for (const PropertyFilterEntry &entry : entries) {
-        if (!counted) {
-            m_combo->addItem(entry.text, entry.key);
-            continue;
+        QString text = entry.text;
+        if (counted) {
+            qsizetype count = 0;
+            for (qsizetype row = 0; row < m_rows.size(); ++row)
+                count += accepts(entry, row) ? 1 : 0;
+            text = QStringLiteral("%1 (%2)").arg(entry.text).arg(count);
         }
-        qsizetype count = 0;
-        for (qsizetype row = 0; row < m_rows.size(); ++row)
-            count += accepts(entry, row) ? 1 : 0;
-        m_combo->addItem(QStringLiteral("%1 (%2)").arg(entry.text).arg(count), entry.key);
+        if (choices && entry.key != 0)
+            choices->addCheckableItem(text, entry.key);
+        else
+            m_combo->addItem(text, entry.key);
     }
-    m_combo->setCurrentIndex(std::max(0, m_combo->findData(m_key)));
+    showKey();
 }
 
 void PropertyFilter::collectRows()

@@ -60,11 +60,17 @@ public:
                    QObject *parent = nullptr);
     ~PropertyFilter() override;
 
-    // The chosen entry's key: 0 for every family.
+    // The chosen entries' keys together (each entry's key is its own bit): 0 for every family.
+    // With several, a family must have every one of them.
     int key() const { return m_key; }
-    // Takes a stored key; one that names no entry counts as 0.
+    // Takes a stored key; bits that name no entry are dropped.
     void setKey(int key);
+    // The box's entry chosen: that entry alone.
     void choose(int index);
+    // The entry's check mark toggled: added to or taken from what is required.
+    void toggle(int index);
+    // The box's check marks, current entry and summary from the key.
+    void showKey();
 
     // A list build that leaves the properties for later (before the first paint): the entries
     // without counts, and no family known yet.
@@ -77,6 +83,8 @@ public:
     // One flag per row: the row's family has what the chosen entry asks for. Empty when every
     // row passes.
     QList<bool> acceptedRows() const;
+    // The same for any key.
+    QList<bool> rowsWith(int key) const;
     bool isReading() const { return m_thread != nullptr; }
 
     // The properties known for the run, shared with whoever else reads them (the information
@@ -93,6 +101,8 @@ private:
     struct Job;
     // Whether the family of row shows under entry.
     bool accepts(const PropertyFilterEntry &entry, qsizetype row) const;
+    // The entry that asks for everything the key asks.
+    PropertyFilterEntry entryOfKey(int key) const;
     void fillEntries();
     void collectRows();
     void startReading(QList<std::pair<QString, QList<FamilyFace>>> pending);

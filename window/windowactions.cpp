@@ -66,6 +66,12 @@ WindowActions::WindowActions(QWidget *window, QWidget *searchBox, QListWidget *l
     disableFonts = add(window, "disableFontsAction", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
     enableFonts = add(window, "enableFontsAction", {});
     fontDoctor = add(window, "fontDoctorAction", {});
+    saveCollection = add(window, "saveCollectionAction", {});
+    editCollection = add(window, "editCollectionAction", {});
+    renameCollection = add(window, "renameCollectionAction", {});
+    deleteCollection = add(window, "deleteCollectionAction", {});
+    exportCollection = add(window, "exportCollectionAction", {});
+    importCollection = add(window, "importCollectionAction", {});
 
     const auto pairs = buttonActions();
     for (const auto &[button, action] : pairs)
@@ -110,6 +116,12 @@ void WindowActions::retranslate()
         {specimen, QT_TRANSLATE_NOOP("MainWindow", "导出字体样张…")},
         {disableFonts, QT_TRANSLATE_NOOP("MainWindow", "停用")},
         {enableFonts, QT_TRANSLATE_NOOP("MainWindow", "启用")},
+        {saveCollection, QT_TRANSLATE_NOOP("MainWindow", "将当前筛选存为字体集…")},
+        {editCollection, QT_TRANSLATE_NOOP("MainWindow", "编辑字体集…")},
+        {renameCollection, QT_TRANSLATE_NOOP("MainWindow", "重命名字体集…")},
+        {deleteCollection, QT_TRANSLATE_NOOP("MainWindow", "删除字体集")},
+        {exportCollection, QT_TRANSLATE_NOOP("MainWindow", "导出字体集…")},
+        {importCollection, QT_TRANSLATE_NOOP("MainWindow", "导入字体集…")},
     };
     for (const auto &[action, name] : names)
         action->setText(QCoreApplication::translate("MainWindow", name));
@@ -157,6 +169,7 @@ QMenu *WindowActions::contextMenu(const QString &family, bool installed, int sel
     menu->addAction(disableFonts);
     menu->addAction(enableFonts);
     menu->addSeparator();
+    menu->addAction(saveCollection);
     menu->addAction(copyName);
 
     QMenu *removeTag = menu->addMenu(QCoreApplication::translate("MainWindow", "移除标签"));

@@ -60,6 +60,14 @@ public:
     QAction *disableFonts = nullptr;
     QAction *enableFonts = nullptr;
     QAction *fontDoctor = nullptr;
+    // The collections: the filter in force saved under a name, and the chosen collection's edit,
+    // rename, delete and export; the import of a collection file.
+    QAction *saveCollection = nullptr;
+    QAction *editCollection = nullptr;
+    QAction *renameCollection = nullptr;
+    QAction *deleteCollection = nullptr;
+    QAction *exportCollection = nullptr;
+    QAction *importCollection = nullptr;
 
     // Runs run (while context lives) when the action is triggered, unless a modal dialog is
     // open: the guard stands for shortcuts that reach the window all the same (a key event
