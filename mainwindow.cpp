@@ -114,6 +114,8 @@ void MainWindow::buildParts()
     m_filter->setInstalledByMe(
         [this](const QString &family) { return m_installedFonts.isInstalled(family); });
     m_filter->setSimilarTo([this](const QString &family) { return findSimilarFonts(family); });
+    m_filter->setCategoryOf(
+        [this](const QString &family) { return m_descriptions->categoryOf(family); });
     m_info = std::make_unique<InfoPanel>(ui->infoTextEdit, *m_descriptions, *m_familyList,
                                          m_installedFonts, m_filter->properties().cache());
     m_styles = new StyleList(ui->styleList, ui->fontList, *m_familyFacts, *m_status,

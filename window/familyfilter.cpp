@@ -30,13 +30,6 @@ namespace {
 // An entry's name without its count, for the box's summary of several chosen.
 constexpr int EntryNameRole = Qt::UserRole + 1;
 
-// The one place the category filter asks for a family's category: the same rule as the
-// information panel's.
-FontCategory familyCategory(FamilyFacts &facts, const QString &family)
-{
-    return facts.category(family);
-}
-
 // The categories the filter offers, in the words of the catalogue in force.
 QList<std::pair<FontCategory, QString>> categoryEntries()
 {
@@ -62,6 +55,7 @@ FamilyFilter::FamilyFilter(FamilyList &list, FamilyFacts &facts, QComboBox *lang
     : QObject(parent)
     , m_list(list)
     , m_facts(facts)
+    , m_categoryOf([&facts](const QString &family) { return facts.category(family); })
     , m_combo(languageFilter)
     , m_status(status)
     , m_sampleText(std::move(sampleText))
@@ -297,7 +291,7 @@ QList<bool> FamilyFilter::categoryRows(int category)
     QList<bool> rows;
     rows.reserve(families.size());
     for (const QString &family : families)
-        rows.append(int(familyCategory(m_facts, family)) == category);
+        rows.append(int(categoryOf(family)) == category);
     return rows;
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "core/classification.h"
 #include "core/collections.h"
 
 #include <functional>
@@ -106,6 +107,13 @@ public:
         m_installedByMe = std::move(installedByMe);
     }
     // The families closest to a family, closest first (the "similar to" condition).
+    // The one place the category filter asks for a family's category; by default the facts'
+    // figures, the window hands it the rule its panels show.
+    void setCategoryOf(std::function<FontCategory(const QString &)> categoryOf)
+    {
+        m_categoryOf = std::move(categoryOf);
+    }
+    FontCategory categoryOf(const QString &family) const { return m_categoryOf(family); }
     void setSimilarTo(std::function<QStringList(const QString &)> similarTo)
     {
         m_similarTo = std::move(similarTo);
@@ -163,6 +171,7 @@ private:
 
     FamilyList &m_list;
     FamilyFacts &m_facts;
+    std::function<FontCategory(const QString &)> m_categoryOf;
     QComboBox *m_combo;
     StatusLine &m_status;
     std::function<QString()> m_sampleText;
