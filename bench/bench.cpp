@@ -37,6 +37,9 @@
 //                            held through the list (the longest pause between painted frames),
 //                            and the longest the event loop was busy, pinged as a window
 //                            manager pings it
+//   quillary_bench settle    how long after start the program keeps a thread busy: until every
+//                            family's appearance (from the face cache on a second start) and
+//                            properties are known
 //   quillary_bench properties  reading every family's properties on the worker thread after
 //                            the first paint, search keystrokes while it reads, and choosing a
 //                            property once it is done
@@ -1132,6 +1135,14 @@ int main(int argc, char *argv[])
     report("startup_peak_mb", peakResidentMegabytes());
     if (mode == "startup")
         return 0;
+    if (mode == "settle") {
+        while (!quillary::test::MainWindowTestAccess::backgroundWorkDone(window)
+               && nowMs() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        report("settled_ms", nowMs());
+        report("settled_peak_mb", peakResidentMegabytes());
+        return 0;
+    }
 
     DialogDriver dialogs;
     Bench bench{window, list, probe, dialogs};

@@ -1,11 +1,14 @@
 #include "testsupport.h"
 
 #include "core/resources.h"
+#include "core/similarity/appearanceindex.h"
 #include "core/settingskeys.h"
 #include "core/tagstore.h"
 #include "core/familytags.h"
 #include "core/tagstoreedit.h"
 #include "mainwindow.h"
+#include "window/familyfilter.h"
+#include "window/propertyfilter.h"
 #include "window/headermenu.h"
 #include "window/languageswitcher.h"
 #include "window/windowsettings.h"
@@ -343,6 +346,12 @@ QString MainWindowTestAccess::currentLanguage(const MainWindow &window)
 QStringList MainWindowTestAccess::findSimilarFonts(MainWindow &window, const QString &family)
 {
     return window.findSimilarFonts(family);
+}
+
+bool MainWindowTestAccess::backgroundWorkDone(MainWindow &window)
+{
+    return !window.m_appearances->isWorking() && window.m_appearances->isComplete()
+           && !window.m_filter->properties().isReading();
 }
 
 void MainWindowTestAccess::setFontTags(MainWindow &window, const QMap<QString, QSet<QString>> &tags)

@@ -177,6 +177,9 @@ public:
     static const QMap<QString, QList<int>> &fontFileIds(const MainWindow &window);
     static QString currentLanguage(const MainWindow &window);
     static QStringList findSimilarFonts(MainWindow &window, const QString &family);
+    // Whether the window's workers after start-up (the families' appearances and properties)
+    // have ended.
+    static bool backgroundWorkDone(MainWindow &window);
     static void setFontTags(MainWindow &window, const QMap<QString, QSet<QString>> &tags);
     static void setFavoriteFonts(MainWindow &window, const QSet<QString> &favorites);
     // Writes the window's tags and favourites as the whole store, the way an earlier run would
