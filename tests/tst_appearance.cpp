@@ -253,7 +253,7 @@ void tst_Appearance::foreignBytesAreRefused_data()
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("magic only") << QByteArray("QA");
-    QTest::newRow("another version") << QByteArray(good).replace(2, 1, "\x02");
+    QTest::newRow("another version") << QByteArray(good).replace(2, 1, "\x7f");
     QTest::newRow("text") << QByteArray("not a descriptor at all, only words");
     QTest::newRow("zeros") << QByteArray(700, '\0');
     QTest::newRow("random") << QByteArray::fromStdString(std::string(760, 'x'));

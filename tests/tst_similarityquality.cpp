@@ -257,7 +257,7 @@ void tst_SimilarityQuality::designGroupsRankFirst()
         QSKIP("too few design-group members installed to hold the figures to their targets");
     const bool firstFive = meets("design groups, share with another member in the first five",
                                  share, 0.9, 0.86);
-    const bool meanRank = meets("design groups, mean reciprocal rank", mrr, 0.8, 0.63);
+    const bool meanRank = meets("design groups, mean reciprocal rank", mrr, 0.8, 0.8);
     QVERIFY(firstFive && meanRank);
 }
 
@@ -336,7 +336,7 @@ void tst_SimilarityQuality::categoryAgreesWithTheGenericFamily()
     qInfo("category: %d families, %.1f%% agree", all, share * 100);
     if (all < MinimumSample)
         QSKIP("too few classified families installed to hold the figure to its target");
-    QVERIFY(meets("category agreeing with the generic family", share, 0.95, 0.87));
+    QVERIFY(meets("category agreeing with the generic family", share, 0.95, 0.88));
 }
 
 QUILLARY_TEST_MAIN(tst_SimilarityQuality)

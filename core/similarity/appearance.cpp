@@ -739,6 +739,31 @@ QList<WritingScript> byCharacterCount(FT_Face face, const QList<WritingScript> &
     return order.mid(0, 2);
 }
 
+// The characters the face maps from first to last.
+int charactersIn(FT_Face face, FT_ULong first, FT_ULong last)
+{
+    int count = 0;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_Next_Char(face, first - 1, &glyph); glyph != 0 && c <= last;
+         c = FT_Get_Next_Char(face, c, &glyph))
+        ++count;
+    return count;
+}
+
+// A maths face: it has a MATH table and more mathematical letters (the styled alphabets of
+// U+1D400 on) than Latin ones. Text faces with a MATH table of their own have a few of those.
+bool isMathsFace(FT_Face face)
+{
+    FT_ULong length = 0;
+    if (!FT_IS_SFNT(face)
+        || FT_Load_Sfnt_Table(face, FT_MAKE_TAG('M', 'A', 'T', 'H'), 0, nullptr, &length)
+               != FT_Err_Ok
+        || length == 0)
+        return false;
+    const int latin = charactersIn(face, 0x41, 0x24F) + charactersIn(face, 0x1E00, 0x1EFF);
+    return charactersIn(face, 0x1D400, 0x1D7FF) > latin;
+}
+
 DeclaredClass declaredClass(FT_Face face)
 {
     DeclaredClass declared;
@@ -775,7 +800,7 @@ bool advancesAlike(const ScriptAppearance &block)
 
 namespace {
 
-constexpr quint8 BytesVersion = 1;
+constexpr quint8 BytesVersion = 2;
 constexpr int TraitBytes = 9;
 
 struct TraitScale
@@ -818,6 +843,11 @@ FontCategory appearanceCategory(const Appearance &appearance, const DeclaredClas
 {
     const ScriptAppearance *main =
         appearance.blocks.isEmpty() ? nullptr : &appearance.blocks.constFirst();
+    // A script without stems and serifs to measure (Arabic, Thai, the Indic scripts) leaves the
+    // serifs and the pitch to its Latin companion, when it has one.
+    if (main && !lettersOf(main->script) && !isCjk(main->script) && appearance.blocks.size() > 1
+        && lettersOf(appearance.blocks.at(1).script))
+        main = &appearance.blocks.at(1);
     if (main && lettersOf(main->script) && advancesAlike(*main))
         return FontCategory::Monospace;
     // East Asian faces: the ideographs decide, and their class fields (which describe the Latin
@@ -903,8 +933,11 @@ Appearance measureAppearance(const QString &path, int index)
         for (const TraitScale &scale : TraitScales)
             block.traits.*scale.field = decodeTrait(encodeTrait(block.traits.*scale.field, scale), scale);
     }
-    const ScriptAppearance &main = appearance.blocks.constFirst();
-    appearance.fixedPitch = lettersOf(main.script) && advancesAlike(main);
+    appearance.maths = isMathsFace(face);
+    const ScriptAppearance *main = &appearance.blocks.constFirst();
+    if (!lettersOf(main->script) && appearance.blocks.size() > 1)
+        main = &appearance.blocks.at(1);
+    appearance.fixedPitch = lettersOf(main->script) && advancesAlike(*main);
     appearance.category = appearanceCategory(appearance, declared, familyName);
 #else
     Q_UNUSED(path);
@@ -915,7 +948,7 @@ Appearance measureAppearance(const QString &path, int index)
 
 // --- bytes ------------------------------------------------------------------------------------
 //
-// "QA", the version, the state, the category, flags (1: fixed pitch), the number of blocks; per
+// "QA", the version, the state, the category, flags (1: fixed pitch, 2: maths), the number of blocks; per
 // block its script, shape mask (2 bytes), advance mask (8 bytes), the traits (9 bytes, 255 for
 // none), one image per shape in the mask and one advance per character in the mask; then a
 // CRC-16 of everything before it.
@@ -1006,7 +1039,7 @@ QByteArray appearanceToBytes(const Appearance &appearance)
     bytes.append(char(BytesVersion));
     bytes.append(char(appearance.state));
     bytes.append(char(appearance.category));
-    bytes.append(char(appearance.fixedPitch ? 1 : 0));
+    bytes.append(char((appearance.fixedPitch ? 1 : 0) | (appearance.maths ? 2 : 0)));
     bytes.append(char(appearance.blocks.size()));
     for (const ScriptAppearance &block : appearance.blocks) {
         bytes.append(char(block.script));
@@ -1046,13 +1079,14 @@ std::optional<Appearance> appearanceFromBytes(const QByteArray &bytes)
         || !reader.byte(&count))
         return std::nullopt;
     if (state > quint8(Appearance::State::Unreadable)
-        || category > quint8(FontCategory::SansSerif) || flags > 1 || count > 2
+        || category > quint8(FontCategory::SansSerif) || flags > 3 || count > 2
         || (state == quint8(Appearance::State::Measured)) != (count > 0))
         return std::nullopt;
     Appearance appearance;
     appearance.state = Appearance::State(state);
     appearance.category = FontCategory(category);
     appearance.fixedPitch = flags & 1;
+    appearance.maths = flags & 2;
     for (int i = 0; i < count; ++i) {
         ScriptAppearance block;
         if (!readBlock(reader, block) || appearance.hasScript(block.script))
@@ -1089,8 +1123,10 @@ std::optional<Appearance> appearanceFromBytes(const QByteArray &bytes)
 //   aperture   opening of 'c'                                  0.1          0.5
 //   ink        darkness of the images                          0.02         1
 //
-// Faces compared on a later script than the first of either (the Latin of a Chinese face, the
-// Cyrillic of a Latin one) get ScriptPlaceSteps added per place.
+// Faces that share a second script get the mean of both scripts' figures. Faces compared on a
+// later script than the first of either (the Latin of a Chinese face, the Cyrillic of a Latin
+// one) get ScriptPlaceSteps added per place, and a maths face compared with a text face once
+// more.
 
 namespace {
 
@@ -1214,15 +1250,9 @@ double steps(float a, float b, double step)
     return std::isnan(a) || std::isnan(b) ? NAN : std::min(std::abs(double(a) - b) / step, MaxSteps);
 }
 
-} // namespace
-
-double appearanceDistance(const Appearance &query, const Appearance &other)
+// The weighted mean of one script's figures.
+double blockDistance(const ScriptAppearance &a, const ScriptAppearance &b)
 {
-    const ComparedBlocks pair = compared(query, other);
-    if (!pair.query)
-        return std::numeric_limits<double>::infinity();
-    const ScriptAppearance &a = *pair.query;
-    const ScriptAppearance &b = *pair.other;
     const GlyphTraits &s = a.traits;
     const GlyphTraits &t = b.traits;
     Mean mean;
@@ -1237,8 +1267,29 @@ double appearanceDistance(const Appearance &query, const Appearance &other)
     mean.add(double(s.width) - t.width, 0.03, 1);
     mean.add(double(s.aperture) - t.aperture, 0.1, 0.5);
     mean.add(double(s.ink) - t.ink, 0.02, 1);
-    const double distance = mean.weights > 0 ? mean.sum / mean.weights : 0;
-    return distance + pair.places * ScriptPlaceSteps;
+    return mean.weights > 0 ? mean.sum / mean.weights : 0;
+}
+
+} // namespace
+
+double appearanceDistance(const Appearance &query, const Appearance &other)
+{
+    const ComparedBlocks pair = compared(query, other);
+    if (!pair.query)
+        return std::numeric_limits<double>::infinity();
+    double distance = blockDistance(*pair.query, *pair.other);
+    // Faces that both carry a second script are compared on it too, half and half: two Thai
+    // faces differ also in the Latin they carry, which shows serifs and pitch the Thai letters
+    // do not.
+    for (const ScriptAppearance &a : query.blocks) {
+        if (&a == pair.query)
+            continue;
+        if (const ScriptAppearance *b = other.block(a.script); b && b != pair.other) {
+            distance = (distance + blockDistance(a, *b)) / 2;
+            break;
+        }
+    }
+    return distance + (pair.places + (query.maths != other.maths ? 1 : 0)) * ScriptPlaceSteps;
 }
 
 WritingScript comparedScript(const Appearance &query, const Appearance &other)
