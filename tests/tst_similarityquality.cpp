@@ -256,7 +256,7 @@ void tst_SimilarityQuality::designGroupsRankFirst()
     if (queries < MinimumSample)
         QSKIP("too few design-group members installed to hold the figures to their targets");
     const bool firstFive = meets("design groups, share with another member in the first five",
-                                 share, 0.9, 0.86);
+                                 share, 0.9, 0.9);
     const bool meanRank = meets("design groups, mean reciprocal rank", mrr, 0.8, 0.8);
     QVERIFY(firstFive && meanRank);
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -510,6 +511,11 @@ public:
         ScriptAppearance block;
         block.script = set.script;
         QVarLengthArray<double, 8> tops;
+        // Scripts without letters to take stems and serifs from get their strokes from the
+        // runs of ink across all their shapes.
+        const bool strokesOnly = !lettersOf(set.script) && !isCjk(set.script);
+        std::vector<int> rowRuns;
+        std::vector<int> columnRuns;
         double ink = 0;
         const int shapes = std::min(length(set.shapes), ScriptAppearance::MaxShapes);
         for (int i = 0; i < shapes; ++i) {
@@ -518,6 +524,8 @@ public:
             block.shapeMask |= 1u << i;
             block.images[size_t(i)] = imageOf(m_canvas);
             tops.append(m_canvas.yMax);
+            if (strokesOnly)
+                collectRuns(rowRuns, columnRuns);
             for (quint8 byte : block.images[size_t(i)])
                 ink += (byte & 15) + (byte >> 4);
         }
@@ -531,6 +539,8 @@ public:
             measureLetters(*roles, block);
         else if (isCjk(set.script))
             measureIdeographs(block);
+        else
+            measureStrokes(rowRuns, columnRuns, block);
         if (std::isnan(block.traits.xHeight))
             block.traits.xHeight = float(median(tops) / Em);
         return block;
@@ -600,6 +610,51 @@ private:
             t.contrast = toFloat(contrastOf(m_canvas));
         if (renderChar(roles.open))
             t.aperture = toFloat(apertureOf(m_canvas));
+    }
+
+    // The lengths of the runs of ink (coverage at least half) along the canvas's rows, which
+    // cross upright strokes, and along its columns, which cross level ones.
+    void collectRuns(std::vector<int> &rowRuns, std::vector<int> &columnRuns) const
+    {
+        for (int row = 0; row < CanvasHeight; ++row) {
+            int run = 0;
+            for (int x = 0; x <= CanvasWidth; ++x) {
+                if (x < CanvasWidth && m_canvas.at(x, row) >= 128) {
+                    ++run;
+                } else if (run) {
+                    rowRuns.push_back(run);
+                    run = 0;
+                }
+            }
+        }
+        for (int x = 0; x < CanvasWidth; ++x) {
+            int run = 0;
+            for (int row = 0; row <= CanvasHeight; ++row) {
+                if (row < CanvasHeight && m_canvas.at(x, row) >= 128) {
+                    ++run;
+                } else if (run) {
+                    columnRuns.push_back(run);
+                    run = 0;
+                }
+            }
+        }
+    }
+
+    // The stem is the commonest thickness of the upright strokes (the lower quartile of the row
+    // runs: curves and joins only lengthen runs), the contrast that against the level strokes'.
+    static void measureStrokes(std::vector<int> &rowRuns, std::vector<int> &columnRuns,
+                               ScriptAppearance &block)
+    {
+        if (rowRuns.size() < 8 || columnRuns.size() < 8)
+            return;
+        const auto quartile = [](std::vector<int> &runs) {
+            std::nth_element(runs.begin(), runs.begin() + runs.size() / 4, runs.end());
+            return double(runs[runs.size() / 4]);
+        };
+        const double upright = quartile(rowRuns);
+        const double level = quartile(columnRuns);
+        block.traits.stem = float(upright / Em);
+        block.traits.contrast = float(1 - std::min(upright, level) / std::max(upright, level));
     }
 
     // leftStem's figures with the head left out.
@@ -729,9 +784,20 @@ QList<WritingScript> byCharacterCount(FT_Face face, const QList<WritingScript> &
         }
     }
     QList<WritingScript> order;
+    QList<WritingScript> others; // beyond the European alphabets
     for (WritingScript s : present) {
-        if (!isCjk(s))
-            order.append(s);
+        if (isCjk(s))
+            continue;
+        order.append(s);
+        if (s != WritingScript::Latin && s != WritingScript::Greek && s != WritingScript::Cyrillic)
+            others.append(s);
+    }
+    // Latin brings hundreds of accented letters, where a whole Arabic, Thai or Devanagari
+    // repertoire is one or two hundred characters: a face made for one of those carries a full
+    // Latin beside it, while a Latin face that reaches another script has many times its count.
+    if (others.size() == 1 && present.contains(WritingScript::Latin)
+        && counts[size_t(others.constFirst())] * 5 >= counts[size_t(WritingScript::Latin)]) {
+        return {others.constFirst(), WritingScript::Latin};
     }
     std::stable_sort(order.begin(), order.end(), [&counts](WritingScript a, WritingScript b) {
         return counts[size_t(a)] > counts[size_t(b)];
@@ -1125,20 +1191,45 @@ std::optional<Appearance> appearanceFromBytes(const QByteArray &bytes)
 //
 // Faces that share a second script get the mean of both scripts' figures. Faces compared on a
 // later script than the first of either (the Latin of a Chinese face, the Cyrillic of a Latin
-// one) get ScriptPlaceSteps added per place, and a maths face compared with a text face once
-// more.
+// one) get ScriptPlaceSteps added per place, except the Latin companion of a face made for a
+// script beyond the European alphabets (a Thai or Arabic face's Latin), which adds
+// CompanionSteps; a maths face compared with a text face adds ScriptPlaceSteps once more.
 
 namespace {
 
 constexpr double MaxSteps = 6;
 constexpr double ScriptPlaceSteps = 2;
+constexpr double CompanionSteps = 0.5;
 
 struct ComparedBlocks
 {
     const ScriptAppearance *query = nullptr;
     const ScriptAppearance *other = nullptr;
-    int places = 0;
+    double placeSteps = 0; // what comparing on these blocks rather than the first adds
 };
+
+// Whether a face is made for a script beyond the European alphabets and carries a Latin beside
+// it as its second block: that Latin is the customary companion of its letters.
+bool hasLatinCompanion(const Appearance &face)
+{
+    if (face.blocks.size() < 2 || face.blocks.at(1).script != WritingScript::Latin)
+        return false;
+    const WritingScript main = face.blocks.at(0).script;
+    return !isCjk(main) && main != WritingScript::Greek && main != WritingScript::Cyrillic;
+}
+
+// What comparing on a face's block at place adds: nothing for the first; for the Latin
+// companion of a face made for another script CompanionSteps (its Latin is its own and is what
+// it sets Latin text in, but the face is not first of all a Latin one); otherwise
+// ScriptPlaceSteps per place.
+double placeSteps(const Appearance &face, int place)
+{
+    if (place == 0)
+        return 0;
+    if (place == 1 && hasLatinCompanion(face))
+        return CompanionSteps;
+    return place * ScriptPlaceSteps;
+}
 
 ComparedBlocks compared(const Appearance &query, const Appearance &other)
 {
@@ -1147,7 +1238,8 @@ ComparedBlocks compared(const Appearance &query, const Appearance &other)
     for (int i = 0; i < query.blocks.size(); ++i) {
         for (int j = 0; j < other.blocks.size(); ++j) {
             if (query.blocks.at(i).script == other.blocks.at(j).script)
-                return {&query.blocks.at(i), &other.blocks.at(j), i + j};
+                return {&query.blocks.at(i), &other.blocks.at(j),
+                        placeSteps(query, i) + placeSteps(other, j)};
         }
     }
     return {};
@@ -1289,7 +1381,7 @@ double appearanceDistance(const Appearance &query, const Appearance &other)
             break;
         }
     }
-    return distance + (pair.places + (query.maths != other.maths ? 1 : 0)) * ScriptPlaceSteps;
+    return distance + pair.placeSteps + (query.maths != other.maths ? ScriptPlaceSteps : 0);
 }
 
 WritingScript comparedScript(const Appearance &query, const Appearance &other)

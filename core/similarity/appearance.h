@@ -99,8 +99,11 @@ struct Appearance
     // it copies one's letters.
     bool maths = false;
     // At most two: the face's main script first. A face with ideographs, kana or Hangul has that
-    // block first and its Latin second; any other face has the two scripts it has the most
-    // characters of (counting whole Unicode blocks, accented letters and all), most first.
+    // block first and its Latin second. A face whose only script besides the European alphabets
+    // (Latin, Greek, Cyrillic) has at least a fifth as many characters as its Latin was made for
+    // that script: it comes first and its Latin (the customary companion, often copied from
+    // another design) second. Any other face has the two scripts it has the most characters of
+    // (counting whole Unicode blocks, accented letters and all), most first.
     QList<ScriptAppearance> blocks;
 
     bool hasScript(WritingScript script) const;
@@ -151,7 +154,9 @@ std::optional<Appearance> appearanceFromBytes(const QByteArray &bytes);
 // look, about 1 for a difference a reader just notices, more for more. Compares the first script
 // of query that other also has, in query's order; comparing on a later script of either face
 // (the Latin of a Chinese face) adds a fixed amount per place, so that faces compared on their
-// main script come first; a maths face compared with a text face adds the same amount once. +infinity when they share no script or either is not Measured.
+// main script come first (a quarter of it for the Latin companion of a Thai or Arabic face); a
+// maths face compared with a text face adds the fixed amount once. Faces that share a second
+// script are compared on both. +infinity when they share no script or either is not Measured.
 double appearanceDistance(const Appearance &query, const Appearance &other);
 
 // The script appearanceDistance compares on, or Unknown when it gives +infinity.
