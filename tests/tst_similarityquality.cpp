@@ -336,7 +336,7 @@ void tst_SimilarityQuality::categoryAgreesWithTheGenericFamily()
     qInfo("category: %d families, %.1f%% agree", all, share * 100);
     if (all < MinimumSample)
         QSKIP("too few classified families installed to hold the figure to its target");
-    QVERIFY(meets("category agreeing with the generic family", share, 0.95, 0.88));
+    QVERIFY(meets("category agreeing with the generic family", share, 0.95, 0.91));
 }
 
 QUILLARY_TEST_MAIN(tst_SimilarityQuality)

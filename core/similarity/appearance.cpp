@@ -388,19 +388,20 @@ double runInkAround(const Canvas &canvas, int row, int x)
     return canvas.rowInk(row, left, right + 1);
 }
 
-// Of the left stem of a glyph standing on the baseline (l, i, n, H): the thickness half way up
-// `height` and how much wider the foot and head are, in pixels. nullopt when no stem is found.
+// Of the left stem of a glyph standing on the baseline (l, i, n, H): the thickness at `at` of
+// `height` (half way up unless said) and how much wider the foot and head are, in pixels.
+// nullopt when no stem is found.
 struct Stem
 {
     double thickness = 0;
     double spread = 0;
 };
 
-std::optional<Stem> leftStem(const Canvas &canvas, double height)
+std::optional<Stem> leftStem(const Canvas &canvas, double height, double at = 0.5)
 {
     if (height < 4)
         return std::nullopt;
-    const int mid = Canvas::rowAt(height * 0.5);
+    const int mid = Canvas::rowAt(height * at);
     const auto [start, end] = firstRun(canvas, mid);
     if (start >= end)
         return std::nullopt;
@@ -599,7 +600,8 @@ private:
                 spreads.append(stem->spread);
         }
         if (renderChar(roles.capStem)) {
-            if (const std::optional<Stem> stem = leftStem(m_canvas, m_canvas.yMax))
+            // A third of the way up: half way the stem of H meets its bar.
+            if (const std::optional<Stem> stem = leftStem(m_canvas, m_canvas.yMax, 1.0 / 3))
                 spreads.append(stem->spread);
             if (std::isnan(t.slant))
                 t.slant = toFloat(slantOf(m_canvas, m_canvas.yMax));
