@@ -54,6 +54,7 @@ private slots:
     void nearestNeighbour_data();
     void nearestNeighbour();
     void distance();
+    void secondScriptsAndMathsFaces();
     void rankingTiers();
 
     void bytesRoundTrip_data();
@@ -183,6 +184,58 @@ void tst_Appearance::distance()
     QCOMPARE(quillary::appearanceDistance(hebrew, hebrew), 0.0);
 }
 
+// Faces put together from the fixtures' measured blocks: a Hebrew face carrying an exact copy of
+// the sans's Latin, one carrying the serif's, and a maths face with the twin's letters.
+void tst_Appearance::secondScriptsAndMathsFaces()
+{
+    const Appearance &sans = m_looks[QStringLiteral("Fixture Look Sans")];
+    const Appearance &twin = m_looks[QStringLiteral("Fixture Look Twin")];
+    const Appearance &serif = m_looks[QStringLiteral("Fixture Look Serif")];
+    const Appearance &hebrew = m_looks[QStringLiteral("Fixture Look Hebrew")];
+    QCOMPARE(sans.blocks.size(), 1);
+    QCOMPARE(hebrew.blocks.size(), 1);
+    const auto withLatinOf = [&hebrew](const Appearance &latin) {
+        Appearance face = hebrew;
+        face.blocks.append(latin.blocks.constFirst());
+        return face;
+    };
+    const Appearance hebrewWithSans = withLatinOf(sans);
+    const Appearance hebrewWithSerif = withLatinOf(serif);
+    const double toSerif = quillary::appearanceDistance(sans, serif);
+
+    // The copied Latin is the Hebrew face's companion: behind the sans's own twin, ahead of a
+    // heavier, wider design.
+    const double toCopy = quillary::appearanceDistance(sans, hebrewWithSans);
+    const double toWide =
+        quillary::appearanceDistance(sans, m_looks[QStringLiteral("Fixture Look Wide")]);
+    QVERIFY2(toCopy > quillary::appearanceDistance(sans, twin) && toCopy < toWide,
+             qPrintable(QStringLiteral("%1 %2").arg(toCopy).arg(toWide)));
+    QCOMPARE(quillary::appearanceDistance(hebrewWithSans, sans), toCopy);
+    QCOMPARE(quillary::comparedScript(hebrewWithSans, sans), quillary::WritingScript::Latin);
+
+    // Two Hebrew faces are compared on their Hebrew and on the Latin they carry: the same
+    // Hebrew with another Latin is not the same look, and the Hebrew-only face stays as close to
+    // both.
+    QCOMPARE(quillary::appearanceDistance(hebrewWithSans, hebrewWithSans), 0.0);
+    const double otherLatin = quillary::appearanceDistance(hebrewWithSans, hebrewWithSerif);
+    QVERIFY2(otherLatin > 0 && otherLatin < toSerif,
+             qPrintable(QStringLiteral("%1 %2").arg(otherLatin).arg(toSerif)));
+    QCOMPARE(quillary::appearanceDistance(hebrew, hebrewWithSans), 0.0);
+    QCOMPARE(quillary::appearanceDistance(hebrew, hebrewWithSerif), 0.0);
+
+    // A maths face stands behind the text faces, even with the very letters of the sans; two
+    // maths faces compare as text faces do.
+    Appearance maths = twin;
+    maths.maths = true;
+    QVERIFY(quillary::appearanceDistance(sans, maths) > toSerif);
+    QCOMPARE(quillary::appearanceDistance(maths, maths), 0.0);
+    const std::optional<Appearance> back =
+        quillary::appearanceFromBytes(quillary::appearanceToBytes(maths));
+    QVERIFY(back);
+    QVERIFY(back->maths);
+    QVERIFY(!quillary::appearanceFromBytes(quillary::appearanceToBytes(twin))->maths);
+}
+
 // Every fixture and a damaged file, ranked from the sans: the Latin faces by distance, then the
 // Hebrew face and the one without letters (no shared script, by name), then the damaged file.
 void tst_Appearance::rankingTiers()
@@ -253,7 +306,7 @@ void tst_Appearance::foreignBytesAreRefused_data()
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("magic only") << QByteArray("QA");
-    QTest::newRow("another version") << QByteArray(good).replace(2, 1, "\x02");
+    QTest::newRow("another version") << QByteArray(good).replace(2, 1, "\x7f");
     QTest::newRow("text") << QByteArray("not a descriptor at all, only words");
     QTest::newRow("zeros") << QByteArray(700, '\0');
     QTest::newRow("random") << QByteArray::fromStdString(std::string(760, 'x'));

@@ -22,7 +22,7 @@ namespace {
 // The index keeps its faces under this kind and version; a test that plants records must use
 // the same, or the index ignores them.
 const QString Kind = QStringLiteral("appearance");
-constexpr int Version = 1;
+constexpr int Version = 2;
 
 QStringList fixtureFamilies()
 {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -387,19 +388,20 @@ double runInkAround(const Canvas &canvas, int row, int x)
     return canvas.rowInk(row, left, right + 1);
 }
 
-// Of the left stem of a glyph standing on the baseline (l, i, n, H): the thickness half way up
-// `height` and how much wider the foot and head are, in pixels. nullopt when no stem is found.
+// Of the left stem of a glyph standing on the baseline (l, i, n, H): the thickness at `at` of
+// `height` (half way up unless said) and how much wider the foot and head are, in pixels.
+// nullopt when no stem is found.
 struct Stem
 {
     double thickness = 0;
     double spread = 0;
 };
 
-std::optional<Stem> leftStem(const Canvas &canvas, double height)
+std::optional<Stem> leftStem(const Canvas &canvas, double height, double at = 0.5)
 {
     if (height < 4)
         return std::nullopt;
-    const int mid = Canvas::rowAt(height * 0.5);
+    const int mid = Canvas::rowAt(height * at);
     const auto [start, end] = firstRun(canvas, mid);
     if (start >= end)
         return std::nullopt;
@@ -510,6 +512,11 @@ public:
         ScriptAppearance block;
         block.script = set.script;
         QVarLengthArray<double, 8> tops;
+        // Scripts without letters to take stems and serifs from get their strokes from the
+        // runs of ink across all their shapes.
+        const bool strokesOnly = !lettersOf(set.script) && !isCjk(set.script);
+        std::vector<int> rowRuns;
+        std::vector<int> columnRuns;
         double ink = 0;
         const int shapes = std::min(length(set.shapes), ScriptAppearance::MaxShapes);
         for (int i = 0; i < shapes; ++i) {
@@ -518,6 +525,8 @@ public:
             block.shapeMask |= 1u << i;
             block.images[size_t(i)] = imageOf(m_canvas);
             tops.append(m_canvas.yMax);
+            if (strokesOnly)
+                collectRuns(rowRuns, columnRuns);
             for (quint8 byte : block.images[size_t(i)])
                 ink += (byte & 15) + (byte >> 4);
         }
@@ -531,6 +540,8 @@ public:
             measureLetters(*roles, block);
         else if (isCjk(set.script))
             measureIdeographs(block);
+        else
+            measureStrokes(rowRuns, columnRuns, block);
         if (std::isnan(block.traits.xHeight))
             block.traits.xHeight = float(median(tops) / Em);
         return block;
@@ -589,7 +600,8 @@ private:
                 spreads.append(stem->spread);
         }
         if (renderChar(roles.capStem)) {
-            if (const std::optional<Stem> stem = leftStem(m_canvas, m_canvas.yMax))
+            // A third of the way up: half way the stem of H meets its bar.
+            if (const std::optional<Stem> stem = leftStem(m_canvas, m_canvas.yMax, 1.0 / 3))
                 spreads.append(stem->spread);
             if (std::isnan(t.slant))
                 t.slant = toFloat(slantOf(m_canvas, m_canvas.yMax));
@@ -600,6 +612,51 @@ private:
             t.contrast = toFloat(contrastOf(m_canvas));
         if (renderChar(roles.open))
             t.aperture = toFloat(apertureOf(m_canvas));
+    }
+
+    // The lengths of the runs of ink (coverage at least half) along the canvas's rows, which
+    // cross upright strokes, and along its columns, which cross level ones.
+    void collectRuns(std::vector<int> &rowRuns, std::vector<int> &columnRuns) const
+    {
+        for (int row = 0; row < CanvasHeight; ++row) {
+            int run = 0;
+            for (int x = 0; x <= CanvasWidth; ++x) {
+                if (x < CanvasWidth && m_canvas.at(x, row) >= 128) {
+                    ++run;
+                } else if (run) {
+                    rowRuns.push_back(run);
+                    run = 0;
+                }
+            }
+        }
+        for (int x = 0; x < CanvasWidth; ++x) {
+            int run = 0;
+            for (int row = 0; row <= CanvasHeight; ++row) {
+                if (row < CanvasHeight && m_canvas.at(x, row) >= 128) {
+                    ++run;
+                } else if (run) {
+                    columnRuns.push_back(run);
+                    run = 0;
+                }
+            }
+        }
+    }
+
+    // The stem is the commonest thickness of the upright strokes (the lower quartile of the row
+    // runs: curves and joins only lengthen runs), the contrast that against the level strokes'.
+    static void measureStrokes(std::vector<int> &rowRuns, std::vector<int> &columnRuns,
+                               ScriptAppearance &block)
+    {
+        if (rowRuns.size() < 8 || columnRuns.size() < 8)
+            return;
+        const auto quartile = [](std::vector<int> &runs) {
+            std::nth_element(runs.begin(), runs.begin() + runs.size() / 4, runs.end());
+            return double(runs[runs.size() / 4]);
+        };
+        const double upright = quartile(rowRuns);
+        const double level = quartile(columnRuns);
+        block.traits.stem = float(upright / Em);
+        block.traits.contrast = float(1 - std::min(upright, level) / std::max(upright, level));
     }
 
     // leftStem's figures with the head left out.
@@ -729,14 +786,50 @@ QList<WritingScript> byCharacterCount(FT_Face face, const QList<WritingScript> &
         }
     }
     QList<WritingScript> order;
+    QList<WritingScript> others; // beyond the European alphabets
     for (WritingScript s : present) {
-        if (!isCjk(s))
-            order.append(s);
+        if (isCjk(s))
+            continue;
+        order.append(s);
+        if (s != WritingScript::Latin && s != WritingScript::Greek && s != WritingScript::Cyrillic)
+            others.append(s);
+    }
+    // Latin brings hundreds of accented letters, where a whole Arabic, Thai or Devanagari
+    // repertoire is one or two hundred characters: a face made for one of those carries a full
+    // Latin beside it, while a Latin face that reaches another script has many times its count.
+    if (others.size() == 1 && present.contains(WritingScript::Latin)
+        && counts[size_t(others.constFirst())] * 5 >= counts[size_t(WritingScript::Latin)]) {
+        return {others.constFirst(), WritingScript::Latin};
     }
     std::stable_sort(order.begin(), order.end(), [&counts](WritingScript a, WritingScript b) {
         return counts[size_t(a)] > counts[size_t(b)];
     });
     return order.mid(0, 2);
+}
+
+// The characters the face maps from first to last.
+int charactersIn(FT_Face face, FT_ULong first, FT_ULong last)
+{
+    int count = 0;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_Next_Char(face, first - 1, &glyph); glyph != 0 && c <= last;
+         c = FT_Get_Next_Char(face, c, &glyph))
+        ++count;
+    return count;
+}
+
+// A maths face: it has a MATH table and more mathematical letters (the styled alphabets of
+// U+1D400 on) than Latin ones. Text faces with a MATH table of their own have a few of those.
+bool isMathsFace(FT_Face face)
+{
+    FT_ULong length = 0;
+    if (!FT_IS_SFNT(face)
+        || FT_Load_Sfnt_Table(face, FT_MAKE_TAG('M', 'A', 'T', 'H'), 0, nullptr, &length)
+               != FT_Err_Ok
+        || length == 0)
+        return false;
+    const int latin = charactersIn(face, 0x41, 0x24F) + charactersIn(face, 0x1E00, 0x1EFF);
+    return charactersIn(face, 0x1D400, 0x1D7FF) > latin;
 }
 
 DeclaredClass declaredClass(FT_Face face)
@@ -775,7 +868,7 @@ bool advancesAlike(const ScriptAppearance &block)
 
 namespace {
 
-constexpr quint8 BytesVersion = 1;
+constexpr quint8 BytesVersion = 2;
 constexpr int TraitBytes = 9;
 
 struct TraitScale
@@ -818,6 +911,11 @@ FontCategory appearanceCategory(const Appearance &appearance, const DeclaredClas
 {
     const ScriptAppearance *main =
         appearance.blocks.isEmpty() ? nullptr : &appearance.blocks.constFirst();
+    // A script without stems and serifs to measure (Arabic, Thai, the Indic scripts) leaves the
+    // serifs and the pitch to its Latin companion, when it has one.
+    if (main && !lettersOf(main->script) && !isCjk(main->script) && appearance.blocks.size() > 1
+        && lettersOf(appearance.blocks.at(1).script))
+        main = &appearance.blocks.at(1);
     if (main && lettersOf(main->script) && advancesAlike(*main))
         return FontCategory::Monospace;
     // East Asian faces: the ideographs decide, and their class fields (which describe the Latin
@@ -903,8 +1001,11 @@ Appearance measureAppearance(const QString &path, int index)
         for (const TraitScale &scale : TraitScales)
             block.traits.*scale.field = decodeTrait(encodeTrait(block.traits.*scale.field, scale), scale);
     }
-    const ScriptAppearance &main = appearance.blocks.constFirst();
-    appearance.fixedPitch = lettersOf(main.script) && advancesAlike(main);
+    appearance.maths = isMathsFace(face);
+    const ScriptAppearance *main = &appearance.blocks.constFirst();
+    if (!lettersOf(main->script) && appearance.blocks.size() > 1)
+        main = &appearance.blocks.at(1);
+    appearance.fixedPitch = lettersOf(main->script) && advancesAlike(*main);
     appearance.category = appearanceCategory(appearance, declared, familyName);
 #else
     Q_UNUSED(path);
@@ -915,7 +1016,7 @@ Appearance measureAppearance(const QString &path, int index)
 
 // --- bytes ------------------------------------------------------------------------------------
 //
-// "QA", the version, the state, the category, flags (1: fixed pitch), the number of blocks; per
+// "QA", the version, the state, the category, flags (1: fixed pitch, 2: maths), the number of blocks; per
 // block its script, shape mask (2 bytes), advance mask (8 bytes), the traits (9 bytes, 255 for
 // none), one image per shape in the mask and one advance per character in the mask; then a
 // CRC-16 of everything before it.
@@ -1006,7 +1107,7 @@ QByteArray appearanceToBytes(const Appearance &appearance)
     bytes.append(char(BytesVersion));
     bytes.append(char(appearance.state));
     bytes.append(char(appearance.category));
-    bytes.append(char(appearance.fixedPitch ? 1 : 0));
+    bytes.append(char((appearance.fixedPitch ? 1 : 0) | (appearance.maths ? 2 : 0)));
     bytes.append(char(appearance.blocks.size()));
     for (const ScriptAppearance &block : appearance.blocks) {
         bytes.append(char(block.script));
@@ -1046,13 +1147,14 @@ std::optional<Appearance> appearanceFromBytes(const QByteArray &bytes)
         || !reader.byte(&count))
         return std::nullopt;
     if (state > quint8(Appearance::State::Unreadable)
-        || category > quint8(FontCategory::SansSerif) || flags > 1 || count > 2
+        || category > quint8(FontCategory::SansSerif) || flags > 3 || count > 2
         || (state == quint8(Appearance::State::Measured)) != (count > 0))
         return std::nullopt;
     Appearance appearance;
     appearance.state = Appearance::State(state);
     appearance.category = FontCategory(category);
     appearance.fixedPitch = flags & 1;
+    appearance.maths = flags & 2;
     for (int i = 0; i < count; ++i) {
         ScriptAppearance block;
         if (!readBlock(reader, block) || appearance.hasScript(block.script))
@@ -1089,20 +1191,47 @@ std::optional<Appearance> appearanceFromBytes(const QByteArray &bytes)
 //   aperture   opening of 'c'                                  0.1          0.5
 //   ink        darkness of the images                          0.02         1
 //
-// Faces compared on a later script than the first of either (the Latin of a Chinese face, the
-// Cyrillic of a Latin one) get ScriptPlaceSteps added per place.
+// Faces that share a second script get the mean of both scripts' figures. Faces compared on a
+// later script than the first of either (the Latin of a Chinese face, the Cyrillic of a Latin
+// one) get ScriptPlaceSteps added per place, except the Latin companion of a face made for a
+// script beyond the European alphabets (a Thai or Arabic face's Latin), which adds
+// CompanionSteps; a maths face compared with a text face adds ScriptPlaceSteps once more.
 
 namespace {
 
 constexpr double MaxSteps = 6;
 constexpr double ScriptPlaceSteps = 2;
+constexpr double CompanionSteps = 0.5;
 
 struct ComparedBlocks
 {
     const ScriptAppearance *query = nullptr;
     const ScriptAppearance *other = nullptr;
-    int places = 0;
+    double placeSteps = 0; // what comparing on these blocks rather than the first adds
 };
+
+// Whether a face is made for a script beyond the European alphabets and carries a Latin beside
+// it as its second block: that Latin is the customary companion of its letters.
+bool hasLatinCompanion(const Appearance &face)
+{
+    if (face.blocks.size() < 2 || face.blocks.at(1).script != WritingScript::Latin)
+        return false;
+    const WritingScript main = face.blocks.at(0).script;
+    return !isCjk(main) && main != WritingScript::Greek && main != WritingScript::Cyrillic;
+}
+
+// What comparing on a face's block at place adds: nothing for the first; for the Latin
+// companion of a face made for another script CompanionSteps (its Latin is its own and is what
+// it sets Latin text in, but the face is not first of all a Latin one); otherwise
+// ScriptPlaceSteps per place.
+double placeSteps(const Appearance &face, int place)
+{
+    if (place == 0)
+        return 0;
+    if (place == 1 && hasLatinCompanion(face))
+        return CompanionSteps;
+    return place * ScriptPlaceSteps;
+}
 
 ComparedBlocks compared(const Appearance &query, const Appearance &other)
 {
@@ -1111,7 +1240,8 @@ ComparedBlocks compared(const Appearance &query, const Appearance &other)
     for (int i = 0; i < query.blocks.size(); ++i) {
         for (int j = 0; j < other.blocks.size(); ++j) {
             if (query.blocks.at(i).script == other.blocks.at(j).script)
-                return {&query.blocks.at(i), &other.blocks.at(j), i + j};
+                return {&query.blocks.at(i), &other.blocks.at(j),
+                        placeSteps(query, i) + placeSteps(other, j)};
         }
     }
     return {};
@@ -1214,15 +1344,9 @@ double steps(float a, float b, double step)
     return std::isnan(a) || std::isnan(b) ? NAN : std::min(std::abs(double(a) - b) / step, MaxSteps);
 }
 
-} // namespace
-
-double appearanceDistance(const Appearance &query, const Appearance &other)
+// The weighted mean of one script's figures.
+double blockDistance(const ScriptAppearance &a, const ScriptAppearance &b)
 {
-    const ComparedBlocks pair = compared(query, other);
-    if (!pair.query)
-        return std::numeric_limits<double>::infinity();
-    const ScriptAppearance &a = *pair.query;
-    const ScriptAppearance &b = *pair.other;
     const GlyphTraits &s = a.traits;
     const GlyphTraits &t = b.traits;
     Mean mean;
@@ -1237,8 +1361,29 @@ double appearanceDistance(const Appearance &query, const Appearance &other)
     mean.add(double(s.width) - t.width, 0.03, 1);
     mean.add(double(s.aperture) - t.aperture, 0.1, 0.5);
     mean.add(double(s.ink) - t.ink, 0.02, 1);
-    const double distance = mean.weights > 0 ? mean.sum / mean.weights : 0;
-    return distance + pair.places * ScriptPlaceSteps;
+    return mean.weights > 0 ? mean.sum / mean.weights : 0;
+}
+
+} // namespace
+
+double appearanceDistance(const Appearance &query, const Appearance &other)
+{
+    const ComparedBlocks pair = compared(query, other);
+    if (!pair.query)
+        return std::numeric_limits<double>::infinity();
+    double distance = blockDistance(*pair.query, *pair.other);
+    // Faces that both carry a second script are compared on it too, half and half: two Thai
+    // faces differ also in the Latin they carry, which shows serifs and pitch the Thai letters
+    // do not.
+    for (const ScriptAppearance &a : query.blocks) {
+        if (&a == pair.query)
+            continue;
+        if (const ScriptAppearance *b = other.block(a.script); b && b != pair.other) {
+            distance = (distance + blockDistance(a, *b)) / 2;
+            break;
+        }
+    }
+    return distance + pair.placeSteps + (query.maths != other.maths ? ScriptPlaceSteps : 0);
 }
 
 WritingScript comparedScript(const Appearance &query, const Appearance &other)

@@ -93,10 +93,17 @@ struct Appearance
     };
     State state = State::Unreadable;
     FontCategory category = FontCategory::SansSerif; // from the glyphs (appearanceCategory)
-    bool fixedPitch = false; // the main script's letters all advance alike
+    bool fixedPitch = false; // the main script's letters (else its Latin companion's) advance alike
+    // The face has an OpenType MATH table and more mathematical alphanumerics than Latin
+    // letters: its letters are there to set formulas, and it is no text face's twin even where
+    // it copies one's letters.
+    bool maths = false;
     // At most two: the face's main script first. A face with ideographs, kana or Hangul has that
-    // block first and its Latin second; any other face has the two scripts it has the most
-    // characters of (counting whole Unicode blocks, accented letters and all), most first.
+    // block first and its Latin second. A face whose only script besides the European alphabets
+    // (Latin, Greek, Cyrillic) has at least a fifth as many characters as its Latin was made for
+    // that script: it comes first and its Latin (the customary companion, often copied from
+    // another design) second. Any other face has the two scripts it has the most characters of
+    // (counting whole Unicode blocks, accented letters and all), most first.
     QList<ScriptAppearance> blocks;
 
     bool hasScript(WritingScript script) const;
@@ -113,7 +120,8 @@ struct DeclaredClass
     bool filledIn() const { return (familyClass >> 8) != 0 || panoseFamily >= 2; }
 };
 
-// The category from what the glyphs show, first match wins:
+// The category from what the glyphs show, first match wins. A main script without stems and
+// serifs to measure (Arabic, Thai, the Indic scripts) leaves them to its Latin companion.
 //   1. the main script is Latin (or Cyrillic, Greek) and its letters all advance alike: Monospace;
 //      the main script is East Asian: Serif when its strokes show end marks or contrast (Ming,
 //      Song, Mincho, Myeongjo), otherwise Monospace when its Latin advances alike, otherwise
@@ -146,7 +154,9 @@ std::optional<Appearance> appearanceFromBytes(const QByteArray &bytes);
 // look, about 1 for a difference a reader just notices, more for more. Compares the first script
 // of query that other also has, in query's order; comparing on a later script of either face
 // (the Latin of a Chinese face) adds a fixed amount per place, so that faces compared on their
-// main script come first. +infinity when they share no script or either is not Measured.
+// main script come first (a quarter of it for the Latin companion of a Thai or Arabic face); a
+// maths face compared with a text face adds the fixed amount once. Faces that share a second
+// script are compared on both. +infinity when they share no script or either is not Measured.
 double appearanceDistance(const Appearance &query, const Appearance &other);
 
 // The script appearanceDistance compares on, or Unknown when it gives +infinity.

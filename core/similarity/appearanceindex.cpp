@@ -21,7 +21,7 @@ namespace {
 
 // Bumped whenever the bytes appearanceToBytes() writes change meaning, so that a cache written
 // by another version is measured again rather than misread.
-constexpr int CacheVersion = 1;
+constexpr int CacheVersion = 2;
 // Results reach the window at most this often, and the cache is written in transactions of
 // this many faces: each transaction syncs the file.
 constexpr int HandOverMs = 150;
