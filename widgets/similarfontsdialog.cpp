@@ -671,7 +671,7 @@ QStringList SimilarFontsDialog::familiesToShow() const
 {
     QStringList families{m_family};
     QSet<QString> seen{m_family};
-    for (const RankedFamily &r : m_ranked) {
+    for (const RankedFamily &r : m_ranked.mid(0, Shown)) {
         if (!seen.contains(r.family)) {
             seen.insert(r.family);
             families.append(r.family);

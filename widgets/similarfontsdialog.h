@@ -75,8 +75,9 @@ public:
     void setResult(const QString &family, const QString &heading,
                    const QList<RankedFamily> &ranked, const SimilarSamples &samples = {});
 
-    // The families "show in list" asks for: the family searched from, then the ranked ones in
-    // their order, each once.
+    // The families "show in list" asks for: the family searched from, then the closest ones
+    // (at most Shown) in their order, each once. Every other family is ranked, so the whole
+    // ranking would show the whole list again.
     QStringList familiesToShow() const;
 
 signals:

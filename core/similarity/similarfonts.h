@@ -10,8 +10,9 @@ namespace quillary {
 // family, each ending with a line feed.
 QString similarFontsMessage(const QString &heading, const QStringList &families);
 
-// The most names the similar-fonts box lists itself; the rest are reached through its details.
-constexpr int SimilarFontsShown = 30;
+// The most names the similar-fonts box lists itself, each with its picture; the rest are reached
+// through its details. Every other family is ranked, so these are the closest dozen.
+constexpr int SimilarFontsShown = 12;
 
 // The similar-fonts box's text: up to SimilarFontsShown names it is similarFontsMessage; beyond,
 // the heading, the first SimilarFontsShown names and then moreLine (the translated "and n more"
