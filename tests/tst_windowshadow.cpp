@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "window/windowsettings.h"
+
 #include "mainwindow.h"
 #include "widgets/dropshadoweffect.h"
 
@@ -10,18 +12,24 @@
 #include <QTest>
 
 #include <algorithm>
+#include <QFrame>
+
 #include <functional>
 
 using quillary::test::child;
 
 namespace {
 
-// The largest difference of any channel of any pixel; the images must be of one size.
-int largestDifference(const QImage &a, const QImage &b)
+// The largest difference of any channel of any pixel, inside within when it is given, outside
+// outside; the images must be of one size.
+int largestDifference(const QImage &a, const QImage &b, const QRect &outside = {},
+                      const QRect &within = {})
 {
     int largest = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
+            if (outside.contains(x, y) || (within.isValid() && !within.contains(x, y)))
+                continue;
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
             largest = std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
@@ -41,7 +49,13 @@ class tst_WindowShadow : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { quillary::test::clearSettings(); }
+    // The rows' names in their own fonts arrive from a thread whenever they are made, so two
+    // grabs of the window could differ in them; the shadow is what these tests compare.
+    void init()
+    {
+        quillary::test::clearSettings();
+        quillary::WindowSettings::setShowsOwnFontNames(false);
+    }
     void drawsWhatTheToolkitEffectDraws_data();
     void drawsWhatTheToolkitEffectDraws();
     void slicedShadowIsTheWholeBlur_data();
@@ -85,7 +99,13 @@ void tst_WindowShadow::drawsWhatTheToolkitEffectDraws()
     const QImage toolkit = window.grab().toImage();
 
     QCOMPARE(kept.size(), toolkit.size());
-    QCOMPARE_LE(largestDifference(kept, toolkit), 1);
+    // The shadow lies outside the opaque header, whose texts cast none. A status text written
+    // since the shadow was kept is drawn straight onto the screen, and the toolkit's effect draws
+    // it through an image of its own: the text's antialiasing may differ by a few levels there.
+    auto *header = child<QFrame>(&window, QStringLiteral("headerFrame"));
+    const QRect headerArea(header->mapTo(&window, QPoint(0, 0)), header->size());
+    QCOMPARE_LE(largestDifference(kept, toolkit, headerArea), 1);
+    QCOMPARE_LE(largestDifference(kept, toolkit, QRect(), headerArea), 16);
 
     // The comparison does see the shadow: without any effect the picture differs.
     window.centralWidget()->setGraphicsEffect(nullptr);

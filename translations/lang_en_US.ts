@@ -1094,8 +1094,6 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <translation>“%1” has no font file whose glyphs can be inspected.</translation>
     </message>
     <message>
-        <source>字形检查</source>
-        <translation>Glyph Inspector</translation>
         <source>未选择字体：没有字体符合当前的筛选条件</source>
         <translation>No font chosen: no font matches the current filters</translation>
     </message>
@@ -1313,11 +1311,9 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     </message>
     <message>
         <source>与某字体相似 (字体, 数量)</source>
+        <extracomment>The value is a family and how many of its closest families, as &quot;Noto Sans, 10&quot;.</extracomment>
         <translation>Similar to a font (font, how many)</translation>
     </message>
-</context>
-<context>
-    <name>quillary::CharMapDialog</name>
     <message>
         <source>程序标志</source>
         <translation>Program logo</translation>
@@ -1333,19 +1329,6 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     <message>
         <source>最小化</source>
         <translation>Minimise</translation>
-        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
-        <translation>%1  %2  |  Block: %3  |  UTF-8: %4</translation>
-    </message>
-    <message>
-        <source>字形检查…</source>
-        <translation>Glyph Inspector…</translation>
-    </message>
-</context>
-<context>
-    <name>quillary::FontDoctorDialog</name>
-    <message>
-        <source>字体体检</source>
-        <translation>Font Doctor</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -1404,8 +1387,12 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
         <translation>Font information</translation>
     </message>
     <message>
-        <source>导出进度</source>
-        <translation>Export progress</translation>
+        <source>正在测量字体外观…</source>
+        <translation>Measuring how the fonts look…</translation>
+    </message>
+    <message>
+        <source>外观测量已取消，未测量的字体排在最后</source>
+        <translation>Measuring was cancelled: the fonts not measured come last</translation>
     </message>
     <message>
         <source>已收藏</source>
@@ -1415,6 +1402,18 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>字形检查</source>
+        <translation>Glyph Inspector</translation>
+    </message>
+    <message>
+        <source>导出进度</source>
+        <translation>Export progress</translation>
+    </message>
+    <message>
+        <source>字体外观缓存不可用，已直接读取字体文件：%1</source>
+        <translation>The font appearance cache cannot be used, so the font files were read directly: %1</translation>
     </message>
 </context>
 <context>
@@ -1762,6 +1761,14 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
 <context>
     <name>quillary::CharMapDialog</name>
     <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation>%1  %2  |  Block: %3  |  UTF-8: %4</translation>
+    </message>
+    <message>
+        <source>字形检查…</source>
+        <translation>Glyph Inspector…</translation>
+    </message>
+    <message>
         <source>字符、U+4E00 或名称</source>
         <translation>Character, U+4E00 or name</translation>
     </message>
@@ -1772,10 +1779,6 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     <message>
         <source>未找到匹配的字符</source>
         <translation>No matching character</translation>
-    </message>
-    <message>
-        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
-        <translation>%1  %2  |  Block: %3  |  UTF-8: %4</translation>
     </message>
     <message>
         <source>Unicode 区块</source>
@@ -1803,6 +1806,18 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     <message>
         <source>比较的字体</source>
         <translation>Compared fonts</translation>
+    </message>
+    <message>
+        <source>比较文本</source>
+        <translation>Comparison text</translation>
+    </message>
+    <message>
+        <source>比较字号</source>
+        <translation>Comparison size</translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
+        <translation>Font Size: %1</translation>
     </message>
 </context>
 <context>
@@ -1965,43 +1980,6 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     </message>
 </context>
 <context>
-    <name>quillary::TypographyPanel</name>
-    <message>
-        <source>%1：%2</source>
-        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source>此字体没有 OpenType 排版特性，也没有可变轴。</source>
-        <translation>This font has no OpenType layout features and no variable axes.</translation>
-    </message>
-    <message>
-        <source>恢复默认</source>
-        <translation>Restore Defaults</translation>
-    </message>
-    <message>
-        <source>命名实例</source>
-        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
-        <translation>Named instance</translation>
-    </message>
-    <message>
-        <source>OpenType 特性</source>
-        <translation>OpenType features</translation>
-    </message>
-    <message>
-        <source>勾选的特性用于预览</source>
-        <translation>Checked features are used in the preview</translation>
-    </message>
-</context>
-<context>
-    <name>quillary::WaterfallView</name>
-    <message>
-        <source>%1 磅：%2</source>
-        <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
-        <translation>%1 pt: %2</translation>
-    </message>
-</context>
-<context>
     <name>quillary::GlyphInspector</name>
     <message>
         <source>字形检查 - %1</source>
@@ -2089,7 +2067,7 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     </message>
     <message>
         <source>此字形的数据已损坏，无法绘制。</source>
-        <translation>This glyph's data is damaged and cannot be drawn.</translation>
+        <translation>This glyph&apos;s data is damaged and cannot be drawn.</translation>
     </message>
     <message>
         <source>无</source>
@@ -2207,18 +2185,40 @@ Text in them may not show in this window or other programs. Disable anyway?</tra
     </message>
 </context>
 <context>
-    <name>quillary::CompareDialog</name>
+    <name>quillary::TypographyPanel</name>
     <message>
-        <source>比较文本</source>
-        <translation>Comparison text</translation>
+        <source>%1：%2</source>
+        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
+        <translation>%1: %2</translation>
     </message>
     <message>
-        <source>比较字号</source>
-        <translation>Comparison size</translation>
+        <source>此字体没有 OpenType 排版特性，也没有可变轴。</source>
+        <translation>This font has no OpenType layout features and no variable axes.</translation>
     </message>
     <message>
-        <source>字号: %1</source>
-        <translation>Font Size: %1</translation>
+        <source>恢复默认</source>
+        <translation>Restore Defaults</translation>
+    </message>
+    <message>
+        <source>命名实例</source>
+        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
+        <translation>Named instance</translation>
+    </message>
+    <message>
+        <source>OpenType 特性</source>
+        <translation>OpenType features</translation>
+    </message>
+    <message>
+        <source>勾选的特性用于预览</source>
+        <translation>Checked features are used in the preview</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::WaterfallView</name>
+    <message>
+        <source>%1 磅：%2</source>
+        <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
+        <translation>%1 pt: %2</translation>
     </message>
 </context>
 </TS>

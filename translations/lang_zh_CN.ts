@@ -1062,7 +1062,6 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>字形检查</source>
         <source>未选择字体：没有字体符合当前的筛选条件</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1280,11 +1279,9 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>与某字体相似 (字体, 数量)</source>
+        <extracomment>The value is a family and how many of its closest families, as &quot;Noto Sans, 10&quot;.</extracomment>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>quillary::CharMapDialog</name>
     <message>
         <source>程序标志</source>
         <translation type="unfinished"></translation>
@@ -1299,18 +1296,6 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>最小化</source>
-        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>字形检查…</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quillary::FontDoctorDialog</name>
-    <message>
-        <source>字体体检</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1370,7 +1355,11 @@ abcdefghijklmnopqrstuvwxyz
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>导出进度</source>
+        <source>正在测量字体外观…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外观测量已取消，未测量的字体排在最后</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1380,6 +1369,18 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>，</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形检查</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体外观缓存不可用，已直接读取字体文件：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1728,6 +1729,14 @@ abcdefghijklmnopqrstuvwxyz
 <context>
     <name>quillary::CharMapDialog</name>
     <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形检查…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>字符、U+4E00 或名称</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1737,10 +1746,6 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>未找到匹配的字符</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1768,6 +1773,18 @@ abcdefghijklmnopqrstuvwxyz
     <name>quillary::CompareDialog</name>
     <message>
         <source>比较的字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比较文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比较字号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1927,43 +1944,6 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>检查进度</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quillary::TypographyPanel</name>
-    <message>
-        <source>%1：%2</source>
-        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>此字体没有 OpenType 排版特性，也没有可变轴。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>恢复默认</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>命名实例</source>
-        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>OpenType 特性</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>勾选的特性用于预览</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quillary::WaterfallView</name>
-    <message>
-        <source>%1 磅：%2</source>
-        <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2173,17 +2153,39 @@ abcdefghijklmnopqrstuvwxyz
     </message>
 </context>
 <context>
-    <name>quillary::CompareDialog</name>
+    <name>quillary::TypographyPanel</name>
     <message>
-        <source>比较文本</source>
+        <source>%1：%2</source>
+        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>比较字号</source>
+        <source>此字体没有 OpenType 排版特性，也没有可变轴。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>字号: %1</source>
+        <source>恢复默认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命名实例</source>
+        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OpenType 特性</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>勾选的特性用于预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillary::WaterfallView</name>
+    <message>
+        <source>%1 磅：%2</source>
+        <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

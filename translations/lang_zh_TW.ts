@@ -1086,8 +1086,6 @@ abcdefghijklmnopqrstuvwxyz
         <translation>「%1」沒有可以檢查字符的字型檔。</translation>
     </message>
     <message>
-        <source>字形检查</source>
-        <translation>字符檢查</translation>
         <source>未选择字体：没有字体符合当前的筛选条件</source>
         <translation>未選擇字型：沒有字型符合目前的篩選條件</translation>
     </message>
@@ -1305,11 +1303,9 @@ abcdefghijklmnopqrstuvwxyz
     </message>
     <message>
         <source>与某字体相似 (字体, 数量)</source>
+        <extracomment>The value is a family and how many of its closest families, as &quot;Noto Sans, 10&quot;.</extracomment>
         <translation>與某字型相似 (字型, 數量)</translation>
     </message>
-</context>
-<context>
-    <name>quillary::CharMapDialog</name>
     <message>
         <source>程序标志</source>
         <translation>程式標誌</translation>
@@ -1325,19 +1321,6 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>最小化</source>
         <translation>最小化</translation>
-        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
-        <translation>%1  %2  |  區塊: %3  |  UTF-8: %4</translation>
-    </message>
-    <message>
-        <source>字形检查…</source>
-        <translation>字符檢查…</translation>
-    </message>
-</context>
-<context>
-    <name>quillary::FontDoctorDialog</name>
-    <message>
-        <source>字体体检</source>
-        <translation>字型體檢</translation>
     </message>
     <message>
         <source>关闭</source>
@@ -1396,8 +1379,12 @@ abcdefghijklmnopqrstuvwxyz
         <translation>字體資訊</translation>
     </message>
     <message>
-        <source>导出进度</source>
-        <translation>匯出進度</translation>
+        <source>正在测量字体外观…</source>
+        <translation>正在測量字型外觀…</translation>
+    </message>
+    <message>
+        <source>外观测量已取消，未测量的字体排在最后</source>
+        <translation>外觀測量已取消，未測量的字型排在最後</translation>
     </message>
     <message>
         <source>已收藏</source>
@@ -1407,6 +1394,18 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>，</source>
         <translation>，</translation>
+    </message>
+    <message>
+        <source>字形检查</source>
+        <translation>字形檢查</translation>
+    </message>
+    <message>
+        <source>导出进度</source>
+        <translation>匯出進度</translation>
+    </message>
+    <message>
+        <source>字体外观缓存不可用，已直接读取字体文件：%1</source>
+        <translation>字型外觀快取無法使用，已直接讀取字型檔：%1</translation>
     </message>
 </context>
 <context>
@@ -1754,6 +1753,14 @@ abcdefghijklmnopqrstuvwxyz
 <context>
     <name>quillary::CharMapDialog</name>
     <message>
+        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
+        <translation>%1  %2  |  區塊: %3  |  UTF-8: %4</translation>
+    </message>
+    <message>
+        <source>字形检查…</source>
+        <translation>字符檢查…</translation>
+    </message>
+    <message>
         <source>字符、U+4E00 或名称</source>
         <translation>字元、U+4E00 或名稱</translation>
     </message>
@@ -1764,10 +1771,6 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>未找到匹配的字符</source>
         <translation>找不到相符的字元</translation>
-    </message>
-    <message>
-        <source>%1  %2  |  区块: %3  |  UTF-8: %4</source>
-        <translation>%1  %2  |  區塊: %3  |  UTF-8: %4</translation>
     </message>
     <message>
         <source>Unicode 区块</source>
@@ -1795,6 +1798,18 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>比较的字体</source>
         <translation>比較的字體</translation>
+    </message>
+    <message>
+        <source>比较文本</source>
+        <translation>比較文字</translation>
+    </message>
+    <message>
+        <source>比较字号</source>
+        <translation>比較字號</translation>
+    </message>
+    <message>
+        <source>字号: %1</source>
+        <translation>字號: %1</translation>
     </message>
 </context>
 <context>
@@ -1954,43 +1969,6 @@ abcdefghijklmnopqrstuvwxyz
     <message>
         <source>检查进度</source>
         <translation>檢查進度</translation>
-    </message>
-</context>
-<context>
-    <name>quillary::TypographyPanel</name>
-    <message>
-        <source>%1：%2</source>
-        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
-        <translation>%1：%2</translation>
-    </message>
-    <message>
-        <source>此字体没有 OpenType 排版特性，也没有可变轴。</source>
-        <translation>此字型沒有 OpenType 排版特性，也沒有可變軸。</translation>
-    </message>
-    <message>
-        <source>恢复默认</source>
-        <translation>恢復預設</translation>
-    </message>
-    <message>
-        <source>命名实例</source>
-        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
-        <translation>命名實例</translation>
-    </message>
-    <message>
-        <source>OpenType 特性</source>
-        <translation>OpenType 特性</translation>
-    </message>
-    <message>
-        <source>勾选的特性用于预览</source>
-        <translation>勾選的特性用於預覽</translation>
-    </message>
-</context>
-<context>
-    <name>quillary::WaterfallView</name>
-    <message>
-        <source>%1 磅：%2</source>
-        <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
-        <translation>%1 點：%2</translation>
     </message>
 </context>
 <context>
@@ -2199,18 +2177,40 @@ abcdefghijklmnopqrstuvwxyz
     </message>
 </context>
 <context>
-    <name>quillary::CompareDialog</name>
+    <name>quillary::TypographyPanel</name>
     <message>
-        <source>比较文本</source>
-        <translation>比較文字</translation>
+        <source>%1：%2</source>
+        <extracomment>A variable font&apos;s axis and its current value, e.g. &quot;字重：400&quot;.</extracomment>
+        <translation>%1：%2</translation>
     </message>
     <message>
-        <source>比较字号</source>
-        <translation>比較字號</translation>
+        <source>此字体没有 OpenType 排版特性，也没有可变轴。</source>
+        <translation>此字型沒有 OpenType 排版特性，也沒有可變軸。</translation>
     </message>
     <message>
-        <source>字号: %1</source>
-        <translation>字號: %1</translation>
+        <source>恢复默认</source>
+        <translation>恢復預設</translation>
+    </message>
+    <message>
+        <source>命名实例</source>
+        <extracomment>The styles a variable font names (Thin, Bold Condensed…), each a set of axis values.</extracomment>
+        <translation>命名實例</translation>
+    </message>
+    <message>
+        <source>OpenType 特性</source>
+        <translation>OpenType 特性</translation>
+    </message>
+    <message>
+        <source>勾选的特性用于预览</source>
+        <translation>勾選的特性用於預覽</translation>
+    </message>
+</context>
+<context>
+    <name>quillary::WaterfallView</name>
+    <message>
+        <source>%1 磅：%2</source>
+        <extracomment>One line of the waterfall as a screen reader says it: the size in points, the text.</extracomment>
+        <translation>%1 點：%2</translation>
     </message>
 </context>
 </TS>

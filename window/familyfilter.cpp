@@ -251,6 +251,7 @@ void FamilyFilter::toggleProperty(int index)
 void FamilyFilter::setCategoryBox(QComboBox *box)
 {
     m_categoryBox = box;
+    showWholeTextInToolTip(box);
     fillCategories();
 }
 
@@ -298,6 +299,7 @@ QList<bool> FamilyFilter::categoryRows(int category)
 void FamilyFilter::setCollectionBox(QComboBox *box)
 {
     m_collectionBox = box;
+    showWholeTextInToolTip(box);
     fillCollections();
 }
 
