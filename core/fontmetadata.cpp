@@ -586,13 +586,28 @@ FontProperties FontMetadataReader::properties(const QList<FamilyFace> &faces)
     const int regular = regularFaceOf(faces);
     if (regular < 0)
         return {};
+    return familyProperties(faces,
+                            fileProperties(faces.at(regular).file, faces.at(regular).faceIndex()));
+}
+
+FontProperties FontMetadataReader::fileProperties(const QString &file, int faceIndex)
+{
     FontMetadata metadata;
-    if (FT_Face face = d->open(faces.at(regular).file, faces.at(regular).faceIndex())) {
+    if (FT_Face face = d->open(file, faceIndex)) {
         d->readFacts(face, metadata);
         FT_Done_Face(face);
     }
-    Private::addFamilyFacts(faces, faces.at(regular), metadata.properties);
     return metadata.properties;
+}
+
+FontProperties FontMetadataReader::familyProperties(const QList<FamilyFace> &faces,
+                                                    FontProperties fromFile)
+{
+    const int regular = regularFaceOf(faces);
+    if (regular < 0)
+        return {};
+    Private::addFamilyFacts(faces, faces.at(regular), fromFile);
+    return fromFile;
 }
 
 #else // without FreeType nothing is read
@@ -618,6 +633,16 @@ FontMetadata FontMetadataReader::readFile(const QString &, int, const QString &)
 }
 
 FontProperties FontMetadataReader::properties(const QList<FamilyFace> &)
+{
+    return {};
+}
+
+FontProperties FontMetadataReader::fileProperties(const QString &, int)
+{
+    return {};
+}
+
+FontProperties FontMetadataReader::familyProperties(const QList<FamilyFace> &, FontProperties)
 {
     return {};
 }

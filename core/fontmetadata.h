@@ -153,7 +153,14 @@ public:
     FontMetadata readFile(const QString &file, int faceIndex, const QString &interfaceLanguage);
 
     // Only the properties, without decoding names: the cheap read for filtering every family.
+    // The same as familyProperties(faces, fileProperties(the regular face's file and index)).
     FontProperties properties(const QList<FamilyFace> &faces);
+    // What the face's own file tells of the properties (its tables and layout features): the
+    // part of properties() that costs a file open, and that a cache can keep per file.
+    FontProperties fileProperties(const QString &file, int faceIndex);
+    // properties() of the family whose regular face's file told fromFile: what fontconfig knows
+    // of its faces (fixed pitch, a variable face) added. Opens nothing.
+    static FontProperties familyProperties(const QList<FamilyFace> &faces, FontProperties fromFile);
 
 private:
     struct Private;

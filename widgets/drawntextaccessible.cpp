@@ -5,8 +5,11 @@
 
 namespace quillary {
 
-DrawnTextAccessible::DrawnTextAccessible(QWidget *widget, std::function<QString()> text)
-    : QAccessibleWidget(widget, QAccessible::StaticText), m_text(std::move(text))
+DrawnTextAccessible::DrawnTextAccessible(QWidget *widget, std::function<QString()> text,
+                                         std::function<QString()> description)
+    : QAccessibleWidget(widget, QAccessible::StaticText)
+    , m_text(std::move(text))
+    , m_description(std::move(description))
 {
 }
 
@@ -18,6 +21,10 @@ QString DrawnTextAccessible::text(QAccessible::Text t) const
     case QAccessible::Name: {
         const QString name = widget()->accessibleName();
         return name.isEmpty() ? m_text() : name;
+    }
+    case QAccessible::Description: {
+        const QString description = widget()->accessibleDescription();
+        return description.isEmpty() && m_description ? m_description() : description;
     }
     default:
         return QAccessibleWidget::text(t);

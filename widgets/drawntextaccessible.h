@@ -9,13 +9,15 @@
 namespace quillary {
 
 // What a screen reader gets from a view that paints its own text: the text as the value and
-// through the text interface, and as the name when the view has no accessible name of its own.
+// through the text interface, and as the name when the view has no accessible name of its own;
+// the description, when given, where the view has none of its own.
 // The toolkit's label interface would only know the text of a QLabel, and a plain widget has
 // none at all.
 class DrawnTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    DrawnTextAccessible(QWidget *widget, std::function<QString()> text);
+    DrawnTextAccessible(QWidget *widget, std::function<QString()> text,
+                        std::function<QString()> description = {});
 
     QString text(QAccessible::Text t) const override;
     void *interface_cast(QAccessible::InterfaceType type) override;
@@ -36,6 +38,7 @@ public:
 
 private:
     std::function<QString()> m_text;
+    std::function<QString()> m_description;
 };
 
 // Installs, once per run, the factory that gives the program's drawn views (the sample view,

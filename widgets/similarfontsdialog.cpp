@@ -1,6 +1,7 @@
 #include "similarfontsdialog.h"
 
 #include "core/glyphfallback.h"
+#include "widgets/drawntextaccessible.h"
 #include "widgets/facetext.h"
 #include "widgets/familyitemdelegate.h"
 #include "widgets/fittedfont.h"
@@ -556,34 +557,14 @@ private:
 
 namespace {
 
-// What a screen reader hears of a widget that draws its text itself: that text, as static text.
-class DrawnTextAccessible : public QAccessibleWidget
-{
-public:
-    explicit DrawnTextAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::StaticText)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        const QString own = QAccessibleWidget::text(t);
-        const auto *drawn = dynamic_cast<const DrawnText *>(widget());
-        if (!own.isEmpty() || !drawn)
-            return own;
-        if (t == QAccessible::Name)
-            return drawn->spokenName();
-        if (t == QAccessible::Description)
-            return drawn->spokenDescription();
-        return own;
-    }
-};
-
 QAccessibleInterface *drawnTextAccessible(const QString &, QObject *object)
 {
-    if (object && object->isWidgetType() && dynamic_cast<DrawnText *>(object))
-        return new DrawnTextAccessible(static_cast<QWidget *>(object));
-    return nullptr;
+    auto *drawn = object && object->isWidgetType() ? dynamic_cast<DrawnText *>(object) : nullptr;
+    if (!drawn)
+        return nullptr;
+    return new DrawnTextAccessible(
+        static_cast<QWidget *>(object), [drawn] { return drawn->spokenName(); },
+        [drawn] { return drawn->spokenDescription(); });
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "window/propertyfilter.h"
 
+#include "core/cachedproperties.h"
 #include "core/coverage.h"
 #include "core/fontmetadatalines.h"
+#include "core/similarity/descriptorcache.h"
 #include "widgets/choicecombobox.h"
 
 #include <QComboBox>
@@ -21,6 +23,7 @@ struct PropertyFilter::Job
     QList<std::pair<QString, QList<FamilyFace>>> input;
     QList<std::pair<QString, FontProperties>> output;
     std::atomic_bool stop{false};
+    QString cachePath = DescriptorCache::defaultPath();
 };
 
 QList<PropertyFilterEntry> propertyFilterEntries()
@@ -210,12 +213,13 @@ void PropertyFilter::startReading(QList<std::pair<QString, QList<FamilyFace>>> p
     job->output.reserve(job->input.size());
     m_job = job;
     m_thread = QThread::create([job] {
-        FontMetadataReader reader;
+        CachedPropertyReader reader(job->cachePath);
         for (const auto &[family, faces] : job->input) {
             if (job->stop.load(std::memory_order_relaxed))
                 return;
             job->output.append({family, reader.properties(faces)});
         }
+        reader.finish();
     });
     m_thread->setObjectName(QStringLiteral("Font properties"));
     // Queued: finished is emitted on the worker, and the results are taken on this thread.

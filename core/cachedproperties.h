@@ -1,0 +1,50 @@
+#ifndef QUILLARY_CACHEDPROPERTIES_H
+#define QUILLARY_CACHEDPROPERTIES_H
+
+#include "core/familyface.h"
+#include "core/fontmetadata.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+namespace quillary {
+
+class DescriptorCache;
+struct CacheRecord;
+
+// The property filter's reading of families' properties, with the part that each regular
+// face's file tells kept in the face cache on disk: a later start opens no file whose size and
+// modification time are unchanged. Made, used and destroyed on one thread (the cache's
+// connection belongs to it). Without a usable cache it reads every file, as before.
+class CachedPropertyReader
+{
+public:
+    // cachePath: the cache database; empty to keep nothing.
+    explicit CachedPropertyReader(const QString &cachePath);
+    ~CachedPropertyReader();
+    CachedPropertyReader(const CachedPropertyReader &) = delete;
+    CachedPropertyReader &operator=(const CachedPropertyReader &) = delete;
+
+    FontProperties properties(const QList<FamilyFace> &faces);
+    // Every family asked for was read: writes what is not written yet and drops the records of
+    // files that changed or vanished. A reading that stops early skips it, so that stopping
+    // never waits for the disk; what it read since the last batch is read again next time.
+    void finish();
+
+private:
+    FontProperties fileProperties(const QString &file, int faceIndex);
+
+    FontMetadataReader m_reader;
+    std::unique_ptr<DescriptorCache> m_cache;
+    QHash<QString, CacheRecord> m_stored;
+    QSet<QString> m_used;
+    QList<CacheRecord> m_toStore;
+};
+
+} // namespace quillary
+
+#endif // QUILLARY_CACHEDPROPERTIES_H
