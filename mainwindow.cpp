@@ -244,10 +244,13 @@ void MainWindow::initUi()
     // writing, and the appearance worker it stops may be waiting to read it.
     connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, m_appearances.get(),
             &AppearanceIndex::fontSetChanged, Qt::QueuedConnection);
-    connect(m_appearances.get(), &AppearanceIndex::cacheTrouble, this,
-            [this](const QString &note) {
-                m_status->show(tr("字体外观缓存不可用，已直接读取字体文件：%1").arg(note));
-            });
+    // The appearances and the properties share the face cache: whichever finds it damaged or
+    // unusable first says so.
+    const auto cacheTrouble = [this](const QString &note) {
+        m_status->show(tr("字体外观缓存不可用，已直接读取字体文件：%1").arg(note));
+    };
+    connect(m_appearances.get(), &AppearanceIndex::cacheTrouble, this, cacheTrouble);
+    connect(&m_filter->properties(), &PropertyFilter::cacheTrouble, this, cacheTrouble);
     // Font files dropped anywhere on the window install like files picked after the install
     // button; children that take no drops themselves hand the drag on to the window.
     setAcceptDrops(true);

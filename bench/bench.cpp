@@ -10,7 +10,9 @@
 //   quillary_bench export    the list export, cold and then warm
 //   quillary_bench classify  every row classified as the similar-font search does it, without
 //                            showing the result, cold and then warm
-//   quillary_bench similar   the similar-font search alone, cold and then warm
+//   quillary_bench similar   the similar-font search alone, right after start-up (measuring what
+//                            the background has not), again, and once every family's appearance
+//                            is known
 //   quillary_bench rank      the ranked similar-font search over every row, cold and then warm,
 //                            and its dialog until painted, first and with its full list (run it
 //                            on a set whose names share a long prefix)
@@ -1162,6 +1164,12 @@ int main(int argc, char *argv[])
         report("similar_cold_ms", bench.similarFonts());
         report("similar_peak_mb", peakResidentMegabytes());
         report("similar_warm_ms", median(2, [&] { return bench.similarFonts(); }));
+        // Once the appearances of every family are known (measured, or read from the face
+        // cache), as a search some seconds after start-up meets them.
+        while (!quillary::test::MainWindowTestAccess::backgroundWorkDone(window)
+               && nowMs() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        report("similar_settled_ms", median(3, [&] { return bench.similarFonts(); }));
     } else if (mode == "rank") {
         rankMeasurements(window, list);
     } else if (mode == "similarbox") {

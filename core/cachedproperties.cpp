@@ -33,6 +33,8 @@ CachedPropertyReader::CachedPropertyReader(const QString &cachePath)
     m_cache = std::make_unique<DescriptorCache>(cachePath, QStringLiteral("properties"),
                                                 CacheVersion);
     const DescriptorCache::State state = m_cache->open();
+    if (state != DescriptorCache::State::Ready)
+        m_note = m_cache->problem();
     if (state != DescriptorCache::State::Ready && state != DescriptorCache::State::Rebuilt) {
         m_cache.reset();
         return;

@@ -30,6 +30,9 @@ public:
     CachedPropertyReader &operator=(const CachedPropertyReader &) = delete;
 
     FontProperties properties(const QList<FamilyFace> &faces);
+    // Why the cache could not be used as it was (started anew, bypassed), in the cache's own
+    // words; empty when it was.
+    QString cacheNote() const { return m_note; }
     // Every family asked for was read: writes what is not written yet and drops the records of
     // files that changed or vanished. A reading that stops early skips it, so that stopping
     // never waits for the disk; what it read since the last batch is read again next time.
@@ -43,6 +46,7 @@ private:
     QHash<QString, CacheRecord> m_stored;
     QSet<QString> m_used;
     QList<CacheRecord> m_toStore;
+    QString m_note;
 };
 
 } // namespace quillary

@@ -23,6 +23,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace quillary {
 
 FamilyDialogs::FamilyDialogs(QWidget *window, FamilyList &list, FamilyDescriptions &descriptions,
@@ -109,6 +111,9 @@ bool FamilyDialogs::measureForSimilar(const QString &family)
     }
     if (missing.isEmpty())
         return true;
+    // The worker takes the families from the front, reading most from the face cache; this
+    // thread takes them from the back, so that the two meet instead of measuring the same ones.
+    std::reverse(missing.begin(), missing.end());
     return runSliced(
         m_window, missing,
         [&index](const QString &name) {

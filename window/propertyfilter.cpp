@@ -24,6 +24,7 @@ struct PropertyFilter::Job
     QList<std::pair<QString, FontProperties>> output;
     std::atomic_bool stop{false};
     QString cachePath = DescriptorCache::defaultPath();
+    QString cacheNote; // written by the worker before it reads
 };
 
 QList<PropertyFilterEntry> propertyFilterEntries()
@@ -214,6 +215,7 @@ void PropertyFilter::startReading(QList<std::pair<QString, QList<FamilyFace>>> p
     m_job = job;
     m_thread = QThread::create([job] {
         CachedPropertyReader reader(job->cachePath);
+        job->cacheNote = reader.cacheNote();
         for (const auto &[family, faces] : job->input) {
             if (job->stop.load(std::memory_order_relaxed))
                 return;
@@ -239,9 +241,12 @@ void PropertyFilter::stopReading()
     // keystroke of a search) then sends it only the families still unread, not all of them again.
     for (const auto &[family, properties] : m_job->output)
         m_cache.insert(family, properties);
+    const QString note = m_job->cacheNote;
     delete m_thread;
     m_thread = nullptr;
     m_job.reset();
+    if (!note.isEmpty())
+        emit cacheTrouble(note);
 }
 
 void PropertyFilter::readingFinished(const std::shared_ptr<Job> &job)
@@ -256,6 +261,8 @@ void PropertyFilter::readingFinished(const std::shared_ptr<Job> &job)
         m_cache.insert(family, properties);
     collectRows();
     fillEntries();
+    if (!job->cacheNote.isEmpty())
+        emit cacheTrouble(job->cacheNote);
     emit propertiesRead();
 }
 

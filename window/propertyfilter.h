@@ -96,6 +96,8 @@ public:
 signals:
     // Properties arrived: the rows the filter accepts may have changed.
     void propertiesRead();
+    // The face cache that keeps the properties could not be used as it was; note says why.
+    void cacheTrouble(const QString &note);
 
 private:
     struct Job;

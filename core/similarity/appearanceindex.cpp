@@ -24,7 +24,7 @@ namespace {
 constexpr int CacheVersion = 2;
 // Results reach the window at most this often, and the cache is written in transactions of
 // this many faces: each transaction syncs the file.
-constexpr int HandOverMs = 150;
+constexpr int HandOverMs = 50;
 constexpr qsizetype StoreBatch = 512;
 
 QString faceKey(const QString &path, int index)
