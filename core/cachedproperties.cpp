@@ -12,11 +12,6 @@ namespace {
 constexpr int CacheVersion = 1;
 constexpr qsizetype StoreBatch = 512;
 
-QString faceKey(const QString &path, int index)
-{
-    return path + QLatin1Char('\n') + QString::number(index);
-}
-
 QByteArray propertyBytes(FontProperties properties)
 {
     QByteArray bytes(4, '\0');
@@ -39,8 +34,7 @@ CachedPropertyReader::CachedPropertyReader(const QString &cachePath)
         m_cache.reset();
         return;
     }
-    for (const CacheRecord &record : m_cache->loadAll())
-        m_stored.insert(faceKey(record.key.path, record.key.faceIndex), record);
+    m_stored = m_cache->loadAll();
 }
 
 CachedPropertyReader::~CachedPropertyReader() = default;
@@ -54,8 +48,7 @@ void CachedPropertyReader::finish()
     m_toStore.clear();
     QList<CacheKey> stale;
     for (auto it = m_stored.cbegin(); it != m_stored.cend(); ++it) {
-        if (!m_used.contains(it.key())
-            && !DescriptorCache::isCurrent(it->key, cacheKeyFor(it->key.path, it->key.faceIndex)))
+        if (!DescriptorCache::isCurrent(it->key, cacheKeyFor(it->key.path, it->key.faceIndex)))
             stale.append(it->key);
     }
     if (!stale.isEmpty())
@@ -76,13 +69,11 @@ FontProperties CachedPropertyReader::fileProperties(const QString &file, int fac
 {
     if (!m_cache)
         return m_reader.fileProperties(file, faceIndex);
-    const QString key = faceKey(file, faceIndex);
-    m_used.insert(key);
     const CacheKey now = cacheKeyFor(file, faceIndex);
-    if (const auto stored = m_stored.constFind(key);
-        stored != m_stored.constEnd() && stored->data.size() == 4
-        && DescriptorCache::isCurrent(stored->key, now))
-        return FontProperties::fromInt(int(qFromLittleEndian<quint32>(stored->data.constData())));
+    // Taken out as it is used: what is left at the end is what no family asked for.
+    if (const CacheRecord stored = m_stored.take(DescriptorCache::recordId(file, faceIndex));
+        stored.data.size() == 4 && DescriptorCache::isCurrent(stored.key, now))
+        return FontProperties::fromInt(int(qFromLittleEndian<quint32>(stored.data.constData())));
     const FontProperties read = m_reader.fileProperties(file, faceIndex);
     if (now.size >= 0) {
         m_toStore.append({now, propertyBytes(read)});

@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -43,8 +42,7 @@ private:
 
     FontMetadataReader m_reader;
     std::unique_ptr<DescriptorCache> m_cache;
-    QHash<QString, CacheRecord> m_stored;
-    QSet<QString> m_used;
+    QHash<QString, CacheRecord> m_stored; // by DescriptorCache::recordId()
     QList<CacheRecord> m_toStore;
     QString m_note;
 };

@@ -27,11 +27,6 @@ constexpr int CacheVersion = 2;
 constexpr int HandOverMs = 50;
 constexpr qsizetype StoreBatch = 512;
 
-QString faceKey(const QString &path, int index)
-{
-    return path + QLatin1Char('\n') + QString::number(index);
-}
-
 using Batch = QList<std::pair<QString, std::shared_ptr<const Appearance>>>;
 
 } // namespace
@@ -65,27 +60,25 @@ public:
         if (!m_cache)
             return {};
         const DescriptorCache::State state = m_cache->open();
-        if (state == DescriptorCache::State::Ready || state == DescriptorCache::State::Rebuilt) {
-            const QHash<QString, CacheRecord> records = m_cache->loadAll();
-            for (const CacheRecord &record : records)
-                m_stored.insert(faceKey(record.key.path, record.key.faceIndex), record);
-        }
+        if (state == DescriptorCache::State::Ready || state == DescriptorCache::State::Rebuilt)
+            m_stored = m_cache->loadAll();
         return state == DescriptorCache::State::Ready ? QString() : m_cache->problem();
     }
 
     std::shared_ptr<const Appearance> appearanceOf(const FaceFile &face)
     {
-        const QString key = faceKey(face.path, face.index);
+        const QString key = DescriptorCache::recordId(face.path, face.index);
         if (const auto known = m_measured.constFind(key); known != m_measured.constEnd())
             return *known;
         const CacheKey now = cacheKeyFor(face.path, face.index);
         std::shared_ptr<const Appearance> result;
-        if (const auto stored = m_stored.constFind(key); stored != m_stored.constEnd()) {
-            if (DescriptorCache::isCurrent(stored->key, now)) {
-                if (std::optional<Appearance> read = appearanceFromBytes(stored->data))
+        // Taken out as it is used, so that the records' bytes are freed as the appearances are
+        // made, and what is left at the end is what no family asked for.
+        if (const CacheRecord stored = m_stored.take(key); !stored.data.isEmpty()) {
+            if (DescriptorCache::isCurrent(stored.key, now)) {
+                if (std::optional<Appearance> read = appearanceFromBytes(stored.data))
                     result = std::make_shared<const Appearance>(std::move(*read));
             }
-            m_used.insert(key);
         }
         if (!result) {
             result = std::make_shared<const Appearance>(measureAppearance(face.path, face.index));
@@ -120,8 +113,6 @@ public:
             return;
         QList<CacheKey> stale;
         for (auto it = m_stored.cbegin(); it != m_stored.cend(); ++it) {
-            if (m_used.contains(it.key()))
-                continue;
             const CacheKey now = cacheKeyFor(it->key.path, it->key.faceIndex);
             if (!DescriptorCache::isCurrent(it->key, now))
                 stale.append(it->key);
@@ -132,8 +123,7 @@ public:
 
 private:
     std::unique_ptr<DescriptorCache> m_cache;
-    QHash<QString, CacheRecord> m_stored;
-    QSet<QString> m_used;
+    QHash<QString, CacheRecord> m_stored; // by DescriptorCache::recordId()
     QHash<QString, std::shared_ptr<const Appearance>> m_measured;
     QList<CacheRecord> m_toStore;
     bool m_failed = false;
