@@ -1,13 +1,10 @@
 #include "testsupport.h"
 #include "testhelpers.h"
 
-#include "aboutdialog.h"
 #include "core/fontsetlock.h"
 #include "core/resources.h"
 #include "mainwindow.h"
-#include "widgets/addtagdialog.h"
 #include "widgets/charmapdialog.h"
-#include "widgets/comparedialog.h"
 #include "widgets/fontdoctordialog.h"
 #include "widgets/placeholdercontrast.h"
 #include "widgets/sampletextview.h"
@@ -344,29 +341,8 @@ void tst_Accessibility::dialogsAreNamed()
     showExposed(&window);
     switchLanguage(window, language);
 
-    std::unique_ptr<QDialog> shown;
-    if (dialog == QLatin1String("charMap")) {
-        shown = std::make_unique<quillary::CharMapDialog>(QStringLiteral("Fixture Variable"),
-                                                          QStringLiteral("Fixture Variable"),
-                                                          &window);
-    } else if (dialog == QLatin1String("doctor")) {
-        quillary::DoctorOptions options;
-        options.checkedFolders = {fixturePath(QStringLiteral("typography"))};
-        auto doctor = std::make_unique<quillary::FontDoctorDialog>(options, &window);
-        QVERIFY(QTest::qWaitFor([&] { return !doctor->isScanning(); }, 30000));
-        shown = std::move(doctor);
-    } else if (dialog == QLatin1String("compare")) {
-        auto compare = std::make_unique<quillary::CompareDialog>(QStringLiteral("compare"), &window);
-        compare->setSamples(QStringLiteral("Sample"),
-                            {{QStringLiteral("Fixture Variable"), QStringLiteral("details"), {}},
-                             {QStringLiteral("Fixture Features"), QStringLiteral("details"), {}}},
-                            QString(), {});
-        shown = std::move(compare);
-    } else if (dialog == QLatin1String("about")) {
-        shown = std::make_unique<AboutDialog>(&window);
-    } else {
-        shown = std::make_unique<AddTagDialog>(&window);
-    }
+    const std::unique_ptr<QDialog> shown = makeDialogForChecks(dialog, &window);
+    QVERIFY(shown);
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
     const QStringList problems = problemsOf(shown.get());
@@ -590,24 +566,16 @@ void tst_Accessibility::chosenRowIsMarked()
     qApp->setStyleSheet(quillary::readStyleSheet(QStringLiteral(":/qss/default.css")));
     const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
 
-    std::unique_ptr<QDialog> dialog;
+    const std::unique_ptr<QDialog> dialog = makeDialogForChecks(view, nullptr);
+    QVERIFY(dialog);
     QAbstractItemView *items = nullptr;
     if (view == QLatin1String("charMap")) {
-        auto charMap = std::make_unique<quillary::CharMapDialog>(
-            QStringLiteral("Fixture Variable"), QStringLiteral("Fixture Variable"), nullptr);
-        QVERIFY(charMap->goTo(U'A'));
-        items = child<QTableWidget>(charMap.get(), "charMapTable");
-        dialog = std::move(charMap);
+        items = child<QTableWidget>(dialog.get(), "charMapTable");
     } else {
-        quillary::DoctorOptions options;
-        options.checkedFolders = {fixturePath(QStringLiteral("typography"))};
-        auto doctor = std::make_unique<quillary::FontDoctorDialog>(options, nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return !doctor->isScanning(); }, 30000));
-        auto *tree = child<QTreeWidget>(doctor.get(), "doctorTree");
+        auto *tree = child<QTreeWidget>(dialog.get(), "doctorTree");
         QVERIFY(tree->topLevelItemCount() > 0);
         tree->setCurrentItem(tree->topLevelItem(0));
         items = tree;
-        dialog = std::move(doctor);
     }
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));

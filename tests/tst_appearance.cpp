@@ -21,19 +21,8 @@ Q_DECLARE_METATYPE(WritingScript)
 
 namespace {
 
-// The appearance fixtures (tools/make_fonts.py, LOOK_FONTS): family name to file.
-const QStringList LookFamilies = {
-    QStringLiteral("Fixture Look Sans"),   QStringLiteral("Fixture Look Twin"),
-    QStringLiteral("Fixture Look Serif"),  QStringLiteral("Fixture Look Wide"),
-    QStringLiteral("Fixture Look Mono"),   QStringLiteral("Fixture Look Hebrew"),
-    QStringLiteral("Fixture Look Symbols")};
-
-QString lookFile(const QString &family)
-{
-    return quillary::test::fixturePath(QStringLiteral("appearance/")
-                                       + QString(family).remove(QLatin1Char(' '))
-                                       + QStringLiteral(".ttf"));
-}
+using quillary::test::LookFamilies;
+using quillary::test::lookFile;
 
 Appearance measured(const QString &family)
 {

@@ -26,49 +26,13 @@ namespace {
 const QString Kind = QStringLiteral("appearance");
 
 // A run of the cache's second program (tests/support/cacheinstance.cpp) on the file at path.
-class CacheInstance
+class CacheInstance : public quillary::test::ProgramRun
 {
 public:
     CacheInstance(const QString &path, const QStringList &commands)
+        : ProgramRun(QStringLiteral(QUILLARY_CACHE_INSTANCE), QStringList{path} + commands)
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUILLARY_CACHE_INSTANCE), QStringList{path} + commands);
     }
-
-    ~CacheInstance()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // The first line of output that starts with prefix, waiting up to timeoutMs in all.
-    QString waitForLine(const QString &prefix, int timeoutMs = 60000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (m_process.state() == QProcess::NotRunning && !m_process.canReadLine())
-                return QString();
-            m_process.waitForReadyRead(100);
-        }
-        return QString();
-    }
-
-    bool finish(int timeoutMs = 60000)
-    {
-        return m_process.waitForFinished(timeoutMs)
-               && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-
-private:
-    QProcess m_process;
 };
 
 CacheRecord record(const QString &path, int face, const QByteArray &data, qint64 size = 4242,

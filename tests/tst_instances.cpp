@@ -26,60 +26,22 @@ namespace {
 
 // A run of the second program (tests/support/instance.cpp) with the given commands. By default
 // it shares this process's home; configHome gives it settings of its own.
-class Instance
+class Instance : public ProgramRun
 {
 public:
     explicit Instance(const QStringList &commands, const QString &configHome = QString())
+        : ProgramRun(QStringLiteral(QUILLARY_INSTANCE), commands, environmentFor(configHome))
+    {
+    }
+
+private:
+    static QProcessEnvironment environmentFor(const QString &configHome)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!configHome.isEmpty())
             environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QUILLARY_INSTANCE), commands);
+        return environment;
     }
-
-    ~Instance()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // The first line of output that starts with prefix, waiting up to timeoutMs in all.
-    QString waitForLine(const QString &prefix, int timeoutMs = 60000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            if (m_process.state() == QProcess::NotRunning && !m_process.canReadLine())
-                return QString();
-            m_process.waitForReadyRead(100);
-        }
-        return QString();
-    }
-
-    bool finish(int timeoutMs = 60000)
-    {
-        return m_process.waitForFinished(timeoutMs) && m_process.exitStatus() == QProcess::NormalExit
-               && m_process.exitCode() == 0;
-    }
-
-    void killHard()
-    {
-        // SIGKILL: no close event, no destructor, nothing saved on the way out.
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-private:
-    QProcess m_process;
 };
 
 QString storePath(const QString &configHome)

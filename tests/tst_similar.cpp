@@ -60,20 +60,6 @@ SimilarResult openSimilar(MainWindow &window, bool showInList = false)
     return result;
 }
 
-// The appearance fixtures (tools/make_fonts.py, LOOK_FONTS), outside the font set the window
-// starts with.
-const QStringList LookFamilies = {
-    QStringLiteral("Fixture Look Sans"),  QStringLiteral("Fixture Look Twin"),
-    QStringLiteral("Fixture Look Serif"), QStringLiteral("Fixture Look Wide"),
-    QStringLiteral("Fixture Look Mono"),  QStringLiteral("Fixture Look Hebrew"),
-    QStringLiteral("Fixture Look Symbols")};
-
-QString lookFile(const QString &family)
-{
-    return fixturePath(QStringLiteral("appearance/") + QString(family).remove(QLatin1Char(' '))
-                       + QStringLiteral(".ttf"));
-}
-
 } // namespace
 
 class tst_Similar : public FreshSettingsTest
@@ -154,8 +140,7 @@ void tst_Similar::noOtherFamily()
     QVERIFY2(told.isEmpty(), qPrintable(told));
 }
 
-// The letter-like fixtures, installed into the window: one design under two names, the same
-// with serifs, a wider and heavier sans, a monospace, a Hebrew-only face and arrows only.
+// The letter-like fixtures, installed into the window.
 void installLookFixtures(MainWindow &window)
 {
     QStringList paths;

@@ -1,13 +1,9 @@
 #include "testsupport.h"
 #include "testhelpers.h"
 
-#include "aboutdialog.h"
 #include "core/fontsetlock.h"
 #include "core/resources.h"
 #include "mainwindow.h"
-#include "widgets/addtagdialog.h"
-#include "widgets/charmapdialog.h"
-#include "widgets/fontdoctordialog.h"
 #include "widgets/typographypanel.h"
 #include "widgets/wholetexttip.h"
 
@@ -223,23 +219,8 @@ void tst_WholeText::dialogTexts()
     showExposed(&window);
     switchLanguage(window, language);
 
-    std::unique_ptr<QDialog> shown;
-    if (dialog == QLatin1String("charMap")) {
-        auto charMap = std::make_unique<quillary::CharMapDialog>(
-            QStringLiteral("Fixture Variable"), QStringLiteral("Fixture Variable"), &window);
-        charMap->goTo(U'A');
-        shown = std::move(charMap);
-    } else if (dialog == QLatin1String("doctor")) {
-        quillary::DoctorOptions options;
-        options.checkedFolders = {fixturePath(QStringLiteral("typography"))};
-        auto doctor = std::make_unique<quillary::FontDoctorDialog>(options, &window);
-        QVERIFY(QTest::qWaitFor([&] { return !doctor->isScanning(); }, 30000));
-        shown = std::move(doctor);
-    } else if (dialog == QLatin1String("about")) {
-        shown = std::make_unique<AboutDialog>(&window);
-    } else {
-        shown = std::make_unique<AddTagDialog>(&window);
-    }
+    const std::unique_ptr<QDialog> shown = makeDialogForChecks(dialog, &window);
+    QVERIFY(shown);
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
     const QStringList cut = cutTexts(shown.get());

@@ -2,7 +2,14 @@
 
 #include "testsupport.h"
 
+#include "aboutdialog.h"
+#include "widgets/addtagdialog.h"
+#include "widgets/charmapdialog.h"
+#include "widgets/comparedialog.h"
+#include "widgets/fontdoctordialog.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,9 +18,86 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QProcess>
 
 namespace quillary::test {
+
+std::unique_ptr<QDialog> makeDialogForChecks(const QString &name, QWidget *parent)
+{
+    if (name == QLatin1String("charMap")) {
+        auto charMap = std::make_unique<quillary::CharMapDialog>(
+            QStringLiteral("Fixture Variable"), QStringLiteral("Fixture Variable"), parent);
+        charMap->goTo(U'A');
+        return charMap;
+    }
+    if (name == QLatin1String("doctor")) {
+        quillary::DoctorOptions options;
+        options.checkedFolders = {fixturePath(QStringLiteral("typography"))};
+        auto doctor = std::make_unique<quillary::FontDoctorDialog>(options, parent);
+        if (!QTest::qWaitFor([&] { return !doctor->isScanning(); }, 30000))
+            return nullptr;
+        return doctor;
+    }
+    if (name == QLatin1String("compare")) {
+        auto compare = std::make_unique<quillary::CompareDialog>(QStringLiteral("compare"), parent);
+        compare->setSamples(QStringLiteral("Sample"),
+                            {{QStringLiteral("Fixture Variable"), QStringLiteral("details"), {}},
+                             {QStringLiteral("Fixture Features"), QStringLiteral("details"), {}}},
+                            QString(), {});
+        return compare;
+    }
+    if (name == QLatin1String("about"))
+        return std::make_unique<AboutDialog>(parent);
+    if (name == QLatin1String("addTag"))
+        return std::make_unique<AddTagDialog>(parent);
+    return nullptr;
+}
+
+ProgramRun::ProgramRun(const QString &program, const QStringList &arguments,
+                       const QProcessEnvironment &environment)
+{
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(program, arguments);
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString ProgramRun::waitForLine(const QString &prefix, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+            if (line.startsWith(prefix))
+                return line;
+        }
+        if (m_process.state() == QProcess::NotRunning && !m_process.canReadLine())
+            return QString();
+        m_process.waitForReadyRead(100);
+    }
+    return QString();
+}
+
+bool ProgramRun::finish(int timeoutMs)
+{
+    return m_process.waitForFinished(timeoutMs) && m_process.exitStatus() == QProcess::NormalExit
+           && m_process.exitCode() == 0;
+}
+
+void ProgramRun::killHard()
+{
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
 
 void FreshSettingsTest::init()
 {

@@ -8,12 +8,15 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QListWidget;
@@ -25,6 +28,35 @@ class DialogAnswerer;
 // Tags by family, and a set of names (families, tags), as the tag store keeps them.
 using TagMap = QMap<QString, QSet<QString>>;
 using StringSet = QSet<QString>;
+
+// A run of one of the tests' second programs (a window of the program, a user of the face
+// cache), its errors on this process's error channel; killed when it outlives the run.
+class ProgramRun
+{
+public:
+    ProgramRun(const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    ~ProgramRun();
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
+
+    // The first line of output that starts with prefix, waiting up to timeoutMs in all; empty
+    // when the program ended or the time ran out first.
+    QString waitForLine(const QString &prefix, int timeoutMs = 60000);
+    // Whether it ended within timeoutMs, normally and with exit code 0.
+    bool finish(int timeoutMs = 60000);
+    // SIGKILL: no close event, no destructor, nothing saved on the way out.
+    void killHard();
+
+private:
+    QProcess m_process;
+};
+
+// One of the window's dialogs, made over parent as the window makes it and filled with fixture
+// data, for checks that walk a dialog's controls: "charMap" (Fixture Variable, on 'A'),
+// "doctor" (its scan of the typography fixtures over), "compare" (two fixture families),
+// "about" or "addTag". Not shown yet; null for another name or a scan that never ends.
+std::unique_ptr<QDialog> makeDialogForChecks(const QString &name, QWidget *parent);
 
 // A test class whose every test function starts without settings files, as a first run does.
 // Qt Test runs the init() of a base class as its own when the test class has none.

@@ -200,6 +200,18 @@ QString fixturePath(const QString &relative)
     return QStringLiteral(QUILLARY_FIXTURE_DIR) + QLatin1Char('/') + relative;
 }
 
+const QStringList LookFamilies = {
+    QStringLiteral("Fixture Look Sans"),  QStringLiteral("Fixture Look Twin"),
+    QStringLiteral("Fixture Look Serif"), QStringLiteral("Fixture Look Wide"),
+    QStringLiteral("Fixture Look Mono"),  QStringLiteral("Fixture Look Hebrew"),
+    QStringLiteral("Fixture Look Symbols")};
+
+QString lookFile(const QString &family)
+{
+    return fixturePath(QStringLiteral("appearance/") + QString(family).remove(QLatin1Char(' '))
+                       + QStringLiteral(".ttf"));
+}
+
 DialogAnswerer::DialogAnswerer()
 {
     m_timer.setInterval(20);

@@ -52,6 +52,13 @@ void seedTagStore(const QMap<QString, QSet<QString>> &tags, const QSet<QString> 
 // Absolute path of a generated fixture, e.g. fixturePath("install/FixtureInstallA.ttf").
 QString fixturePath(const QString &relative);
 
+// The letter-like appearance fixtures (tools/make_fonts.py, LOOK_FONTS), outside the font set
+// the tests start with: one design under two names, the same with serifs, a wider and heavier
+// sans, a monospace, a Hebrew-only face and arrows only.
+extern const QStringList LookFamilies;
+// The file of one of them.
+QString lookFile(const QString &family);
+
 // Records a failure of the running test for a lookup that found nothing, and keeps an object
 // alive until the application ends so that the caller can go on without crashing.
 void failLookup(const char *what, const QString &name, QObject *placeholder);
